@@ -1,0 +1,29 @@
+# Flags every target of the project shares.
+#
+# The DSP's results are part of its behaviour bit for bit, so floating point is
+# kept strict everywhere: no contraction into fused multiply-add, whatever
+# -march a packager adds, and never -ffast-math.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+# Warnings apply to the project's own code; the SDK is compiled apart (Vst3Sdk.cmake).
+set(CRANZEL_WARNINGS -Wall -Wextra)
+if(CRANZEL_WERROR)
+  list(APPEND CRANZEL_WARNINGS -Werror)
+endif()
+
+# CRANZEL_SANITIZE: empty, "address,undefined" or "thread".
+set(CRANZEL_SANITIZE "" CACHE STRING "Sanitizers to build with (address,undefined | thread)")
+if(CRANZEL_SANITIZE)
+  add_compile_options(-fsanitize=${CRANZEL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${CRANZEL_SANITIZE})
+endif()
+
+function(cranzel_target_warnings target)
+  target_compile_options(${target} PRIVATE ${CRANZEL_WARNINGS})
+endfunction()

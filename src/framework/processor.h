@@ -1,0 +1,160 @@
+#pragma once
+// IPlugProcessor: the format-neutral audio side of the plug-in object.
+//
+// It turns the channel I/O specification into configurations and channel records,
+// keeps the processing settings, prepares per block the channel-pointer arrays that
+// RenderBlock receives, converts between 32-bit host samples and the plug-in's
+// 64-bit samples, and passes audio through (latency-compensated) while bypassed.
+//
+// A block, as the format binding drives it:
+//   1. ConnectChannels / AttachHostBuffers for the host's buses      [audio]
+//   2. bypassed ? PassThroughBlock : RenderBlock(inputs, outputs, n)  [audio]
+//   3. 32-bit processing: WriteBackOutputs                           [audio]
+// Nothing on that path allocates or locks; buffers are sized at set-up only.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/channel_io.h"
+#include "framework/midi_message.h"
+#include "framework/plugin_config.h"
+
+namespace cranzel {
+
+using Sample = double;
+
+enum class SampleKind : int32_t { kFloat32 = 0, kFloat64 = 1 };
+
+struct ChannelRecord {
+    bool connected = false;
+    Sample** slot = nullptr;           // this channel's entry in the input or output pointer array
+    float* hostFloatBuffer = nullptr;  // 32-bit outputs: where the block is written back
+    std::vector<Sample> ownBuffer;     // unconnected channels and 32-bit conversion
+};
+
+struct LatencyDelay {
+    std::vector<Sample> buffer;  // delayLength × inputCount samples
+    int32_t inputCount = 0;
+    int32_t outputCount = 0;
+    int32_t writePosition = 0;
+    int32_t delayLength = 0;
+};
+
+struct TimeInfo {
+    double tempo = 120.0;
+    double samplePos = -1.0;
+    double ppqPos = -1.0;
+    double lastBar = -1.0;
+    double cycleStart = -1.0;
+    double cycleEnd = -1.0;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    bool transportIsRunning = false;
+    bool transportLoopEnabled = false;
+};
+
+class IPlugProcessor {
+public:
+    explicit IPlugProcessor(const PluginConfig& config);
+    virtual ~IPlugProcessor();
+    IPlugProcessor(const IPlugProcessor&) = delete;
+    IPlugProcessor& operator=(const IPlugProcessor&) = delete;
+
+    // Virtual operations, in slot order.
+    // [audio] Default: input k to output k below both counts, remaining outputs zeroed.
+    virtual void RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexcept;
+    // [audio] Default: MIDI through, via SendMidiMessage.
+    virtual void ProcessMidiMessage(const MidiMessage& message);
+    // [audio] Default: nothing.
+    virtual void ProcessSysExMessage(const SysExMessage& message);
+    // [set-up thread, not while processing] Default: nothing.
+    virtual void ResetDsp();
+    // [set-up thread] Default: nothing.
+    virtual void OnActiveChanged(bool active);
+    // [audio] Queues a message for the host.
+    virtual bool SendMidiMessage(const MidiMessage& message) = 0;
+    // [audio] SendMidiMessage for each in order; true only if every call was (true when empty).
+    virtual bool SendMidiMessages(std::span<const MidiMessage> messages);
+    // [audio] Default: false.
+    virtual bool SendSysExMessage(const SysExMessage& message);
+    // [ui] The bus's display name, at most 32 characters.
+    virtual void BusName(int direction, int busIndex, int busCount, std::string& name) const;
+    // [set-up thread] Stores the latency and re-dimensions the bypass delay line.
+    virtual void ChangeLatency(int frames);
+    // [set-up thread] Stores the tail length.
+    virtual void ChangeTail(int frames);
+
+    // Configuration queries. [any thread; the configurations never change]
+    const std::vector<IoConfig>& IoConfigs() const noexcept { return ioConfigs_; }
+    // Largest number of buses in that direction; `configIndex` receives the configuration
+    // that has it (the later one on ties), or -1 when there is none.
+    int MaxBusCount(int direction, int* configIndex = nullptr) const noexcept;
+    // The first configuration whose buses have exactly these channel counts, or -1.
+    int FindIoConfig(std::span<const int> inputCounts, std::span<const int> outputCounts) const noexcept;
+    // First channel index of a second input bus; -1 when input bus 0 of config 0 is a wildcard.
+    int MainInputChannelCount() const noexcept;
+
+    // Set-up. [set-up thread, not while processing]
+    void ResizeChannelBuffers(int frames);
+    void SetSampleRate(double sampleRate) noexcept { sampleRate_ = sampleRate; }
+    void CreateLatencyDelay();  // used by the format binding's construction
+
+    // The block path. [audio] No allocation, no lock.
+    void ConnectChannels(int direction, int firstChannel, int count, bool connected) noexcept;
+    void AttachHostBuffers(int direction, int firstChannel, int count, void* const* hostBuffers, int nFrames,
+                           SampleKind kind) noexcept;
+    void WriteBackOutputs(int nFrames) noexcept;
+    void PassThroughBlock(int nFrames) noexcept;
+    // Step 2 of a block: PassThroughBlock when bypassed, RenderBlock otherwise.
+    void ProcessBlock(int nFrames) noexcept;
+    void ClearChannelBuffers() noexcept;  // every own buffer to zero
+
+    // Settings. Reads from any thread; writes by the format binding.
+    double SampleRate() const noexcept { return sampleRate_; }
+    int BlockSize() const noexcept { return blockSize_; }
+    int Latency() const noexcept { return latency_; }
+    int TailSize() const noexcept { return tailSize_; }
+    bool Bypassed() const noexcept { return bypassed_; }
+    void SetBypassed(bool bypassed) noexcept { bypassed_ = bypassed; }
+    bool RenderingOffline() const noexcept { return renderingOffline_; }
+    void SetRenderingOffline(bool offline) noexcept { renderingOffline_ = offline; }
+    const TimeInfo& GetTimeInfo() const noexcept { return timeInfo_; }
+    void SetTimeInfo(const TimeInfo& info) noexcept { timeInfo_ = info; }
+    int EffectKind() const noexcept { return effectKind_; }
+    bool AcceptsMidi() const noexcept { return acceptsMidi_; }
+    bool EmitsMidi() const noexcept { return emitsMidi_; }
+    bool UsesMpe() const noexcept { return usesMpe_; }
+
+    int ChannelCount(int direction) const noexcept;
+    bool IsChannelConnected(int direction, int channel) const noexcept;
+    const ChannelRecord& Channel(int direction, int channel) const noexcept;
+    Sample** InputPointers() noexcept { return inputPointers_.data(); }
+    Sample** OutputPointers() noexcept { return outputPointers_.data(); }
+    const LatencyDelay* GetLatencyDelay() const noexcept { return latencyDelay_.get(); }
+
+private:
+    std::vector<ChannelRecord>& Channels(int direction) noexcept;
+
+    int32_t effectKind_;
+    bool acceptsMidi_;
+    bool emitsMidi_;
+    bool usesMpe_;
+    int32_t latency_;
+    double sampleRate_ = 48000.0;
+    int32_t blockSize_ = 0;
+    int32_t tailSize_ = 0;
+    bool bypassed_ = false;
+    bool renderingOffline_ = false;
+    std::vector<IoConfig> ioConfigs_;
+    std::vector<Sample*> inputPointers_;
+    std::vector<Sample*> outputPointers_;
+    std::vector<ChannelRecord> inputChannels_;
+    std::vector<ChannelRecord> outputChannels_;
+    std::unique_ptr<LatencyDelay> latencyDelay_;
+    TimeInfo timeInfo_;
+};
+
+}  // namespace cranzel

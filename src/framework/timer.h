@@ -1,0 +1,31 @@
+#pragma once
+// The framework's UI-thread timer.
+//
+// Every running timer of the process sits in one registry guarded by one recursive
+// lock. A tick enters the lock, finds the timer by its identifier and runs its
+// callback inside the lock, so a timer being started or cancelled on another thread
+// waits for a running tick to end, and a callback may cancel timers (re-entry).
+//
+// The ticks come from the platform: on Linux from the host's run loop (see
+// platform/run_loop.h), on Windows from SetTimer.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace cranzel {
+
+class Timer;
+using TimerCallback = std::function<void(Timer&)>;
+
+class Timer {
+public:
+    virtual ~Timer() = default;  // slot 0
+    virtual void Cancel() = 0;   // slot 1: [any thread] no tick of this timer starts afterwards
+};
+
+// [ui] Starts a timer that calls `callback` about every `intervalMs` on the UI thread.
+// Also returns a timer when the platform could not start one; such a timer never ticks.
+std::unique_ptr<Timer> StartTimer(TimerCallback callback, int intervalMs);
+
+}  // namespace cranzel
