@@ -73,11 +73,11 @@ void CranzelDsp::Render(const Sample* input0, const Sample* rightSource, Sample*
     volumeGain_ = gain;
     scopeWritePos_.store(stage.position, std::memory_order_relaxed);
 
-    // Raise, never lower: the editor's exchange is the only thing that clears it.
-    // Relaxed suffices, the peak carries no other data with it.
+    // Raise, never lower: the editor's exchange is the only thing that clears it, and
+    // an exchange between our read and our write makes the write fail and retry.
     float shared = scopePeak_.load(std::memory_order_relaxed);
-    while (stage.peak > shared &&
-           !scopePeak_.compare_exchange_weak(shared, stage.peak, std::memory_order_relaxed)) {
+    while (stage.peak > shared && !scopePeak_.compare_exchange_weak(shared, stage.peak, std::memory_order_release,
+                                                                    std::memory_order_relaxed)) {
     }
 }
 

@@ -58,7 +58,8 @@ public:
     void Reset(double sampleRate) noexcept;
 
     // [ui] The largest absolute output sample since the last take, cleared by the take.
-    float TakeScopePeak() noexcept { return scopePeak_.exchange(0.0f, std::memory_order_relaxed); }
+    // Acquire pairs with the block's release: the taker also sees that block's ring entries.
+    float TakeScopePeak() noexcept { return scopePeak_.exchange(0.0f, std::memory_order_acquire); }
     // [any thread] The peak as it stands, without taking it.
     float ScopePeak() const noexcept { return scopePeak_.load(std::memory_order_relaxed); }
     // [any thread] Ring entry `index` (0 to kScopeRingSize - 1) and the next write position.
