@@ -108,7 +108,8 @@ void IPlugAPIBase::QueueSysExFromEditor(const SysExMessage& message) {
     SysExData element;
     element.offset = message.offset;
     element.size = message.size;
-    if (message.data && message.size > 0) std::memcpy(element.data, message.data, static_cast<std::size_t>(message.size));
+    if (message.data && message.size > 0)
+        std::memcpy(element.data, message.data, static_cast<std::size_t>(message.size));
     sysExDataFromEditor_.Push(element);
 }
 
