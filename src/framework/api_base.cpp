@@ -64,8 +64,7 @@ IPlugAPIBase::IPlugAPIBase(const PluginConfig& config) : IPluginBase(config.para
 
 IPlugAPIBase::~IPlugAPIBase() {
     // First of all: no tick may reach this object while its parts are destroyed.
-    if (idleTimer_) idleTimer_->Cancel();
-    idleTimer_.reset();
+    StopIdleTimer();
 }
 
 void IPlugAPIBase::PushAllParamsToHost() {
@@ -189,6 +188,12 @@ void IPlugAPIBase::OnIdleTick(Timer&) {
 
 void IPlugAPIBase::StartIdleTimer() {
     idleTimer_ = StartTimer([this](Timer& timer) { OnIdleTick(timer); }, kIdleTimerIntervalMs);
+}
+
+void IPlugAPIBase::StopIdleTimer() {
+    if (!idleTimer_) return;
+    idleTimer_->Cancel();
+    idleTimer_.reset();
 }
 
 }  // namespace cranzel

@@ -79,6 +79,7 @@ public:
     using IPlugAPIBase::midiMsgsFromProcessor_;
     using IPlugAPIBase::paramChangeFromProcessor_;
     using IPlugAPIBase::StartIdleTimer;
+    using IPlugAPIBase::StopIdleTimer;
     using IPlugAPIBase::sysExDataFromEditor_;
     using IPlugAPIBase::sysExDataFromProcessor_;
     using IPlugAPIBase::sysExScratch_;
