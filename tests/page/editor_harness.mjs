@@ -167,7 +167,8 @@ export class EditorPage {
 
 // clock: install Playwright's fake clock before the page loads, so timers, animation
 // frames and performance.now() move only when a test moves them.
-export async function openEditor(browser, { width = 1024, height = 627, clock = false } = {}) {
+// instruments: functions run in the page before its own scripts, for observing it.
+export async function openEditor(browser, { width = 1024, height = 627, clock = false, instruments = [] } = {}) {
     const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, acceptDownloads: true });
     const page = await context.newPage();
     const problems = [];
@@ -177,6 +178,7 @@ export async function openEditor(browser, { width = 1024, height = 627, clock = 
     });
     await context.route('**/*', (route) => serve(route, problems));
     await injectScripts(context, page, [kCaptureMessages, ...pageScripts()]);
+    for (const instrument of instruments) await page.addInitScript(instrument);
     if (clock) await page.clock.install();
     await page.goto(`${kOrigin}/index.html`);
     if (clock) await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 100);
