@@ -31,8 +31,8 @@ enum class SampleKind : int32_t { kFloat32 = 0, kFloat64 = 1 };
 struct ChannelRecord {
     bool connected = false;
     Sample** slot = nullptr;           // this channel's entry in the input or output pointer array
-    float* hostFloatBuffer = nullptr;  // 32-bit outputs: where the block is written back
-    std::vector<Sample> ownBuffer;     // unconnected channels and 32-bit conversion
+    float* hostFloatBuffer = nullptr;  // 32-bit outputs: where this block is written back; null otherwise
+    std::vector<Sample> ownBuffer;     // unconnected channels and 32-bit conversion, blockSize samples
 };
 
 struct LatencyDelay {
@@ -80,9 +80,12 @@ public:
     virtual bool SendMidiMessages(std::span<const MidiMessage> messages);
     // [audio] Default: false.
     virtual bool SendSysExMessage(const SysExMessage& message);
-    // [ui] The bus's display name, at most 32 characters.
+    static constexpr int kBusNameSize = 32;
+    // [ui] The bus's display name, at most kBusNameSize characters: "Input" / "Output"
+    // for a single bus, "Main" and "Aux" for two input buses, else "Input %i" / "Output %i".
     virtual void BusName(int direction, int busIndex, int busCount, std::string& name) const;
-    // [set-up thread] Stores the latency and re-dimensions the bypass delay line.
+    // [set-up thread] Stores the latency; the bypass delay line, if there is one, takes
+    // that length and restarts from silence.
     virtual void ChangeLatency(int frames);
     // [set-up thread] Stores the tail length.
     virtual void ChangeTail(int frames);
@@ -94,19 +97,34 @@ public:
     int MaxBusCount(int direction, int* configIndex = nullptr) const noexcept;
     // The first configuration whose buses have exactly these channel counts, or -1.
     int FindIoConfig(std::span<const int> inputCounts, std::span<const int> outputCounts) const noexcept;
-    // First channel index of a second input bus; -1 when input bus 0 of config 0 is a wildcard.
+    // First channel index of a second input bus: the largest channel count of input bus 0
+    // over all configurations; -1 when any input bus of configuration 0 is a wildcard.
     int MainInputChannelCount() const noexcept;
 
     // Set-up. [set-up thread, not while processing]
+    // Another size than blockSize gives every own buffer that many zeros, points every
+    // slot at its own buffer and stores the size; the same size keeps the contents.
     void ResizeChannelBuffers(int frames);
     void SetSampleRate(double sampleRate) noexcept { sampleRate_ = sampleRate; }
-    void CreateLatencyDelay();  // used by the format binding's construction
+    // Creates the bypass delay line (length: the latency, silent) when there is at
+    // least one input channel; the format binding calls it once at construction.
+    void CreateLatencyDelay();
 
-    // The block path. [audio] No allocation, no lock.
+    // The block path. [audio] No allocation, no lock. Channel ranges are clipped to
+    // the channel records; nFrames never exceeds blockSize (the host's promise).
+    //
+    // Marks channels [first, first + count); an unconnected channel reads from or
+    // renders into its own buffer.
     void ConnectChannels(int direction, int firstChannel, int count, bool connected) noexcept;
+    // Takes one host buffer per connected channel of the range, in order. 64-bit: the
+    // slot is the host buffer. 32-bit: inputs are widened into the own buffer; outputs
+    // render into the own buffer and remember the host buffer for WriteBackOutputs.
     void AttachHostBuffers(int direction, int firstChannel, int count, void* const* hostBuffers, int nFrames,
                            SampleKind kind) noexcept;
+    // 32-bit: narrows every connected output attached in this block into its host buffer.
     void WriteBackOutputs(int nFrames) noexcept;
+    // The bypass path: inputs delayed by the latency (or copied when there is none),
+    // outputs without an input silent.
     void PassThroughBlock(int nFrames) noexcept;
     // Step 2 of a block: PassThroughBlock when bypassed, RenderBlock otherwise.
     void ProcessBlock(int nFrames) noexcept;
@@ -137,6 +155,7 @@ public:
 
 private:
     std::vector<ChannelRecord>& Channels(int direction) noexcept;
+    static void SizeLatencyDelay(LatencyDelay& delay, int frames);
 
     int32_t effectKind_;
     bool acceptsMidi_;
