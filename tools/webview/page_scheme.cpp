@@ -1,6 +1,7 @@
 #include "page_scheme.h"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
 #include "platform/linux_webview_protocol.h"
 #include "served_file.h"
@@ -66,6 +67,10 @@ void PageScheme::Answer(WebKitURISchemeRequest* request) {
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(file.status), ReasonFor(file.status));
     webkit_uri_scheme_response_set_content_type(response, contentType);
+    // The type as a header too, so that the page's fetch sees it like from a server.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", contentType);
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);

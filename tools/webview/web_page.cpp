@@ -20,12 +20,17 @@ namespace {
 constexpr const char* kHandlerName = "cranzel";
 
 // The page-side scripts post through window.chrome.webview.postMessage; this shim
-// gives them that name over WebKit's script message handler.
+// gives them that name over WebKit's script message handler. The value travels as
+// its JSON text made in the page (with the page's own member order, which a
+// structured clone would not keep); what JSON cannot hold goes as null.
 constexpr const char* kPostMessageShim =
     "(function() {"
     " var handler = window.webkit.messageHandlers.cranzel;"
+    " var stringify = JSON.stringify;"
     " window.chrome = window.chrome || {};"
-    " window.chrome.webview = { postMessage: function(message) { handler.postMessage(message); } };"
+    " window.chrome.webview = { postMessage: function(message) {"
+    "  var text = stringify(message);"
+    "  handler.postMessage(text === undefined ? 'null' : text); } };"
     "})();";
 
 // The JSON text of a value; values JSON cannot hold (undefined, functions, cycles)
@@ -158,8 +163,16 @@ void WebPage::SetZoom(double zoom) {
 
 void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     auto* page = static_cast<WebPage*>(self);
-    page->link_.Send({{protocol::kKind, protocol::kMessage},
-                      {"json", JsonText(webkit_javascript_result_get_js_value(result))}});
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    std::string text;
+    if (value && jsc_value_is_string(value)) {
+        gchar* posted = jsc_value_to_string(value);
+        text = posted ? posted : "null";
+        g_free(posted);
+    } else {
+        text = JsonText(value);  // posted to the handler directly, not through the shim
+    }
+    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", text}});
 }
 
 gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
