@@ -54,7 +54,10 @@ void TestPlug::RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexc
     RenderCall call;
     call.frames = nFrames;
     for (int i = 0; i < NParams(); ++i) call.paramValues.push_back(GetParam(i)->GetValue());
-    for (int k = 0; k < ChannelCount(kBusInput); ++k) call.inputConnected.push_back(IsChannelConnected(kBusInput, k));
+    for (int k = 0; k < ChannelCount(kBusInput); ++k) {
+        call.inputConnected.push_back(IsChannelConnected(kBusInput, k));
+        call.firstInputSamples.push_back(nFrames > 0 ? inputs[k][0] : 0.0);
+    }
     renders.push_back(std::move(call));
 
     const int inputCount = ChannelCount(kBusInput);
@@ -68,12 +71,12 @@ void TestPlug::ProcessMidiMessage(const MidiMessage& message) {
 }
 
 void TestPlug::OnParamChange(int paramIdx, ParamChangeSource source, int sampleOffset) {
-    paramChanges.push_back({paramIdx, source, sampleOffset});
+    paramChanges.push_back({paramIdx, source, sampleOffset, renders.size()});
     IPlugVST3::OnParamChange(paramIdx, source, sampleOffset);
 }
 
 void TestPlug::OnEditorParamChange(int paramIdx, ParamChangeSource source) {
-    editorParamChanges.push_back({paramIdx, source, 0});
+    editorParamChanges.push_back({paramIdx, source, 0, renders.size()});
 }
 
 void TestPlug::SendParameterValueToEditor(int paramIdx, double value, bool normalized) {

@@ -33,11 +33,13 @@ public:
         int frames = 0;
         std::vector<double> paramValues;  // every plug-in parameter's value when the block ran
         std::vector<bool> inputConnected;
+        std::vector<double> firstInputSamples;  // of every input channel, 0 for an empty block
     };
     struct ParamChange {
         int index;
         ParamChangeSource source;
         int offset;
+        std::size_t rendersBefore;  // blocks rendered before the change arrived
     };
     struct EditorValue {
         int index;
