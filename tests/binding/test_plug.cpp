@@ -51,6 +51,13 @@ TestPlug::TestPlug(const PluginConfig& config) : IPlugVST3(config) {
 }
 
 void TestPlug::RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexcept {
+    if (recordAudioThread) Record(inputs, nFrames);
+    const int inputCount = ChannelCount(kBusInput);
+    for (int k = 0; k < ChannelCount(kBusOutput); ++k)
+        for (int i = 0; i < nFrames; ++i) outputs[k][i] = k < inputCount ? inputs[k][i] * 0.5 : -1.0;
+}
+
+void TestPlug::Record(Sample** inputs, int nFrames) {
     RenderCall call;
     call.frames = nFrames;
     for (int i = 0; i < NParams(); ++i) call.paramValues.push_back(GetParam(i)->GetValue());
@@ -59,19 +66,15 @@ void TestPlug::RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexc
         call.firstInputSamples.push_back(nFrames > 0 ? inputs[k][0] : 0.0);
     }
     renders.push_back(std::move(call));
-
-    const int inputCount = ChannelCount(kBusInput);
-    for (int k = 0; k < ChannelCount(kBusOutput); ++k)
-        for (int i = 0; i < nFrames; ++i) outputs[k][i] = k < inputCount ? inputs[k][i] * 0.5 : -1.0;
 }
 
 void TestPlug::ProcessMidiMessage(const MidiMessage& message) {
-    midiProcessed.push_back(message);
+    if (recordAudioThread) midiProcessed.push_back(message);
     IPlugVST3::ProcessMidiMessage(message);
 }
 
 void TestPlug::OnParamChange(int paramIdx, ParamChangeSource source, int sampleOffset) {
-    paramChanges.push_back({paramIdx, source, sampleOffset, renders.size()});
+    if (recordAudioThread || source != kSourceHost) paramChanges.push_back({paramIdx, source, sampleOffset, renders.size()});
     IPlugVST3::OnParamChange(paramIdx, source, sampleOffset);
 }
 

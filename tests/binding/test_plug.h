@@ -50,7 +50,9 @@ public:
     static Steinberg::IPtr<TestPlug> Make(const TestPlugSpec& spec = {});
     ~TestPlug() override { StopIdleTimer(); }
 
-    // Records, in call order.
+    // Records, in call order. With `recordAudioThread` false the audio-thread calls
+    // record nothing (so the audio path can be checked for allocations).
+    bool recordAudioThread = true;
     std::vector<RenderCall> renders;
     std::vector<ParamChange> paramChanges;
     std::vector<ParamChange> editorParamChanges;  // offset unused
@@ -90,6 +92,7 @@ public:
 
 protected:
     explicit TestPlug(const PluginConfig& config);
+    void Record(Sample** inputs, int nFrames);
     Steinberg::IPlugView* MakeEditorView() override { return makeView ? makeView() : nullptr; }
 };
 
