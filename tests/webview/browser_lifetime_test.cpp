@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <cerrno>
+#include <functional>
 #include <sys/wait.h>
+#include <vector>
 
 #include "browser_fixture.h"
 
@@ -26,6 +29,153 @@ TEST_F(BrowserLifetime, OpenReturnsTheParentAtOnceAndReadyFollows) {
     ASSERT_TRUE(WaitFor([&] { return view->Count("ready") == 1; }));
     EXPECT_TRUE(view->Browser().BrowserExists());
     EXPECT_EQ(view->Browser().ParentWindow(), parent->Handle());
+}
+
+}  // namespace
+}  // namespace cranzel::test
+
+namespace cranzel::test {
+namespace {
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+bool MapsContain(const std::string& mapsFile, const std::string& library) {
+    std::ifstream maps(mapsFile);
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(BrowserLifetime, ScriptsBeforeReadyAndAfterCloseAreDroppedUncalled) {
+    int calls = 0;
+    auto count = [&](const std::string&) { ++calls; };
+    view->RunScript("1", count);  // no browser at all
+    view->OpenBrowser(parent->Handle());
+    view->RunScript("2", count);  // browser not ready yet
+    ASSERT_TRUE(WaitFor([&] { return view->Count("ready") == 1; }));
+    EXPECT_EQ(Evaluate("3"), "3");
+    view->CloseBrowser();
+    view->RunScript("4", count);
+    ASSERT_TRUE(WaitForHelpersReaped());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(BrowserLifetime, NothingOfAClosedBrowserReachesTheOwner) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    WriteStandardPage();
+    ASSERT_TRUE(Navigate());
+    bool completed = false;
+    view->RunScript("IPlugSendMsg('late'); setTimeout(() => IPlugSendMsg('later'), 20); 1",
+                    [&](const std::string&) { completed = true; });
+    view->CloseBrowser();
+    const std::size_t eventsAtClose = view->events.size();
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    ASSERT_TRUE(WaitForHelpersReaped());
+    loop->RunFor(100ms);
+    EXPECT_EQ(view->events.size(), eventsAtClose);
+    EXPECT_FALSE(completed);
+    view->CloseBrowser();  // twice is harmless
+}
+
+TEST_F(BrowserLifetime, AnOwnerMayCloseTheBrowserFromInsideANotification) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    view->NavigateToHtml("<body>closing</body>");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1; }));
+    view->onEvent = [&](const WebViewEvent& event) {
+        if (event.kind == "message" && event.text == "\"first\"") view->CloseBrowser();
+    };
+    // Both messages reach the plug-in's socket together; the second must be dropped.
+    view->RunScript("IPlugSendMsg('first'); IPlugSendMsg('second'); 0", {});
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; }));
+    ASSERT_TRUE(WaitForHelpersReaped());
+    EXPECT_EQ(view->Texts("message"), std::vector<std::string>{"\"first\""});
+    view->onEvent = nullptr;
+    EXPECT_TRUE(OpenAndWaitReady());
+}
+
+TEST_F(BrowserLifetime, ReopeningAfterCloseRaisesReadyAgain) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    view->CloseBrowser();
+    view->CloseBrowser();
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    ASSERT_TRUE(OpenAndWaitReady());
+    EXPECT_EQ(view->Count("ready"), 2);
+    EXPECT_EQ(Evaluate("'again'"), "\"again\"");
+}
+
+TEST_F(BrowserLifetime, AHelperThatDiesLeavesAHealthyOwnerAndTheNextOpenWorks) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    const int pid = view->Browser().HelperProcessId();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; }));
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    bool called = false;
+    view->RunScript("1", [&](const std::string&) { called = true; });
+    EXPECT_FALSE(called);
+    ASSERT_TRUE(OpenAndWaitReady());
+    EXPECT_EQ(Evaluate("'alive'"), "\"alive\"");
+    EXPECT_FALSE(called);
+}
+
+TEST_F(BrowserLifetime, AHelperThatCannotStartLeavesAnEmptyEditor) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        void* parentWindow;
+    };
+    const std::string display = std::getenv("DISPLAY");
+    const std::vector<Case> cases{
+        {"missing program", [&] { view->Browser().SetHelperPath("/nonexistent/cranzel-webview"); },
+         [&] { view->Browser().SetHelperPath(CRANZEL_WEBVIEW_HELPER); }, parent->Handle()},
+        {"no display", [] { setenv("DISPLAY", ":9999", 1); }, [&] { setenv("DISPLAY", display.c_str(), 1); },
+         parent->Handle()},
+        {"no such parent window", [] {}, [] {}, reinterpret_cast<void*>(uintptr_t{0x7fff0001})},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_EQ(view->OpenBrowser(c.parentWindow), c.parentWindow) << c.what;
+        EXPECT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; })) << c.what;
+        c.undo();
+        EXPECT_EQ(view->Count("ready"), 0) << c.what;
+        EXPECT_TRUE(parent->Children().empty()) << c.what;
+    }
+    EXPECT_TRUE(OpenAndWaitReady());
+}
+
+TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {
+    ASSERT_TRUE(OpenAndWaitReady());  // whatever the first browser sets up for good
+    view->CloseBrowser();
+    ASSERT_TRUE(WaitForHelpersReaped());
+    const int descriptors = OpenDescriptors();
+
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        view->OpenBrowser(parent->Handle());
+        // Some cycles close a browser that is still starting.
+        if (cycle % 4 == 0) {
+            ASSERT_TRUE(WaitFor([&] { return view->Browser().BrowserExists(); })) << cycle;
+        }
+        view->CloseBrowser();
+    }
+    ASSERT_TRUE(WaitForHelpersReaped());
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the test process is left";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(BrowserLifetime, TheBrowsersToolkitLivesOnlyInTheHelper) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    const std::string helperMaps = "/proc/" + std::to_string(view->Browser().HelperProcessId()) + "/maps";
+    EXPECT_TRUE(MapsContain(helperMaps, "libgtk-3"));
+    EXPECT_TRUE(MapsContain(helperMaps, "libwebkit2gtk"));
+    EXPECT_FALSE(MapsContain("/proc/self/maps", "libgtk-3"));
+    EXPECT_FALSE(MapsContain("/proc/self/maps", "libwebkit2gtk"));
 }
 
 }  // namespace
