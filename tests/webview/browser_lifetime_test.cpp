@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <cerrno>
 #include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "browser_fixture.h"
@@ -146,6 +148,52 @@ TEST_F(BrowserLifetime, AHelperThatCannotStartLeavesAnEmptyEditor) {
         EXPECT_TRUE(parent->Children().empty()) << c.what;
     }
     EXPECT_TRUE(OpenAndWaitReady());
+}
+
+TEST_F(BrowserLifetime, AHostThatDestroysItsWindowEndsTheHelper) {
+    auto doomed = std::make_unique<X11ParentWindow>(640, 480);
+    ASSERT_TRUE(doomed->Valid());
+    view->OpenBrowser(doomed->Handle());
+    ASSERT_TRUE(WaitFor([&] { return view->Browser().BrowserExists(); }));
+    doomed.reset();
+    ASSERT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; }));
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    EXPECT_TRUE(OpenAndWaitReady());
+}
+
+// Whether `pid` has ended: gone, or a zombie nobody reaped yet.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST_F(BrowserLifetime, TheHelperEndsWithThePlugInsProcess) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        // A host process of its own: open a browser, tell its helper's pid, and hang
+        // until killed, so the socket is never closed by the plug-in.
+        close(pipeFds[0]);
+        view->OpenBrowser(parent->Handle());
+        const bool ready = loop->RunUntil([&] { return view->Browser().BrowserExists(); }, kTimeout);
+        const pid_t helper = ready ? view->Browser().HelperProcessId() : -1;
+        if (write(pipeFds[1], &helper, sizeof helper) != sizeof helper) _exit(1);
+        for (;;) pause();
+    }
+    close(pipeFds[1]);
+    pid_t helper = -1;
+    ASSERT_EQ(read(pipeFds[0], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper));
+    close(pipeFds[0]);
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Ended(helper));
+    kill(host, SIGKILL);
+    ASSERT_EQ(waitpid(host, nullptr, 0), host);
+    EXPECT_TRUE(WaitFor([&] { return Ended(helper); }));
 }
 
 TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {
