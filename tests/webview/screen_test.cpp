@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <string>
+
 #include "browser_fixture.h"
+#include "editor/web_view.h"
+#include "platform/linux_display_dpi.h"
 
 namespace cranzel::test {
 namespace {
@@ -38,6 +45,75 @@ TEST_F(Screen, DoesNotTakeTheKeyboardFocusFromTheHost) {
     Evaluate("document.getElementById('field').focus(); 0");
     ASSERT_TRUE(Navigate());
     EXPECT_EQ(parent->FocusedWindow(), parent->XWindow());
+}
+
+// The DPI as the desktop publishes it in the server's resource string. The property is
+// the display's, so this test restores it and runs alone like the rest of this file.
+class ServerResources {
+public:
+    ServerResources() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        atom_ = XInternAtom(display_, "RESOURCE_MANAGER", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 1 << 20, False, XA_STRING, &type,
+                               &format, &count, &after, &data) == Success && data) {
+            saved_ = std::string(reinterpret_cast<char*>(data), count);
+            hadResources_ = true;
+        }
+        if (data) XFree(data);
+    }
+    ~ServerResources() {
+        if (!display_) return;
+        if (hadResources_)
+            Set(saved_);
+        else
+            Clear();
+        XCloseDisplay(display_);
+    }
+    bool Valid() const { return display_ != nullptr; }
+    void Set(const std::string& resources) {
+        XChangeProperty(display_, DefaultRootWindow(display_), atom_, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+        XSync(display_, False);
+    }
+    void Clear() {
+        XDeleteProperty(display_, DefaultRootWindow(display_), atom_);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+    Atom atom_ = 0;
+    std::string saved_;
+    bool hadResources_ = false;
+};
+
+TEST(DisplayDpi, IsTheServersXftDpiElseTheReference) {
+    ServerResources resources;
+    if (!resources.Valid()) GTEST_SKIP() << "no X display";
+    struct Case {
+        const char* resources;  // nullptr: no resource string at all
+        float dpi;
+    };
+    for (const Case& c : {Case{"Xft.dpi:\t144\n", 144.0f}, Case{"Xcursor.size: 24\nXft.dpi: 96.5\n", 96.5f},
+                          Case{"Xft.dpi: lots\n", 96.0f}, Case{"Xft.dpi: 0\n", 96.0f}, Case{"Xcursor.size: 24\n", 96.0f},
+                          Case{nullptr, 96.0f}}) {
+        if (c.resources)
+            resources.Set(c.resources);
+        else
+            resources.Clear();
+        EXPECT_EQ(platform::DisplayDpi(), c.dpi) << (c.resources ? c.resources : "(none)");
+    }
+    // The browser host asks the server when no other source is set.
+    resources.Set("Xft.dpi:\t144\n");
+    struct Owner final : IWebView {
+        using IWebView::Browser;
+    } owner;
+    owner.SetBrowserBounds(0, 0, 1024, 627, 1.0f);
+    EXPECT_EQ(owner.Browser().Bounds(), (BrowserBounds{0, 0, 1537, 942}));
 }
 
 }  // namespace
