@@ -18,10 +18,13 @@ if(CRANZEL_WERROR)
 endif()
 
 # CRANZEL_SANITIZE: empty, "address,undefined" or "thread".
+# A target that runs foreign toolkits whose reports would only be noise (the web view
+# helper) opts out with the target property CRANZEL_NO_SANITIZE.
 set(CRANZEL_SANITIZE "" CACHE STRING "Sanitizers to build with (address,undefined | thread)")
 if(CRANZEL_SANITIZE)
-  add_compile_options(-fsanitize=${CRANZEL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=${CRANZEL_SANITIZE})
+  set(_cranzel_sanitized "$<NOT:$<BOOL:$<TARGET_PROPERTY:CRANZEL_NO_SANITIZE>>>")
+  add_compile_options("$<${_cranzel_sanitized}:-fsanitize=${CRANZEL_SANITIZE};-fno-omit-frame-pointer;-fno-sanitize-recover=all>")
+  add_link_options("$<${_cranzel_sanitized}:-fsanitize=${CRANZEL_SANITIZE}>")
 endif()
 
 function(cranzel_target_warnings target)

@@ -33,6 +33,8 @@ add_library(vst3_sdk STATIC
   ${_sdk}/public.sdk/source/vst/vstcomponent.cpp
   ${_sdk}/public.sdk/source/vst/vstinitiids.cpp
   ${_sdk}/public.sdk/source/common/pluginview.cpp
+  # The view interfaces' identifiers, which the SDK sources above leave undefined.
+  ${CMAKE_SOURCE_DIR}/src/vst3/sdk/gui_iids.cpp
 )
 # Third-party code: its own warnings are not ours to fix.
 target_compile_options(vst3_sdk PRIVATE -w)

@@ -24,7 +24,7 @@ std::string CutDisplay(const char* text) {
 
 // The longest prefix of `text` (after leading white space) that reads as a decimal
 // number: [sign] digits [. digits] [exponent]. Hexadecimal, "inf" and "nan" are not numbers here.
-double ParseDecimal(const char* text) noexcept {
+double ParseDecimal(const char* text) {
     const char* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const char* start = p;
@@ -44,11 +44,9 @@ double ParseDecimal(const char* text) noexcept {
             p = e;
         }
     }
-    char number[64];
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(p - start), sizeof number - 1);
-    std::memcpy(number, start, length);
-    number[length] = '\0';
-    return ParseDoubleC(number, nullptr);
+    // The whole prefix, however long: cutting it could drop an exponent.
+    const std::string number(start, p);
+    return ParseDoubleC(number.c_str(), nullptr);
 }
 }  // namespace
 

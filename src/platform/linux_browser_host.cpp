@@ -1,0 +1,351 @@
+// BrowserHost on Linux: the browser lives in the helper program cranzel-webview,
+// started per OpenBrowser and spoken to over a socket pair (see
+// linux_webview_protocol.h). The host process never loads the browser's toolkit.
+
+#include "platform/browser_host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <dlfcn.h>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/web_view.h"
+#include "platform/linux_child_reaper.h"
+#include "platform/linux_display_dpi.h"
+#include "platform/linux_helper_process.h"
+#include "platform/linux_line_channel.h"
+#include "platform/linux_run_loop_handler.h"
+#include "platform/linux_user_data_folder.h"
+#include "platform/linux_webview_protocol.h"
+#include "platform/run_loop.h"
+
+namespace cranzel {
+
+namespace protocol = platform::webview_protocol;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kHelperName = "cranzel-webview";
+constexpr std::size_t kMaxAddressBytes = 2048;  // the address, its terminating zero included
+constexpr Steinberg::Linux::TimerInterval kFlushRetryMs = 10;
+
+// cranzel-webview in the folder of the module that holds this code (the plug-in's
+// .so inside its bundle, or the executable it is linked into).
+std::string DefaultHelperPath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DefaultHelperPath), &info) == 0 || !info.dli_fname) return {};
+    char resolved[PATH_MAX];
+    if (!realpath(info.dli_fname, resolved)) return {};
+    std::string path = resolved;
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1) + kHelperName;
+}
+
+// One edge: the single-precision ceiling of the scaled value, kept inside int32.
+int32_t ScaledEdge(float value) {
+    const float edge = std::ceil(value);
+    if (std::isnan(edge)) return 0;
+    if (edge <= static_cast<float>(INT32_MIN)) return INT32_MIN;
+    if (edge >= static_cast<float>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(edge);
+}
+
+int32_t PlusOne(int32_t edge) { return edge == INT32_MAX ? edge : edge + 1; }
+
+json BoundsArray(const BrowserBounds& bounds) {
+    return json::array({bounds.left, bounds.top, bounds.right, bounds.bottom});
+}
+
+}  // namespace
+
+struct BrowserHost::Impl {
+    class ChannelHandler;
+    class FlushTimer;
+
+    // One started helper: everything that goes away on CloseBrowser.
+    struct Session {
+        platform::HelperProcess process;
+        platform::LineChannel channel;
+        Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop;
+        Steinberg::IPtr<ChannelHandler> handler;
+        Steinberg::IPtr<FlushTimer> flushTimer;
+        bool ready = false;
+        int64_t nextScriptId = 1;
+        std::unordered_map<int64_t, ScriptCompletion> completions;
+    };
+
+    explicit Impl(IWebView& owner) : owner(owner) {}
+
+    void* Open(void* parent);
+    void Close();
+    void SetBounds(float x, float y, float width, float height, float scale);
+    void NavigateToFile(const std::string& path);
+    void NavigateToHtml(const std::string& html);
+    void RunScript(const std::string& script, ScriptCompletion completion);
+
+    void OnReadable();
+    void OnFlushTimer();
+    void Dispatch(const json& message);
+    void Send(const json& message);
+    void Answer(int64_t id, json answer);
+    void EndSession();
+
+    IWebView& owner;
+    // The page paints its own background: a transparent browser over an X11 child
+    // window without a compositor would show whatever the host left there.
+    bool keepOpaqueBackground = true;
+    void* parent = nullptr;
+    BrowserBounds bounds;
+    double zoom = 1.0;
+    std::string helperPath;
+    DpiSource dpiSource;
+    std::unique_ptr<Session> session;
+    // Changes whenever a session ends or starts, so a dispatch loop notices that an
+    // owner callback closed or reopened the browser under it.
+    uint64_t generation = 0;
+};
+
+// Forwards readiness of the socket to the host object while it is attached.
+class BrowserHost::Impl::ChannelHandler final : public platform::RunLoopHandler<Steinberg::Linux::IEventHandler> {
+public:
+    explicit ChannelHandler(Impl* impl) : impl_(impl) {}
+    void Detach() { impl_ = nullptr; }
+    void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor) override {
+        if (impl_) impl_->OnReadable();
+    }
+
+private:
+    Impl* impl_;
+};
+
+// Retries output the socket did not take at once.
+class BrowserHost::Impl::FlushTimer final : public platform::RunLoopHandler<Steinberg::Linux::ITimerHandler> {
+public:
+    explicit FlushTimer(Impl* impl) : impl_(impl) {}
+    void Detach() { impl_ = nullptr; }
+    void PLUGIN_API onTimer() override {
+        if (impl_) impl_->OnFlushTimer();
+    }
+
+private:
+    Impl* impl_;
+};
+
+void* BrowserHost::Impl::Open(void* parentWindow) {
+    parent = parentWindow;
+    EndSession();  // a browser still open is replaced by a new one
+
+    Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop = platform::HostRunLoop();
+    if (!runLoop) return parent;  // nothing could ever deliver the browser's events
+    const std::string program = helperPath.empty() ? DefaultHelperPath() : helperPath;
+    std::optional<platform::HelperProcess> process = platform::StartHelperProcess(program, protocol::kHelperFd);
+    if (!process) return parent;
+
+    auto started = std::make_unique<Session>();
+    started->process = *process;
+    started->channel = platform::LineChannel(process->socketFd);
+    started->runLoop = runLoop;
+    started->handler = Steinberg::owned(new ChannelHandler(this));
+    session = std::move(started);
+    ++generation;
+    if (runLoop->registerEventHandler(session->handler, session->channel.Fd()) != Steinberg::kResultOk) {
+        session->handler->Detach();
+        session->handler = nullptr;
+        EndSession();
+        return parent;
+    }
+
+    json scripts = json::array();
+    for (const char* script : IWebView::kPageScripts) scripts.push_back(script);
+    Send({{protocol::kKind, protocol::kConfigure},
+          {"parent", reinterpret_cast<uintptr_t>(parent)},
+          {"userDataFolder", platform::WebViewUserDataFolder()},
+          {"devTools", owner.DevToolsEnabled()},
+          {"opaque", keepOpaqueBackground},
+          {"scripts", std::move(scripts)},
+          {"bounds", BoundsArray(bounds)},
+          {"zoom", zoom}});
+    return parent;
+}
+
+void BrowserHost::Impl::Close() { EndSession(); }
+
+void BrowserHost::Impl::EndSession() {
+    if (!session) return;
+    std::unique_ptr<Session> ending = std::move(session);
+    ++generation;
+    if (ending->handler) {
+        ending->handler->Detach();
+        ending->runLoop->unregisterEventHandler(ending->handler);
+    }
+    if (ending->flushTimer) {
+        ending->flushTimer->Detach();
+        ending->runLoop->unregisterTimer(ending->flushTimer);
+    }
+    // End of file tells the helper to go; the reaper waits for it (and kills it
+    // should it hang) without blocking this thread.
+    ending->channel.Close();
+    platform::ReapChild(ending->process.pid, ending->process.pidFd, ending->runLoop);
+    // Completions of this browser are dropped uncalled.
+}
+
+void BrowserHost::Impl::Send(const json& message) {
+    if (!session) return;
+    if (!session->channel.Send(protocol::EncodeMessage(message))) {
+        EndSession();
+        return;
+    }
+    if (session->channel.HasPendingOutput() && !session->flushTimer) {
+        session->flushTimer = Steinberg::owned(new FlushTimer(this));
+        if (session->runLoop->registerTimer(session->flushTimer, kFlushRetryMs) != Steinberg::kResultOk) {
+            session->flushTimer->Detach();
+            session->flushTimer = nullptr;
+            EndSession();  // output that can never leave would stall the page forever
+        }
+    }
+}
+
+void BrowserHost::Impl::OnFlushTimer() {
+    if (!session) return;
+    if (!session->channel.Flush()) {
+        EndSession();
+        return;
+    }
+    if (!session->channel.HasPendingOutput() && session->flushTimer) {
+        Steinberg::IPtr<FlushTimer> timer = std::move(session->flushTimer);
+        timer->Detach();
+        session->runLoop->unregisterTimer(timer);
+    }
+}
+
+void BrowserHost::Impl::OnReadable() {
+    if (!session) return;
+    const uint64_t current = generation;
+    std::vector<std::string> lines;
+    const bool open = session->channel.Receive(lines);
+    for (const std::string& line : lines) {
+        if (std::optional<json> message = protocol::DecodeMessage(line)) Dispatch(*message);
+        if (generation != current) return;  // an owner callback closed or reopened the browser
+    }
+    if (!open) EndSession();  // the helper exited or broke the channel
+}
+
+void BrowserHost::Impl::Answer(int64_t id, json answer) {
+    answer[protocol::kKind] = protocol::kAnswer;
+    answer["id"] = id;
+    Send(answer);
+}
+
+void BrowserHost::Impl::Dispatch(const json& message) {
+    const std::string kind = protocol::StringMember(message, protocol::kKind);
+    const uint64_t current = generation;
+
+    if (kind == protocol::kReady) {
+        if (session->ready) return;
+        session->ready = true;
+        owner.OnBrowserReady();
+        return;
+    }
+    if (!session->ready) return;  // nothing of a browser that does not exist yet
+
+    if (kind == protocol::kMessage) {
+        if (protocol::HasString(message, "json")) owner.OnPageMessage(protocol::StringMember(message, "json"));
+    } else if (kind == protocol::kLoaded) {
+        owner.OnPageLoaded();
+    } else if (kind == protocol::kScriptResult) {
+        const auto found = session->completions.find(protocol::IntegerMember(message, "id"));
+        if (found == session->completions.end()) return;
+        ScriptCompletion completion = std::move(found->second);
+        session->completions.erase(found);
+        if (completion && protocol::HasString(message, "json")) completion(protocol::StringMember(message, "json"));
+    } else if (kind == protocol::kAllowNavigation) {
+        const int64_t id = protocol::IntegerMember(message, "id");
+        const bool allow = owner.AllowNavigation(protocol::StringMember(message, "uri"));
+        if (generation == current) Answer(id, {{"allow", allow}});
+    } else if (kind == protocol::kAllowDownload) {
+        const int64_t id = protocol::IntegerMember(message, "id");
+        const bool allow = owner.AllowDownloadOfType(protocol::StringMember(message, "mime"));
+        if (generation == current) Answer(id, {{"allow", allow}});
+    } else if (kind == protocol::kDownloadPath) {
+        const int64_t id = protocol::IntegerMember(message, "id");
+        std::string chosen;
+        owner.ChooseDownloadPath(protocol::StringMember(message, "path"), chosen);
+        if (generation == current) Answer(id, {{"path", chosen}});
+    } else if (kind == protocol::kDownloadProgress) {
+        owner.OnDownloadProgress(protocol::IntegerMember(message, "received"),
+                                 protocol::IntegerMember(message, "total", -1));
+    } else if (kind == protocol::kDownloadFinished) {
+        owner.OnDownloadFinished(protocol::StringMember(message, "path"));
+    } else if (kind == protocol::kDownloadFailed) {
+        owner.OnDownloadFailed(protocol::StringMember(message, "path"));
+    }
+}
+
+void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {
+    const float dpi = dpiSource ? dpiSource() : platform::DisplayDpi();
+    const float s = (dpi > 0.0f && std::isfinite(dpi)) ? dpi / platform::kReferenceDpi : 1.0f;
+    bounds.left = ScaledEdge(s * x);
+    bounds.top = ScaledEdge(s * y);
+    bounds.right = PlusOne(ScaledEdge(s * (x + width)));
+    bounds.bottom = PlusOne(ScaledEdge(s * (y + height)));
+    zoom = static_cast<double>(scale);
+    if (session) Send({{protocol::kKind, protocol::kBounds}, {"bounds", BoundsArray(bounds)}, {"zoom", zoom}});
+}
+
+void BrowserHost::Impl::NavigateToFile(const std::string& path) {
+    if (!session || !session->ready) return;
+    const auto separator = path.find_last_of("/\\");
+    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator);
+    const std::string file = separator == std::string::npos ? path : path.substr(separator + 1);
+    std::string address = std::string(protocol::kPageScheme) + "://" + std::string(protocol::kPageHost) + "/" + file;
+    if (address.size() > kMaxAddressBytes - 1) address.resize(kMaxAddressBytes - 1);
+    Send({{protocol::kKind, protocol::kNavigate}, {"folder", folder}, {"uri", address}});
+}
+
+void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
+    if (!session || !session->ready) return;
+    Send({{protocol::kKind, protocol::kHtml}, {"html", html}});
+}
+
+void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion completion) {
+    if (!session || !session->ready) return;
+    int64_t id = 0;  // no answer wanted
+    if (completion) {
+        id = session->nextScriptId++;
+        session->completions.emplace(id, std::move(completion));
+    }
+    Send({{protocol::kKind, protocol::kScript}, {"id", id}, {"script", script}});
+}
+
+BrowserHost::BrowserHost(IWebView& owner) : impl_(std::make_unique<Impl>(owner)) {}
+
+BrowserHost::~BrowserHost() { impl_->Close(); }
+
+void* BrowserHost::OpenBrowser(void* parent) { return impl_->Open(parent); }
+void BrowserHost::CloseBrowser() { impl_->Close(); }
+void BrowserHost::SetBrowserBounds(float x, float y, float width, float height, float scale) {
+    impl_->SetBounds(x, y, width, height, scale);
+}
+void BrowserHost::NavigateToFile(const std::string& path) { impl_->NavigateToFile(path); }
+void BrowserHost::NavigateToHtml(const std::string& html) { impl_->NavigateToHtml(html); }
+void BrowserHost::RunScript(const std::string& script, ScriptCompletion completion) {
+    impl_->RunScript(script, std::move(completion));
+}
+
+bool BrowserHost::BrowserExists() const { return impl_->session && impl_->session->ready; }
+BrowserBounds BrowserHost::Bounds() const { return impl_->bounds; }
+void* BrowserHost::ParentWindow() const { return impl_->parent; }
+void BrowserHost::SetHelperPath(std::string path) { impl_->helperPath = std::move(path); }
+void BrowserHost::SetDpiSource(DpiSource source) { impl_->dpiSource = std::move(source); }
+int BrowserHost::HelperProcessId() const { return impl_->session ? impl_->session->process.pid : -1; }
+
+}  // namespace cranzel

@@ -1,0 +1,61 @@
+#pragma once
+// LineChannel: one end of the stream socket between the plug-in and its web view
+// helper, carrying one message per line.
+//
+// The socket is non-blocking on both sides: the plug-in must never stall the host's
+// UI thread on a helper that is slow or gone, so output the socket does not take at
+// once waits in the channel until Flush. Writes use MSG_NOSIGNAL: a peer that went
+// away shows up as a failed call, never as SIGPIPE in the host process.
+//
+// Used by the plug-in (BrowserHost) and by the helper program, which compiles this
+// file on its own.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cranzel::platform {
+
+class LineChannel {
+public:
+    // A line longer than this, or this much unsent output, means the peer is broken.
+    static constexpr std::size_t kMaxBufferedBytes = std::size_t{64} << 20;
+
+    LineChannel() = default;
+    // [owner's thread] Takes ownership of a connected stream socket and makes it non-blocking.
+    explicit LineChannel(int fd) noexcept;
+    ~LineChannel();
+    LineChannel(const LineChannel&) = delete;
+    LineChannel& operator=(const LineChannel&) = delete;
+    LineChannel(LineChannel&& other) noexcept;
+    LineChannel& operator=(LineChannel&& other) noexcept;
+
+    int Fd() const noexcept { return fd_; }
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+
+    // [owner's thread] Reads what the socket holds now (at most about 1 MiB per call, so
+    // one busy peer cannot hold the loop) and appends every complete line, without its
+    // newline. Returns false once the peer has closed or the channel is broken; lines
+    // read before that are still appended.
+    bool Receive(std::vector<std::string>& lines);
+
+    // [owner's thread] Queues `line` plus a newline and writes as much as the socket
+    // takes. `line` must not contain a newline. Returns false when the channel is broken.
+    bool Send(std::string_view line);
+
+    // [owner's thread] Writes queued output; false when the channel is broken.
+    bool Flush();
+    bool HasPendingOutput() const noexcept { return outputSent_ < output_.size(); }
+
+    // [owner's thread] Closes the socket; the peer reads end of file. Idempotent.
+    void Close() noexcept;
+
+private:
+    int fd_ = -1;
+    std::string input_;
+    std::string output_;
+    std::size_t outputSent_ = 0;
+};
+
+}  // namespace cranzel::platform

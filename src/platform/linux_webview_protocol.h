@@ -1,0 +1,73 @@
+#pragma once
+// The conversation between BrowserHost (in the plug-in) and the cranzel-webview
+// helper program: one JSON object per line over a stream socket.
+//
+// 1. The plug-in starts the helper with the socket on descriptor kHelperFd and sends
+//    "configure" (parent window, user data folder, settings, page-side scripts, bounds).
+// 2. The helper creates its window inside the parent, creates and configures the web
+//    view and answers "ready".
+// 3. The plug-in sends "bounds", "navigate", "html" and "script" as its owner asks;
+//    a "script" with a non-zero id is answered by "scriptResult" with the same id.
+// 4. The helper reports "loaded", "message", "downloadProgress", "downloadFinished"
+//    and "downloadFailed". Questions that need the owner ("allowNavigation",
+//    "allowDownload", "downloadPath") carry an id; the helper keeps WebKit's decision
+//    pending until the "answer" with that id arrives, so neither side ever waits.
+// 5. Closing the socket ends the conversation: the helper exits on end of file.
+//
+// Every member is optional to the reader: a message it cannot use is ignored.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace cranzel::platform::webview_protocol {
+
+// The descriptor on which the helper finds its end of the socket.
+inline constexpr int kHelperFd = 3;
+
+// The page's folder is served under this scheme and host: <scheme>://<host>/<file>.
+// A scheme of our own, because WebKit does not let an application serve https.
+inline constexpr std::string_view kPageScheme = "cranzel";
+inline constexpr std::string_view kPageHost = "cranzel.example";
+
+// Member holding the message name.
+inline constexpr const char* kKind = "kind";
+
+// Plug-in to helper.
+inline constexpr std::string_view kConfigure = "configure";  // parent, userDataFolder, devTools, opaque, scripts, bounds, zoom
+inline constexpr std::string_view kBounds = "bounds";        // bounds [left, top, right, bottom], zoom
+inline constexpr std::string_view kNavigate = "navigate";    // folder (served under the page host), uri
+inline constexpr std::string_view kHtml = "html";            // html
+inline constexpr std::string_view kScript = "script";        // id (0: no result wanted), script
+inline constexpr std::string_view kAnswer = "answer";        // id, allow | path
+
+// Helper to plug-in.
+inline constexpr std::string_view kReady = "ready";
+inline constexpr std::string_view kLoaded = "loaded";
+inline constexpr std::string_view kMessage = "message";                    // json
+inline constexpr std::string_view kScriptResult = "scriptResult";          // id, json (absent: no result)
+inline constexpr std::string_view kAllowNavigation = "allowNavigation";    // id, uri
+inline constexpr std::string_view kAllowDownload = "allowDownload";        // id, mime
+inline constexpr std::string_view kDownloadPath = "downloadPath";          // id, path
+inline constexpr std::string_view kDownloadProgress = "downloadProgress";  // received, total
+inline constexpr std::string_view kDownloadFinished = "downloadFinished";  // path
+inline constexpr std::string_view kDownloadFailed = "downloadFailed";      // path
+
+// [any thread] One line of compact JSON; invalid UTF-8 in strings is replaced, never thrown.
+std::string EncodeMessage(const nlohmann::json& message);
+
+// [any thread] The object on a line, or nothing when the line is not a JSON object
+// with a string member kKind.
+std::optional<nlohmann::json> DecodeMessage(const std::string& line);
+
+// [any thread] Readers that never throw: the member's value, or `fallback` when it is
+// missing or of another type.
+std::string StringMember(const nlohmann::json& message, const char* name, std::string fallback = {});
+long long IntegerMember(const nlohmann::json& message, const char* name, long long fallback = 0);
+double NumberMember(const nlohmann::json& message, const char* name, double fallback = 0.0);
+bool BoolMember(const nlohmann::json& message, const char* name, bool fallback = false);
+bool HasString(const nlohmann::json& message, const char* name);
+
+}  // namespace cranzel::platform::webview_protocol

@@ -1,0 +1,116 @@
+#include "browser_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/linux_child_reaper.h"
+#include "platform/run_loop.h"
+
+namespace cranzel::test {
+
+using namespace std::chrono_literals;
+
+void BrowserTest::SetUp() {
+    parent = std::make_unique<X11ParentWindow>();
+    if (!parent->Valid()) GTEST_SKIP() << "no X display";
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-webview-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch = pattern;
+    folder = scratch / "web";
+    std::filesystem::create_directories(folder);
+    // The helper's user data folder follows the plug-in's rule; keep it in the test's scratch.
+    setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+
+    loop = std::make_unique<platform::EventLoop>();
+    keepAlive = StartTimer([](Timer&) {}, 10);
+    platform::OfferHostRunLoop(loop.get());
+    ASSERT_EQ(platform::HostRunLoop().get(), loop.get());
+
+    view = std::make_unique<RecordingWebView>();
+    view->Browser().SetHelperPath(CRANZEL_WEBVIEW_HELPER);
+}
+
+void BrowserTest::TearDown() {
+    if (view) {
+        view->CloseBrowser();
+        view.reset();
+    }
+    if (loop) {
+        EXPECT_TRUE(WaitForHelpersReaped());
+        keepAlive.reset();
+        EXPECT_EQ(loop->ReferenceCount(), 0u) << "somebody still holds the run loop";
+        loop.reset();
+    }
+    parent.reset();
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+}
+
+bool BrowserTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    if (done()) return true;
+    return loop->RunUntil(done, timeout);
+}
+
+bool BrowserTest::OpenAndWaitReady() {
+    const int before = view->Count("ready");
+    if (view->OpenBrowser(parent->Handle()) != parent->Handle()) return false;
+    return WaitFor([&] { return view->Count("ready") > before; });
+}
+
+std::string BrowserTest::WriteFile(const std::string& relative, const std::string& content) {
+    const std::filesystem::path path = folder / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+}
+
+void BrowserTest::WriteStandardPage() {
+    WriteFile("index.html",
+              "<!doctype html><html><head><meta charset='utf-8'>"
+              "<style>html,body{margin:0;height:100%;background:#0ac81e}</style>"
+              "<script type='module' src='app.mjs'></script></head>"
+              "<body><input id='field' type='text'><p id='out'>page</p></body></html>");
+    WriteFile("app.mjs",
+              "import { answer } from './lib/answer.mjs';\n"
+              "const response = await fetch('data.json');\n"
+              "const data = await response.json();\n"
+              "IPlugSendMsg({msg: 'boot', answer, value: data.value, type: response.headers.get('content-type')});\n");
+    WriteFile("lib/answer.mjs", "export const answer = 42;\n");
+    WriteFile("data.json", "{\"value\": \"from json\"}");
+}
+
+bool BrowserTest::Navigate(const std::string& page) {
+    const int before = view->Count("loaded");
+    view->NavigateToFile((folder / page).string());
+    return WaitFor([&] { return view->Count("loaded") > before; });
+}
+
+std::optional<std::string> BrowserTest::Evaluate(const std::string& script, std::chrono::milliseconds timeout) {
+    // Shared: a completion that comes after a timed-out wait must not touch this frame.
+    auto result = std::make_shared<std::optional<std::string>>();
+    view->RunScript(script, [result](const std::string& json) { *result = json; });
+    WaitFor([&] { return result->has_value(); }, timeout);
+    return *result;
+}
+
+std::optional<std::string> BrowserTest::WaitForMessage(const std::string& fragment) {
+    std::optional<std::string> found;
+    WaitFor([&] {
+        for (const std::string& text : view->Texts("message"))
+            if (text.find(fragment) != std::string::npos) {
+                found = text;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+bool BrowserTest::WaitForHelpersReaped() {
+    return WaitFor([] { return platform::ChildrenAwaitingReap() == 0; }, 15s);
+}
+
+}  // namespace cranzel::test

@@ -1,0 +1,60 @@
+#pragma once
+// BrowserTest: a real browser helper inside a window of the test's own, driven by the
+// project's event loop as a host's run loop would drive it.
+//
+// Each test gets a fresh owner, parent window, page folder and user data folder. The
+// framework's timers hand the loop to the platform seam, as the plug-in's idle timer
+// does in a host; a short keep-alive timer also wakes the loop so that waits can
+// check their condition. Teardown closes the browser and waits until the helper has
+// been reaped and nobody holds the loop any more.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/timer.h"
+#include "platform/linux_event_loop.h"
+#include "recording_web_view.h"
+#include "x11_parent_window.h"
+
+namespace cranzel::test {
+
+class BrowserTest : public ::testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds kTimeout{30000};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the loop until `done` holds or `timeout` passes; whether it held.
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout);
+    // Opens the browser in the parent window and waits for OnBrowserReady.
+    bool OpenAndWaitReady();
+    // Writes `content` to `relative` inside the page folder; the file's full path.
+    std::string WriteFile(const std::string& relative, const std::string& content);
+    // Writes the standard test page (a module that imports another and fetches JSON).
+    void WriteStandardPage();
+    // NavigateToFile(folder/page) and waits for the next OnPageLoaded.
+    bool Navigate(const std::string& page = "index.html");
+    // Runs `script` and waits for its completion; nothing when it was not called.
+    std::optional<std::string> Evaluate(const std::string& script,
+                                        std::chrono::milliseconds timeout = kTimeout);
+    // Waits for a page message containing `fragment`; its JSON text.
+    std::optional<std::string> WaitForMessage(const std::string& fragment);
+    // Waits until every helper handed to the reaper is gone.
+    bool WaitForHelpersReaped();
+
+    std::filesystem::path folder;  // the page's folder
+    std::filesystem::path scratch;  // everything else of this test
+    std::unique_ptr<platform::EventLoop> loop;
+    std::unique_ptr<Timer> keepAlive;
+    std::unique_ptr<X11ParentWindow> parent;
+    std::unique_ptr<RecordingWebView> view;
+};
+
+}  // namespace cranzel::test

@@ -1,0 +1,163 @@
+// What the page sees and sends: the page scheme with ES modules and fetch, the
+// injected scripts, messages, script results, and the window it is painted in.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "browser_fixture.h"
+
+namespace cranzel::test {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+class Page : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped()) return;
+        WriteStandardPage();
+        ASSERT_TRUE(OpenAndWaitReady());
+        ASSERT_TRUE(Navigate());
+        // The page's module posts once it has fetched its data: wait, so that its
+        // message is not taken for one a test provokes.
+        ASSERT_TRUE(WaitForMessage("\"boot\""));
+    }
+};
+
+TEST_F(Page, LoadsModulesAndFetchesJsonFromThePageFolder) {
+    const std::optional<std::string> boot = WaitForMessage("\"boot\"");
+    ASSERT_TRUE(boot);
+    EXPECT_EQ(view->Count("message"), 1);
+    const json message = json::parse(*boot, nullptr, false);
+    EXPECT_EQ(message.value("answer", 0), 42);
+    EXPECT_EQ(message.value("value", ""), "from json");
+    EXPECT_EQ(message.value("type", ""), "application/json");
+    EXPECT_EQ(view->Texts("navigation").front(), "cranzel://cranzel.example/index.html");
+    EXPECT_EQ(Evaluate("location.href"), "\"cranzel://cranzel.example/index.html\"");
+    EXPECT_EQ(Evaluate("window.isSecureContext"), "true");
+}
+
+TEST_F(Page, PostedValuesArriveAsTheirJsonText) {
+    struct Case {
+        const char* posted;
+        const char* json;
+    };
+    for (const Case& c : {Case{"{msg: 'SPVFUI', paramIdx: 3, value: 0.8}", R"({"msg":"SPVFUI","paramIdx":3,"value":0.8})"},
+                          Case{"'plain text'", R"("plain text")"},
+                          Case{"[1, 'two', null, true]", R"([1,"two",null,true])"},
+                          Case{"12.5", "12.5"}}) {
+        view->events.clear();
+        Evaluate(std::string("IPlugSendMsg(") + c.posted + "); 0");
+        ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; })) << c.posted;
+        EXPECT_EQ(view->Texts("message").front(), c.json) << c.posted;
+    }
+}
+
+TEST_F(Page, ScriptResultsReachTheCompletionAsJson) {
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    for (const Case& c : {Case{"1 + 2", "3"}, Case{"'a' + 'b'", R"("ab")"}, Case{"undefined", "null"},
+                          Case{"document.getElementById('out').textContent", R"("page")"},
+                          Case{"({x: [1, 2], a: 'b', m: {z: 1, y: 2}})", R"({"x":[1,2],"a":"b","m":{"z":1,"y":2}})"}}) {
+        const std::optional<std::string> result = Evaluate(c.script);
+        ASSERT_TRUE(result) << c.script;
+        // Equal as JSON: members of objects inside a result may come in another order.
+        EXPECT_EQ(json::parse(*result, nullptr, false), json::parse(c.result)) << c.script << " gave " << *result;
+    }
+}
+
+TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {
+    bool called = false;
+    view->RunScript("throw new Error('no')", [&](const std::string&) { called = true; });
+    // Scripts run in order: once the next one answers, the first has finished.
+    EXPECT_EQ(Evaluate("'after'"), "\"after\"");
+    EXPECT_FALSE(called);
+}
+
+TEST_F(Page, KeysOutsideTextFieldsAreForwardedAndInsideThemNot) {
+    view->events.clear();
+    Evaluate("document.activeElement.blur();"
+             "document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', keyCode: 65, bubbles: true}));"
+             "document.body.dispatchEvent(new KeyboardEvent('keyup', {key: 'a', keyCode: 65, bubbles: true})); 0");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 2; }));
+    const std::vector<std::string> keys = view->Texts("message");
+    const json down = json::parse(keys[0], nullptr, false);
+    const json up = json::parse(keys[1], nullptr, false);
+    EXPECT_EQ(down.value("msg", ""), "SKPFUI");
+    EXPECT_EQ(down.value("keyCode", 0), 65);
+    EXPECT_EQ(down.value("utf8", ""), "a");
+    EXPECT_EQ(down.value("isUp", true), false);
+    EXPECT_EQ(up.value("isUp", false), true);
+
+    view->events.clear();
+    Evaluate("const field = document.getElementById('field'); field.focus();"
+             "field.dispatchEvent(new KeyboardEvent('keydown', {key: 'b', keyCode: 66, bubbles: true}));"
+             "field.dispatchEvent(new KeyboardEvent('keyup', {key: 'b', keyCode: 66, bubbles: true}));"
+             "IPlugSendMsg('sentinel'); 0");
+    ASSERT_TRUE(WaitForMessage("sentinel"));
+    EXPECT_EQ(view->Texts("message"), std::vector<std::string>{"\"sentinel\""});
+}
+
+TEST_F(Page, ServesOnlyFilesInsideThePageFolder) {
+    std::ofstream(scratch / "secret.txt") << "secret";
+    std::filesystem::create_symlink(scratch / "secret.txt", folder / "out.txt");
+    std::filesystem::create_symlink(folder / "data.json", folder / "in.json");
+    struct Case {
+        const char* path;
+        int status;
+    };
+    for (const Case& c : {Case{"data.json", 200}, Case{"in.json", 200}, Case{"lib/answer.mjs", 200},
+                          Case{"..%2fsecret.txt", 403}, Case{"lib/..%2f..%2fsecret.txt", 403}, Case{"out.txt", 403},
+                          Case{"missing.txt", 404}, Case{"lib", 404}}) {
+        view->events.clear();
+        Evaluate(std::string("fetch('") + c.path + "').then(r => IPlugSendMsg({status: r.status})); 0");
+        ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; })) << c.path;
+        EXPECT_EQ(view->Texts("message").front(), "{\"status\":" + std::to_string(c.status) + "}") << c.path;
+    }
+}
+
+TEST_F(Page, IsEmbeddedAtItsBoundsAndPaints) {
+    view->SetBrowserBounds(0, 0, 400, 300, 1);
+    auto placed = [&] {
+        const auto children = parent->Children();
+        return children.size() == 1 && children[0].viewable && children[0].width == 401 && children[0].height == 301;
+    };
+    ASSERT_TRUE(WaitFor(placed)) << "the browser window is not a viewable 401x301 child of the host window";
+    // The page's background (#0ac81e) inside the bounds, the host's black outside.
+    ASSERT_TRUE(WaitFor([&] { return parent->PixelAt(200, 150) == 0x0ac81e; }));
+    EXPECT_EQ(parent->PixelAt(600, 400), 0x000000u);
+}
+
+TEST_F(Page, WithoutBoundsFillsTheHostWindowAndFollowsItsSize) {
+    auto childIs = [&](int width, int height) {
+        const auto children = parent->Children();
+        return children.size() == 1 && children[0].width == width && children[0].height == height;
+    };
+    ASSERT_TRUE(WaitFor([&] { return childIs(1024, 627); }));
+    parent->Resize(800, 500);
+    EXPECT_TRUE(WaitFor([&] { return childIs(800, 500); }));
+}
+
+TEST_F(Page, DoesNotTakeTheKeyboardFocusFromTheHost) {
+    parent->TakeFocus();
+    Evaluate("document.getElementById('field').focus(); 0");
+    ASSERT_TRUE(Navigate());
+    EXPECT_EQ(parent->FocusedWindow(), parent->XWindow());
+}
+
+TEST_F(Page, HtmlTextIsShownAndLoads) {
+    view->events.clear();
+    view->NavigateToHtml("<body><script>IPlugSendMsg({msg: 'html'})</script></body>");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1; }));
+    EXPECT_TRUE(WaitForMessage("\"html\""));
+}
+
+}  // namespace
+}  // namespace cranzel::test

@@ -1,0 +1,29 @@
+#include "host_application.h"
+
+#include <algorithm>
+
+namespace cranzel::host {
+
+Steinberg::tresult PLUGIN_API HostApplication::getName(Steinberg::Vst::String128 name) {
+    if (!name) return Steinberg::kInvalidArgument;
+    const std::size_t n = std::min<std::size_t>(name_.size(), 127);
+    for (std::size_t i = 0; i < n; ++i) name[i] = static_cast<Steinberg::Vst::TChar>(static_cast<unsigned char>(name_[i]));
+    name[n] = 0;
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API HostApplication::createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) {
+    if (obj) *obj = nullptr;
+    return Steinberg::kNotImplemented;
+}
+
+Steinberg::tresult PLUGIN_API HostApplication::queryInterface(const Steinberg::TUID iid, void** obj) {
+    if (obj && runLoop_ && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop::iid)) {
+        runLoop_->addRef();
+        *obj = runLoop_.get();
+        return Steinberg::kResultOk;
+    }
+    return RefCounted::queryInterface(iid, obj);
+}
+
+}  // namespace cranzel::host

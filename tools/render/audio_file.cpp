@@ -1,0 +1,87 @@
+#include "audio_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace cranzel::render {
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}  // namespace
+
+AudioFileReader::AudioFileReader(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw std::runtime_error("no such input file: " + path.string());
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("input is a folder, not an audio file: " + path.string());
+    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (!file_) throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+}
+
+AudioFileReader::~AudioFileReader() {
+    if (file_) sf_close(file_);
+}
+
+int AudioFileReader::Read(std::span<float> interleaved, int frames) {
+    return static_cast<int>(sf_readf_float(file_, interleaved.data(), frames));
+}
+
+int AudioFileWriter::FormatFor(const std::filesystem::path& path) {
+    const std::string ext = Lower(path.extension().string());
+    if (ext == ".wav") return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    if (ext == ".aif" || ext == ".aiff") return SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
+    if (ext == ".flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    return 0;
+}
+
+AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels, int sampleRate)
+    : destination_(path) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    info.format = FormatFor(path);
+    if (!info.format)
+        throw std::runtime_error("unsupported output format '" + path.extension().string() + "' (use .wav, .flac or .aiff)");
+    if (!sf_format_check(&info)) throw std::runtime_error("cannot write this format at " + std::to_string(sampleRate) + " Hz: " + path.string());
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("cannot create a file in " + folder.string());
+    temporary_ = pattern;
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file_) {
+        std::filesystem::remove(temporary_);
+        throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    }
+}
+
+AudioFileWriter::~AudioFileWriter() {
+    if (file_) sf_close(file_);
+    if (!committed_ && !temporary_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(temporary_, ec);
+    }
+}
+
+void AudioFileWriter::Write(std::span<const float> interleaved, int frames) {
+    if (sf_writef_float(file_, interleaved.data(), frames) != frames)
+        throw std::runtime_error("writing " + destination_.string() + " failed: " + sf_strerror(file_));
+}
+
+void AudioFileWriter::Commit() {
+    const int status = sf_close(file_);
+    file_ = nullptr;
+    if (status != 0) throw std::runtime_error("finishing " + destination_.string() + " failed");
+    std::error_code ec;
+    std::filesystem::rename(temporary_, destination_, ec);
+    if (ec) throw std::runtime_error("cannot move the result to " + destination_.string() + ": " + ec.message());
+    // mkstemp creates 0600; give the result the usual permissions.
+    std::filesystem::permissions(destination_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read | std::filesystem::perms::others_read, ec);
+    committed_ = true;
+}
+
+}  // namespace cranzel::render

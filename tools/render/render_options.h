@@ -1,0 +1,38 @@
+#pragma once
+// Command-line options of cranzel-render.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cranzel::render {
+
+struct ParameterSetting {
+    std::string name;
+    double value = 0.0;  // in the parameter's own units
+};
+
+struct ParameterRamp {
+    std::string name;
+    double from = 0.0;
+    double to = 0.0;
+};
+
+struct RenderOptions {
+    std::string bundle;                 // empty: the default location
+    std::optional<std::string> input;   // none: the demo signal
+    std::optional<std::string> output;  // none: derived from the input, or the demo's name
+    std::vector<ParameterSetting> settings;
+    std::vector<ParameterRamp> ramps;
+    int blockSize = 512;
+    bool list = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+// Throws std::runtime_error with a one-line reason for a malformed command line.
+RenderOptions ParseRenderOptions(int argc, char** argv);
+
+extern const char* const kRenderUsage;
+
+}  // namespace cranzel::render

@@ -1,0 +1,49 @@
+#pragma once
+// BrowserWindow: the helper's X11 window inside the host's window.
+//
+// The host's window does not speak XEmbed, so the helper makes a popup window (no
+// window manager decoration, never given focus by the window manager), realizes it
+// and reparents it into the host's window itself. It follows the bounds the plug-in
+// sends; without bounds it fills the host's window and follows its size. It takes
+// the keyboard focus only when the page is clicked.
+
+#include <array>
+#include <functional>
+
+#include <X11/Xlib.h>
+#include <gtk/gtk.h>
+
+namespace cranzel::webview {
+
+class BrowserWindow {
+public:
+    // [main loop] `onParentGone` runs when the host destroys its window.
+    explicit BrowserWindow(std::function<void()> onParentGone);
+    ~BrowserWindow();
+    BrowserWindow(const BrowserWindow&) = delete;
+    BrowserWindow& operator=(const BrowserWindow&) = delete;
+
+    // [main loop] Puts `content` into a new window inside `parent`; false when the
+    // parent window does not exist (or the X server refused).
+    bool Embed(Window parent, GtkWidget* content);
+
+    // [main loop] Places the window at [left, top, right, bottom) of the parent; an
+    // empty rectangle means "fill the parent".
+    void SetBounds(const std::array<int, 4>& bounds);
+
+private:
+    static GdkFilterReturn FilterParentEvents(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+    static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    void Apply();
+
+    std::function<void()> onParentGone_;
+    GtkWidget* window_ = nullptr;
+    Display* display_ = nullptr;
+    Window parent_ = 0;
+    std::array<int, 4> bounds_{};
+    int parentWidth_ = 0;
+    int parentHeight_ = 0;
+    bool filterInstalled_ = false;
+};
+
+}  // namespace cranzel::webview

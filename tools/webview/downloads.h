@@ -1,0 +1,49 @@
+#pragma once
+// Downloads: every download of the web view, told to the plug-in and decided by it.
+//
+// For each download: "allowDownload" (MIME type), then "downloadPath" (the proposed
+// path) in either case; WebKit waits meanwhile. A refused download is cancelled and
+// reported as failed; an allowed one is saved at the chosen path with
+// "downloadProgress" on the way and "downloadFinished" or "downloadFailed" at the end.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <webkit2/webkit2.h>
+
+namespace cranzel::webview {
+
+class PluginLink;
+
+class Downloads {
+public:
+    // [main loop] Watches the downloads of `context`; the object must outlive it.
+    Downloads(WebKitWebContext* context, PluginLink& link);
+    ~Downloads();
+    Downloads(const Downloads&) = delete;
+    Downloads& operator=(const Downloads&) = delete;
+
+    // [any thread] `suggestedName` reduced to a plain file name, in the downloads folder
+    // (or the home folder), made unique so that no existing file is overwritten.
+    static std::string ProposedPath(const std::string& suggestedName);
+
+private:
+    struct Download {
+        std::string path;  // the chosen path once known
+        bool failed = false;
+    };
+
+    static void OnStarted(WebKitWebContext* context, WebKitDownload* download, gpointer self);
+    static gboolean OnDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer self);
+    static void OnReceivedData(WebKitDownload* download, guint64 length, gpointer self);
+    static void OnFailed(WebKitDownload* download, GError* error, gpointer self);
+    static void OnFinished(WebKitDownload* download, gpointer self);
+
+    WebKitWebContext* context_;
+    PluginLink& link_;
+    // Keyed by the download, which holds a reference of ours until it finishes.
+    std::unordered_map<WebKitDownload*, Download> downloads_;
+};
+
+}  // namespace cranzel::webview

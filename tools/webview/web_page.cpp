@@ -1,0 +1,230 @@
+#include "web_page.h"
+
+#include <cmath>
+
+#include "downloads.h"
+#include "glib_callback.h"
+#include "gobject_ref.h"
+#include "page_scheme.h"
+#include "platform/linux_open_uri.h"
+#include "platform/linux_webview_protocol.h"
+#include "plugin_link.h"
+
+namespace cranzel::webview {
+
+namespace protocol = platform::webview_protocol;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kHandlerName = "cranzel";
+
+// The page-side scripts post through window.chrome.webview.postMessage; this shim
+// gives them that name over WebKit's script message handler. The value travels as
+// its JSON text made in the page (with the page's own member order, which a
+// structured clone would not keep); what JSON cannot hold goes as null.
+constexpr const char* kPostMessageShim =
+    "(function() {"
+    " var handler = window.webkit.messageHandlers.cranzel;"
+    " var stringify = JSON.stringify;"
+    " window.chrome = window.chrome || {};"
+    " window.chrome.webview = { postMessage: function(message) {"
+    "  var text = stringify(message);"
+    "  handler.postMessage(text === undefined ? 'null' : text); } };"
+    "})();";
+
+// The JSON text of a value; values JSON cannot hold (undefined, functions, cycles)
+// count as null.
+std::string JsonText(JSCValue* value) {
+    gchar* text = value ? jsc_value_to_json(value, 0) : nullptr;
+    if (JSCContext* context = value ? jsc_value_get_context(value) : nullptr) jsc_context_clear_exception(context);
+    if (!text) return "null";
+    std::string json = text;
+    g_free(text);
+    return json;
+}
+
+void AddScript(WebKitUserContentManager* manager, const char* source) {
+    WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+std::string RequestUri(WebKitPolicyDecision* decision) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri ? uri : "";
+}
+
+void ReapOpener(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
+
+struct ScriptRequest {
+    WebPage* page;
+    PluginLink* link;
+    int64_t id;
+};
+
+}  // namespace
+
+WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), devTools_(settings.devTools) {
+    WebKitWebsiteDataManager* data =
+        settings.userDataFolder.empty()
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", settings.userDataFolder.c_str(),
+                                              "base-cache-directory", (settings.userDataFolder + "/cache").c_str(),
+                                              nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    scheme_ = std::make_unique<PageScheme>(context_);
+    downloads_ = std::make_unique<Downloads>(context_, link_);
+
+    content_ = webkit_user_content_manager_new();
+    AddScript(content_, kPostMessageShim);
+    for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
+    g_signal_connect(content_, "script-message-received::cranzel", Callback(&WebPage::OnScriptMessage), this);
+    webkit_user_content_manager_register_script_message_handler(content_, kHandlerName);
+
+    WebKitSettings* webSettings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(webSettings, TRUE);
+    webkit_settings_set_enable_developer_extras(webSettings, settings.devTools);
+    // window.open reaches the new-window decision below instead of a popup blocker.
+    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                         content_, "settings", webSettings, nullptr));
+    g_object_unref(webSettings);
+    g_object_ref_sink(view_);
+    if (!settings.opaque) {
+        const GdkRGBA transparent{0.0, 0.0, 0.0, 0.0};
+        webkit_web_view_set_background_color(view_, &transparent);
+    }
+
+    g_signal_connect(view_, "decide-policy", Callback(&WebPage::OnDecidePolicy), this);
+    g_signal_connect(view_, "load-changed", Callback(&WebPage::OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed", Callback(&WebPage::OnLoadFailed), this);
+    g_signal_connect(view_, "context-menu", Callback(&WebPage::OnContextMenu), this);
+    cancellable_ = g_cancellable_new();
+}
+
+WebPage::~WebPage() {
+    g_cancellable_cancel(cancellable_);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    downloads_.reset();
+    g_object_unref(view_);
+    g_object_unref(content_);
+    g_object_unref(context_);
+    g_object_unref(cancellable_);
+}
+
+void WebPage::Navigate(const std::string& folder, const std::string& uri) {
+    scheme_->MapFolder(folder);
+    webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void WebPage::ShowHtml(const std::string& html) { webkit_web_view_load_html(view_, html.c_str(), nullptr); }
+
+void WebPage::RunScript(int64_t id, const std::string& script) {
+    if (id == 0) {
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, cancellable_, nullptr, nullptr);
+        return;
+    }
+    // Ownership passes through the callback's user data and back.
+    auto request = std::make_unique<ScriptRequest>(ScriptRequest{this, &link_, id});
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        cancellable_, &WebPage::OnScriptDone, request.release());
+}
+
+void WebPage::OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptRequest> request(static_cast<ScriptRequest*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        g_error_free(error);
+        return;  // the page is going away
+    }
+    json answer{{protocol::kKind, protocol::kScriptResult}, {"id", request->id}};
+    if (value) {
+        answer["json"] = JsonText(value);
+        g_object_unref(value);
+    }
+    if (error) g_error_free(error);
+    // A script that threw has no result text: the plug-in drops its completion.
+    request->link->Send(answer);
+}
+
+void WebPage::SetZoom(double zoom) {
+    if (zoom > 0.0 && std::isfinite(zoom)) webkit_web_view_set_zoom_level(view_, zoom);
+}
+
+void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    auto* page = static_cast<WebPage*>(self);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    std::string text;
+    if (value && jsc_value_is_string(value)) {
+        gchar* posted = jsc_value_to_string(value);
+        text = posted ? posted : "null";
+        g_free(posted);
+    } else {
+        text = JsonText(value);  // posted to the handler directly, not through the shim
+    }
+    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", text}});
+}
+
+gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self) {
+    auto* page = static_cast<WebPage*>(self);
+    switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            // Pending until the owner answers; WebKit waits while we hold the decision.
+            auto held = std::make_shared<GObjectRef>(decision);
+            page->link_.Ask({{protocol::kKind, protocol::kAllowNavigation}, {"uri", RequestUri(decision)}},
+                            [held](const json& answer) {
+                                auto* pending = held->As<WebKitPolicyDecision>();
+                                if (protocol::BoolMember(answer, "allow"))
+                                    webkit_policy_decision_use(pending);
+                                else
+                                    webkit_policy_decision_ignore(pending);
+                            });
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            // No second browser window: web addresses go to the desktop's browser,
+            // every other scheme is refused.
+            const std::string uri = RequestUri(decision);
+            webkit_policy_decision_ignore(decision);
+            if (platform::IsWebAddress(uri)) {
+                const pid_t opener = platform::OpenWebAddress(uri);
+                if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
+            }
+            return TRUE;
+        }
+        default:
+            return FALSE;  // responses: WebKit's own choice (show or download)
+    }
+}
+
+void WebPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* page = static_cast<WebPage*>(self);
+    if (event == WEBKIT_LOAD_STARTED) {
+        page->loadFailed_ = false;
+    } else if (event == WEBKIT_LOAD_FINISHED && !page->loadFailed_) {
+        page->link_.Send({{protocol::kKind, protocol::kLoaded}});
+    }
+}
+
+gboolean WebPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
+    static_cast<WebPage*>(self)->loadFailed_ = true;
+    // No error page of WebKit's own: its load would be reported as a page load.
+    return TRUE;
+}
+
+gboolean WebPage::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self) {
+    return static_cast<WebPage*>(self)->devTools_ ? FALSE : TRUE;
+}
+
+}  // namespace cranzel::webview

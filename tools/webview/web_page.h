@@ -1,0 +1,68 @@
+#pragma once
+// WebPage: the web view and everything it is configured with - its own web context
+// on the shared user data folder, the page scheme, the settings, the page-side
+// scripts and the message handler behind window.chrome.webview.postMessage - plus
+// the page's events: messages, navigation decisions, loads, new-window requests,
+// script results and downloads.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <webkit2/webkit2.h>
+
+namespace cranzel::webview {
+
+class PluginLink;
+class PageScheme;
+class Downloads;
+
+struct PageSettings {
+    std::string userDataFolder;  // empty: keep nothing on disk
+    bool devTools = false;       // context menu and developer tools
+    bool opaque = true;          // false: the page's background is transparent
+    std::vector<std::string> scripts;
+};
+
+class WebPage {
+public:
+    // [main loop]
+    WebPage(const PageSettings& settings, PluginLink& link);
+    ~WebPage();
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    GtkWidget* Widget() const { return GTK_WIDGET(view_); }
+
+    // [main loop] Serves `folder` under the page host and loads `uri`.
+    void Navigate(const std::string& folder, const std::string& uri);
+    // [main loop] Shows the document text `html`.
+    void ShowHtml(const std::string& html);
+    // [main loop] Runs `script`; a non-zero `id` is answered with "scriptResult".
+    void RunScript(int64_t id, const std::string& script);
+    // [main loop] The page's zoom; ignored unless positive.
+    void SetZoom(double zoom);
+
+private:
+    static void OnScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+    static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                  WebKitHitTestResult* hit, gpointer self);
+    static void OnScriptDone(GObject* view, GAsyncResult* result, gpointer request);
+
+    PluginLink& link_;
+    bool devTools_;
+    WebKitWebContext* context_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GCancellable* cancellable_ = nullptr;
+    std::unique_ptr<PageScheme> scheme_;
+    std::unique_ptr<Downloads> downloads_;
+    bool loadFailed_ = false;
+};
+
+}  // namespace cranzel::webview
