@@ -16,6 +16,8 @@ packages=(
   nlohmann-json3-dev libsndfile1-dev libx11-dev libwebkit2gtk-4.1-dev
   # windowed and browser tests
   xvfb xauth x11-utils chromium nodejs npm
+  # a decimal-comma locale, to prove number texts ignore the host's locale
+  locales-all
 )
 
 missing=()

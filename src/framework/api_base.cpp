@@ -64,8 +64,7 @@ IPlugAPIBase::IPlugAPIBase(const PluginConfig& config) : IPluginBase(config.para
 
 IPlugAPIBase::~IPlugAPIBase() {
     // First of all: no tick may reach this object while its parts are destroyed.
-    if (idleTimer_) idleTimer_->Cancel();
-    idleTimer_.reset();
+    StopIdleTimer();
 }
 
 void IPlugAPIBase::PushAllParamsToHost() {
@@ -108,7 +107,8 @@ void IPlugAPIBase::QueueSysExFromEditor(const SysExMessage& message) {
     SysExData element;
     element.offset = message.offset;
     element.size = message.size;
-    if (message.data && message.size > 0) std::memcpy(element.data, message.data, static_cast<std::size_t>(message.size));
+    if (message.data && message.size > 0)
+        std::memcpy(element.data, message.data, static_cast<std::size_t>(message.size));
     sysExDataFromEditor_.Push(element);
 }
 
@@ -188,6 +188,12 @@ void IPlugAPIBase::OnIdleTick(Timer&) {
 
 void IPlugAPIBase::StartIdleTimer() {
     idleTimer_ = StartTimer([this](Timer& timer) { OnIdleTick(timer); }, kIdleTimerIntervalMs);
+}
+
+void IPlugAPIBase::StopIdleTimer() {
+    if (!idleTimer_) return;
+    idleTimer_->Cancel();
+    idleTimer_.reset();
 }
 
 }  // namespace cranzel

@@ -47,10 +47,13 @@ public:
     static constexpr int kSysExQueueCapacity = 4;
     static constexpr int kIdleTimerIntervalMs = 50;
 
+    // [ui] Builds the framework part of the plug-in object from its configuration.
     explicit IPlugAPIBase(const PluginConfig& config);
-    ~IPlugAPIBase() override;  // cancels the idle timer first
+    // [ui] Cancels the idle timer first, so that no tick reaches a half-destroyed object.
+    ~IPlugAPIBase() override;
 
-    // Replacements of editor-delegate slots.
+    // [ui] Replacements of editor-delegate slots. SysEx from the editor that does not
+    // fit a queue cell (more than 512 bytes, or a negative size) is dropped.
     void PushAllParamsToHost() override;                                             // 22
     void BeginParamChangeFromEditor(int paramIdx) override;                          // 23
     void SetParameterValueFromEditor(int paramIdx, double normalized) override;      // 24
@@ -62,7 +65,7 @@ public:
     void QueueMidiFromEditor(const MidiMessage& message) override;                   // 30
     void QueueSysExFromEditor(const SysExMessage& message) override;                 // 31
 
-    // Slots 43 to 65.
+    // [ui] Slots 43 to 65; the host-facing ones are replaced by the format binding.
     virtual bool ParamsMatchState(const uint8_t* stored, int startIdx) const;        // 43
     virtual bool ReservedApiHook44();                                                // 44
     virtual bool ReservedApiHook45();                                                // 45
@@ -88,6 +91,7 @@ public:
     virtual void ReservedApiHook65();                                                // 65
 
     // [ui, once per instance] Records the host's name and version and identifies it.
+    // The version is packed as 0xMMMMmmpp (major, minor, patch) for its text.
     void SetHost(const char* name, int version);
     // [ui] The idle tick: forwards queued processor MIDI and SysEx to the editor, then IdleHook.
     void OnIdleTick(Timer& timer);
@@ -95,12 +99,19 @@ public:
 protected:
     // [ui, from the plug-in constructor] Starts the 50 ms idle timer.
     void StartIdleTimer();
+    // [any thread] Stops the idle timer; waits for a tick in progress. The ticks come
+    // from the host's loop thread, which may not be the thread destroying the object,
+    // so the most-derived destructor calls this first: a tick must not run while the
+    // derived parts it calls into are being destroyed. Idempotent.
+    void StopIdleTimer();
 
-    TransferQueue<ParamTuple> paramChangeFromProcessor_{kParamQueueCapacity};
-    TransferQueue<MidiMessage> midiMsgsFromEditor_{kMidiQueueCapacity};
-    TransferQueue<MidiMessage> midiMsgsFromProcessor_{kMidiQueueCapacity};
-    TransferQueue<SysExData> sysExDataFromEditor_{kSysExQueueCapacity};
-    TransferQueue<SysExData> sysExDataFromProcessor_{kSysExQueueCapacity};
+    // One producer and one consumer each: the audio thread on the processor side, the
+    // UI thread (editor messages, idle tick) on the editor side.
+    TransferQueue<ParamTuple> paramChangeFromProcessor_{kParamQueueCapacity};  // [audio] -> [ui]
+    TransferQueue<MidiMessage> midiMsgsFromEditor_{kMidiQueueCapacity};        // [ui] -> [audio]
+    TransferQueue<MidiMessage> midiMsgsFromProcessor_{kMidiQueueCapacity};     // [audio] -> [ui]
+    TransferQueue<SysExData> sysExDataFromEditor_{kSysExQueueCapacity};        // [ui] -> [audio]
+    TransferQueue<SysExData> sysExDataFromProcessor_{kSysExQueueCapacity};     // [audio] -> [ui]
     SysExData sysExScratch_{};  // the VST 3 processor's work record for outgoing SysEx
     std::unique_ptr<Timer> idleTimer_;
 };

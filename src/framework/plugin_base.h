@@ -24,31 +24,36 @@ struct PresetSlot {
 
 class IPluginBase : public IEditorDelegate {
 public:
+    // [ui] nParams parameters and nPresets empty preset slots.
     IPluginBase(int nParams, int nPresets);
     ~IPluginBase() override;
 
     // Slots 36 to 42.
-    virtual void NotifyHostParamDetailsChanged();                     // 36: does nothing
+    virtual void NotifyHostParamDetailsChanged();                     // 36 [ui]: does nothing
     // [ui] Appends the parameter state; false when the chunk could not grow.
     virtual bool SerializeParams(StateChunk& chunk) const;           // 37
-    // [ui] Reads the state from startPos; the position after it, or -1 when it ended early.
+    // [ui] Reads the state from startPos; the position after it, or -1 when it ended
+    // early. Every parameter is reported changed (source Preset) in any case; a
+    // negative startPos reads nothing and is returned as it is.
     virtual int UnserializeParams(const StateChunk& chunk, int startPos);  // 38
-    virtual bool WriteExtraState(StateChunk& chunk) const;           // 39: appends nothing, true
-    virtual int ReadExtraState(const StateChunk& chunk, int startPos);  // 40: returns startPos
+    virtual bool WriteExtraState(StateChunk& chunk) const;           // 39 [ui]: appends nothing, true
+    virtual int ReadExtraState(const StateChunk& chunk, int startPos);  // 40 [ui]: returns startPos
     virtual void ReservedPluginBaseHook();                           // 41: never called
-    virtual void OnPresetRecalled();                                 // 42: does nothing
+    virtual void OnPresetRecalled();                                 // 42 [ui]: does nothing
 
     // [ui, once, last step of the plug-in constructor] The first empty slot takes the
     // current (default) values under the name "Default".
     void CaptureDefaultPreset();
-    // [ui] Recalls preset `index`; an empty slot captures the current values instead.
+    // [ui] Recalls preset `index`; an empty slot captures the current values instead and
+    // is named "user preset N". False for an index outside the slots.
     bool RecallPreset(int index);
 
+    // [ui]
     int NPresets() const noexcept { return static_cast<int>(presetSlots_.size()); }
     const PresetSlot& GetPreset(int index) const noexcept { return presetSlots_[static_cast<std::size_t>(index)]; }
     int CurrentPresetIndex() const noexcept { return currentPresetIndex_; }
 
-    // Identity, filled by the API base constructor.
+    // [any thread] Identity, filled by the API base constructor.
     const std::string& EffectName() const noexcept { return effectName_; }
     const std::string& ProductTitle() const noexcept { return productTitle_; }
     const std::string& VendorName() const noexcept { return vendorName_; }
@@ -61,7 +66,7 @@ public:
     const std::string& BundleId() const noexcept { return bundleId_; }
     const std::string& AppGroupId() const noexcept { return appGroupId_; }
 
-    // The host, filled by SetHost (API base).
+    // [any thread, after SetHost] The host, filled by SetHost (API base).
     const std::string& HostName() const noexcept { return hostName_; }
     int32_t HostKind() const noexcept { return hostKind_; }  // -1 until identified
     int32_t HostVersion() const noexcept { return hostVersion_; }

@@ -58,6 +58,10 @@ struct TimeInfo {
 
 class IPlugProcessor {
 public:
+    static constexpr int kBusNameSize = 32;
+
+    // [ui, construction] Parses the channelIoSpec text and creates the channel
+    // records, unconnected and with empty own buffers.
     explicit IPlugProcessor(const PluginConfig& config);
     virtual ~IPlugProcessor();
     IPlugProcessor(const IPlugProcessor&) = delete;
@@ -80,7 +84,6 @@ public:
     virtual bool SendMidiMessages(std::span<const MidiMessage> messages);
     // [audio] Default: false.
     virtual bool SendSysExMessage(const SysExMessage& message);
-    static constexpr int kBusNameSize = 32;
     // [ui] The bus's display name, at most kBusNameSize characters: "Input" / "Output"
     // for a single bus, "Main" and "Aux" for two input buses, else "Input %i" / "Output %i".
     virtual void BusName(int direction, int busIndex, int busCount, std::string& name) const;
@@ -90,47 +93,49 @@ public:
     // [set-up thread] Stores the tail length.
     virtual void ChangeTail(int frames);
 
-    // Configuration queries. [any thread; the configurations never change]
+    // [any thread] Configuration queries; the configurations never change after construction.
     const std::vector<IoConfig>& IoConfigs() const noexcept { return ioConfigs_; }
-    // Largest number of buses in that direction; `configIndex` receives the configuration
+    // [any thread] Largest number of buses in that direction; `configIndex` receives the configuration
     // that has it (the later one on ties), or -1 when there is none.
     int MaxBusCount(int direction, int* configIndex = nullptr) const noexcept;
-    // The first configuration whose buses have exactly these channel counts, or -1.
+    // [any thread] The first configuration whose buses have exactly these channel counts, or -1.
     int FindIoConfig(std::span<const int> inputCounts, std::span<const int> outputCounts) const noexcept;
-    // First channel index of a second input bus: the largest channel count of input bus 0
+    // [any thread] First channel index of a second input bus: the largest channel count of input bus 0
     // over all configurations; -1 when any input bus of configuration 0 is a wildcard.
     int MainInputChannelCount() const noexcept;
 
-    // Set-up. [set-up thread, not while processing]
-    // Another size than blockSize gives every own buffer that many zeros, points every
+    // [set-up thread, not while processing] Another size than blockSize gives every own buffer that many zeros, points every
     // slot at its own buffer and stores the size; the same size keeps the contents.
     void ResizeChannelBuffers(int frames);
+    // [set-up thread, not while processing]
     void SetSampleRate(double sampleRate) noexcept { sampleRate_ = sampleRate; }
-    // Creates the bypass delay line (length: the latency, silent) when there is at
+    // [construction] Creates the bypass delay line (length: the latency, silent) when there is at
     // least one input channel; the format binding calls it once at construction.
     void CreateLatencyDelay();
 
-    // The block path. [audio] No allocation, no lock. Channel ranges are clipped to
-    // the channel records; nFrames never exceeds blockSize (the host's promise).
+    // The block path: no allocation, no lock. Channel ranges are clipped to the channel
+    // records; nFrames never exceeds blockSize (the host's promise, not checked here).
     //
-    // Marks channels [first, first + count); an unconnected channel reads from or
-    // renders into its own buffer.
+    // [audio] Marks channels [first, first + count); an unconnected channel reads from
+    // or renders into its own buffer.
     void ConnectChannels(int direction, int firstChannel, int count, bool connected) noexcept;
-    // Takes one host buffer per connected channel of the range, in order. 64-bit: the
+    // [audio] Takes one host buffer per connected channel of the range, in order. 64-bit: the
     // slot is the host buffer. 32-bit: inputs are widened into the own buffer; outputs
     // render into the own buffer and remember the host buffer for WriteBackOutputs.
     void AttachHostBuffers(int direction, int firstChannel, int count, void* const* hostBuffers, int nFrames,
                            SampleKind kind) noexcept;
-    // 32-bit: narrows every connected output attached in this block into its host buffer.
+    // [audio] 32-bit: narrows every connected output attached in this block into its host buffer.
     void WriteBackOutputs(int nFrames) noexcept;
-    // The bypass path: inputs delayed by the latency (or copied when there is none),
+    // [audio] The bypass path: inputs delayed by the latency (or copied when there is none),
     // outputs without an input silent.
     void PassThroughBlock(int nFrames) noexcept;
-    // Step 2 of a block: PassThroughBlock when bypassed, RenderBlock otherwise.
+    // [audio] Step 2 of a block: PassThroughBlock when bypassed, RenderBlock otherwise.
     void ProcessBlock(int nFrames) noexcept;
-    void ClearChannelBuffers() noexcept;  // every own buffer to zero
+    // [audio] Every own buffer to zero (a side chain that went away leaves no stale audio).
+    void ClearChannelBuffers() noexcept;
 
-    // Settings. Reads from any thread; writes by the format binding.
+    // [any thread] Settings; only the format binding writes them, from the thread that
+    // owns each (the audio thread for bypass, offline flag and time information).
     double SampleRate() const noexcept { return sampleRate_; }
     int BlockSize() const noexcept { return blockSize_; }
     int Latency() const noexcept { return latency_; }
@@ -146,6 +151,7 @@ public:
     bool EmitsMidi() const noexcept { return emitsMidi_; }
     bool UsesMpe() const noexcept { return usesMpe_; }
 
+    // [any thread] Channel records and the pointer arrays RenderBlock receives.
     int ChannelCount(int direction) const noexcept;
     bool IsChannelConnected(int direction, int channel) const noexcept;
     const ChannelRecord& Channel(int direction, int channel) const noexcept;

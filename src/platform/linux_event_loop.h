@@ -44,7 +44,8 @@ public:
     // [loop thread] Dispatches until `done` returns true (checked after every dispatch)
     // or `timeout` passes; returns whether `done` became true.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-    // [any thread] Makes the running dispatch return.
+    // [any thread] Makes the running dispatch return, or the next one when none is
+    // running (so a Quit from another thread cannot be lost to a race with Run).
     void Quit();
 
 private:

@@ -12,11 +12,14 @@
 
 namespace cranzel::platform {
 
-// [ui] Offers a host run loop. The first one offered is kept while anything uses it;
-// timers that were waiting for a run loop start ticking on it.
+// [ui] Offers a host run loop. The first one offered is kept (one reference) as long
+// as at least one timer runs and given back with the last timer's cancel; timers that
+// were waiting for a run loop start ticking on it. While one is kept, later offers
+// are ignored; an offer while no timer runs is not kept, since nothing would use it.
+// Null is ignored.
 void OfferHostRunLoop(Steinberg::Linux::IRunLoop* runLoop);
 
-// [ui] The run loop known so far, or null.
+// [any thread] The run loop kept so far, or null. The caller's reference is its own.
 Steinberg::IPtr<Steinberg::Linux::IRunLoop> HostRunLoop();
 
 }  // namespace cranzel::platform

@@ -99,7 +99,7 @@ TEST(ChannelIoGrammar, OversizedTokensSaturate) {
     EXPECT_EQ(Describe(ParseChannelIoSpec("99999999999-1")), std::to_string(INT_MAX) + "-1");
 }
 
-TEST(ChannelIoGrammar, NullSpecificationHasNoConfigurations) {
+TEST(ChannelIoGrammar, NullTextHasNoConfigurations) {
     EXPECT_TRUE(ParseChannelIoSpec(nullptr).configs.empty());
 }
 

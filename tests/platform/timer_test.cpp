@@ -73,6 +73,53 @@ TEST(Timer, RunLoopOfferedWithoutTimersIsNotKept) {
     EXPECT_EQ(loop.ReferenceCount(), 0u);
 }
 
+// A host loop that will not take timers: they never tick, as when the window
+// system cannot start one, and nothing keeps the loop.
+class RefusingRunLoop final : public Steinberg::Linux::IRunLoop {
+public:
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler*, Steinberg::Linux::TimerInterval) override {
+        ++timerRequests;
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler*) override {
+        ++unregisterRequests;
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override {
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return --references; }
+
+    Steinberg::uint32 references = 0;
+    int timerRequests = 0;
+    int unregisterRequests = 0;
+};
+
+TEST(Timer, RunLoopThatRefusesTimersIsNotKept) {
+    RefusingRunLoop refusing;
+    std::atomic<int> ticks{0};
+    auto waiting = CountingTimer(ticks, 5);
+    platform::OfferHostRunLoop(&refusing);
+    EXPECT_EQ(refusing.timerRequests, 1);
+    EXPECT_EQ(refusing.references, 0u);
+    EXPECT_EQ(platform::HostRunLoop(), nullptr);
+    waiting.reset();
+    EXPECT_EQ(refusing.unregisterRequests, 0);  // never registered, never unregistered
+
+    // A working loop offered later serves the timers started after it.
+    EventLoop loop;
+    auto later = CountingTimer(ticks, 2);
+    platform::OfferHostRunLoop(&loop);
+    EXPECT_TRUE(loop.RunUntil([&] { return ticks >= 1; }, 10s));
+}
+
 TEST(Timer, CallbackMayCancelItselfAndOtherTimers) {
     EventLoop loop;
     std::atomic<int> otherTicks{0};

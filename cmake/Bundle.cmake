@@ -1,0 +1,114 @@
+# VST 3 bundles: a module target plus the folder layout Linux hosts load.
+#
+#   <Name>.vst3/
+#     Contents/
+#       x86_64-linux/
+#         <Name>.so           the module; exports only the five VST 3 entry points
+#         cranzel-webview     the web view helper, when that program is part of the build
+#       Resources/
+#         moduleinfo.json     what the module's factory reports, read back from the built module
+#         web/                the editor page, when the project has one
+#
+# cranzel_add_vst3_bundle(<Name>
+#     [SOURCES <file>...]        compiled into the module besides the entry points
+#                                (for example the definition of CreateCranzelInstance)
+#     [LIBS <target>...]         linked besides cranzel_core
+#     [OUTPUT_DIRECTORY <dir>]   where <Name>.vst3 is assembled (default: the top of the build tree)
+#     [WEB_DIR <dir>])           copied to Resources/web when it exists (default: <source>/web)
+#
+# Target <Name> builds the whole bundle; <Name>_module is the module library itself.
+
+function(cranzel_add_vst3_bundle name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "SOURCES;LIBS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "cranzel_add_vst3_bundle: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  endif()
+  if(NOT ARG_WEB_DIR)
+    set(ARG_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
+  endif()
+
+  set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/vst3/entry")
+  cmake_path(NORMAL_PATH entry_dir)
+  set(bundle "${ARG_OUTPUT_DIRECTORY}/${name}.vst3")
+  set(arch_dir "${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
+  set(resources_dir "${bundle}/Contents/Resources")
+  set(version_script "${entry_dir}/exports.map")
+
+  # The module. The static libraries it links are built with default visibility;
+  # the version script keeps them out of the dynamic symbol table, -Bsymbolic binds
+  # the module's calls to its own code whatever else the host has loaded, and
+  # --no-undefined makes a missing definition (such as the create hook) a link error
+  # instead of a load failure in the host.
+  file(GLOB entry_sources CONFIGURE_DEPENDS "${entry_dir}/*.cpp")
+  add_library(${name}_module MODULE ${entry_sources} ${ARG_SOURCES})
+  cranzel_target_warnings(${name}_module)
+  target_link_libraries(${name}_module PRIVATE cranzel_core ${ARG_LIBS})
+  target_link_options(${name}_module PRIVATE
+    "-Wl,--version-script=${version_script}" -Wl,--no-undefined -Wl,-Bsymbolic)
+  # The generator expression keeps multi-configuration generators from adding a
+  # configuration folder inside the bundle.
+  set_target_properties(${name}_module PROPERTIES
+    OUTPUT_NAME "${name}"
+    PREFIX ""
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${arch_dir}$<0:>"
+    LINK_DEPENDS "${version_script}")
+
+  # moduleinfo.json, read back from the built module as a host reads it.
+  set(moduleinfo "${resources_dir}/moduleinfo.json")
+  add_custom_command(
+    OUTPUT "${moduleinfo}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${resources_dir}"
+    COMMAND cranzel-moduleinfo "$<TARGET_FILE:${name}_module>" "${name}" "${moduleinfo}"
+    DEPENDS ${name}_module cranzel-moduleinfo
+    COMMENT "Describing ${name}.vst3 in moduleinfo.json"
+    VERBATIM)
+  set(bundle_outputs "${moduleinfo}")
+
+  # The editor page: copied again whenever a file in it changes, appears or goes.
+  if(IS_DIRECTORY "${ARG_WEB_DIR}")
+    file(GLOB_RECURSE web_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${ARG_WEB_DIR}/*")
+    set(web_stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_web.stamp")
+    add_custom_command(
+      OUTPUT "${web_stamp}"
+      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${resources_dir}/web"
+      COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ARG_WEB_DIR}" "${resources_dir}/web"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${web_stamp}"
+      DEPENDS ${web_files} "${ARG_WEB_DIR}"
+      COMMENT "Copying the editor page into ${name}.vst3"
+      VERBATIM)
+    list(APPEND bundle_outputs "${web_stamp}")
+  endif()
+
+  add_custom_target(${name} ALL DEPENDS ${bundle_outputs})
+  set_target_properties(${name} PROPERTIES
+    CRANZEL_BUNDLE_DIR "${bundle}"
+    CRANZEL_BUNDLE_ARCH_DIR "${arch_dir}")
+
+  # The web view helper is built elsewhere in the tree, possibly after this call:
+  # look for it once the whole project is configured.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _cranzel_bundle_add_webview_helper [[${name}]])")
+endfunction()
+
+function(_cranzel_bundle_add_webview_helper name)
+  if(NOT TARGET cranzel-webview)
+    return()
+  endif()
+  get_target_property(arch_dir ${name} CRANZEL_BUNDLE_ARCH_DIR)
+  add_custom_target(${name}_webview_helper
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${arch_dir}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:cranzel-webview>" "${arch_dir}/"
+    DEPENDS cranzel-webview
+    COMMENT "Placing the web view helper next to ${name}.so"
+    VERBATIM)
+  add_dependencies(${name} ${name}_webview_helper)
+endfunction()
+
+# The plug-in's own bundle, once the plug-in class (which defines the create hook) exists.
+if(EXISTS "${CMAKE_SOURCE_DIR}/src/effect/cranzel.cpp")
+  cranzel_add_vst3_bundle(Cranzel)
+endif()

@@ -1,0 +1,42 @@
+#include "effect/cranzel_definition.h"
+
+namespace cranzel {
+
+PluginConfig MakeCranzelConfig() noexcept {
+    PluginConfig config;
+    config.paramCount = kNumParams;
+    config.presetCount = 1;
+    config.channelIoSpec = "2-2";
+    config.effectName = "CRANZEL";
+    config.productTitle = "CRANZEL";
+    config.vendorName = "orlinvex";
+    config.versionCode = 0x00010000;  // 1.0.0
+    config.effectId = FourCharCode("Crzl");
+    config.vendorId = FourCharCode("Wqfr");
+    config.latencySamples = 0;
+    config.acceptsMidi = false;
+    config.emitsMidi = false;
+    config.usesMpe = false;
+    config.chunkState = false;
+    config.effectKind = 0;  // audio effect
+    config.hasEditor = true;
+    // The limits are a third and three times the default size, which keeps its aspect ratio.
+    config.editorWidth = 1024;
+    config.editorHeight = 627;
+    config.editorMinWidth = 341;
+    config.editorMaxWidth = 3072;
+    config.editorMinHeight = 209;
+    config.editorMaxHeight = 1881;
+    config.hostCanResize = false;
+    config.bundleId = "";
+    config.appGroupId = "";
+    return config;
+}
+
+void InitCranzelParam(int index, IParam& param) {
+    const CranzelParamDefinition& definition = kCranzelParams[static_cast<std::size_t>(index)];
+    param.InitFloat(definition.name, definition.defaultValue, definition.minValue, definition.maxValue,
+                    definition.step, kCranzelParamLabel, "", 0, ShapeLinear());
+}
+
+}  // namespace cranzel

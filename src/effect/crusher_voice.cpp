@@ -1,0 +1,225 @@
+#include "effect/crusher_voice.h"
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+
+#include "effect/exact_math.h"
+
+namespace cranzel {
+namespace {
+
+constexpr float kSmoothingStep = 0.002f;
+constexpr float kGateMinRate = 0.05f;  // Hz; at or below it the gate stays open
+constexpr double kPhaseWrapCycles = 1000000.0;
+
+inline float Smooth(float target, float smoothed) noexcept { return (target - smoothed) * kSmoothingStep + smoothed; }
+
+inline bool SameBits(float a, float b) noexcept { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+inline bool SameBits(double a, double b) noexcept { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// A control whose next smoothing step gives back the same bits stays put for good.
+inline bool Settled(float target, float smoothed) noexcept { return SameBits(Smooth(target, smoothed), smoothed); }
+
+inline int32_t HoldFactor(float holdSmoothed) noexcept {
+    const int32_t factor = static_cast<int32_t>(exact::RoundHalfAway(holdSmoothed));
+    return factor < 2 ? 1 : factor;
+}
+
+// (counter + 1) mod factor, without the integer division on the common paths.
+inline int32_t AdvanceHoldCounter(int32_t counter, int32_t factor) noexcept {
+    const int32_t next = counter + 1;
+    if (static_cast<uint32_t>(next) < static_cast<uint32_t>(factor)) return next;
+    if (next == factor) return 0;
+    return next % factor;  // the factor dropped below the counter (or a negative counter)
+}
+
+inline double Clip(double x) noexcept { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
+
+// round(levels × held) / levels with levels = float 2^round(bits) widened to double.
+// Tabled powers divide by multiplying with the exact reciprocal; any other rounded
+// bit depth takes the library power and a true division.
+class Quantiser {
+public:
+    explicit Quantiser(float roundedBits) noexcept {
+        if (roundedBits >= 0.0f && roundedBits <= static_cast<float>(exact::kMaxTabledPower)) {
+            const exact::PowerOfTwo& power = exact::kPowersOfTwo[static_cast<std::size_t>(roundedBits)];
+            levels_ = power.value;
+            reciprocal_ = power.reciprocal;
+            tabled_ = true;
+        } else {
+            levels_ = static_cast<double>(std::pow(2.0f, roundedBits));
+        }
+    }
+
+    double operator()(double held) const noexcept {
+        const double scaled = exact::RoundHalfAway(levels_ * held);
+        return tabled_ ? scaled * reciprocal_ : scaled / levels_;
+    }
+
+private:
+    double levels_ = 1.0;
+    double reciprocal_ = 1.0;
+    bool tabled_ = false;
+};
+
+// The voice's per-frame state, held in locals for the length of a block (the
+// buffers could otherwise alias the fields and force a store per frame).
+struct FrameState {
+    int32_t holdCounter;
+    double heldLeft;
+    double heldRight;
+    double gatePhase;
+
+    explicit FrameState(const CrusherVoice& voice) noexcept
+        : holdCounter(voice.holdCounter),
+          heldLeft(voice.heldLeft),
+          heldRight(voice.heldRight),
+          gatePhase(voice.gatePhase) {}
+
+    void StoreInto(CrusherVoice& voice) const noexcept {
+        voice.holdCounter = holdCounter;
+        voice.heldLeft = heldLeft;
+        voice.heldRight = heldRight;
+        voice.gatePhase = gatePhase;
+    }
+
+    double AdvancePhase(double increment) noexcept {
+        const double position = gatePhase;
+        gatePhase = increment + gatePhase;
+        if (gatePhase > kPhaseWrapCycles) gatePhase = std::fmod(gatePhase, 1.0);
+        return position;
+    }
+};
+
+// Every control still moving: the whole per-frame recipe, with the quantised held
+// samples reused until either the held samples or the rounded bit depth change.
+void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
+    const float bitsTarget = voice.bitsTarget;
+    const float holdTarget = voice.holdTarget;
+    const float gateRateTarget = voice.gateRateTarget;
+    const float mixTarget = voice.mixTarget;
+    const double sampleRate = voice.sampleRate;
+    float bits = voice.bitsSmoothed;
+    float hold = voice.holdSmoothed;
+    float gateRate = voice.gateRateSmoothed;
+    float mix = voice.mixSmoothed;
+    FrameState state(voice);
+
+    float quantisedBits = exact::RoundHalfAway(bits);
+    Quantiser quantise(quantisedBits);
+    double wetLeft = quantise(state.heldLeft);
+    double wetRight = quantise(state.heldRight);
+
+    for (int i = 0; i < nFrames; ++i) {
+        bits = Smooth(bitsTarget, bits);
+        hold = Smooth(holdTarget, hold);
+        gateRate = Smooth(gateRateTarget, gateRate);
+        mix = Smooth(mixTarget, mix);
+
+        const int32_t holdFactor = HoldFactor(hold);
+        const float roundedBits = exact::RoundHalfAway(bits);
+        bool requantise = false;
+        if (!SameBits(roundedBits, quantisedBits)) {
+            quantisedBits = roundedBits;
+            quantise = Quantiser(roundedBits);
+            requantise = true;
+        }
+
+        const double dryLeft = left[i];
+        const double dryRight = right[i];
+        if (state.holdCounter == 0) {
+            state.heldLeft = dryLeft;
+            state.heldRight = dryRight;
+            requantise = true;
+        }
+        state.holdCounter = AdvanceHoldCounter(state.holdCounter, holdFactor);
+        if (requantise) {
+            wetLeft = quantise(state.heldLeft);
+            wetRight = quantise(state.heldRight);
+        }
+
+        const double position = state.AdvancePhase(static_cast<double>(gateRate) / sampleRate);
+        const bool gateClosed = gateRate > kGateMinRate && !(exact::FractionalPart(position) < 0.5);
+        const double gatedLeft = gateClosed ? 0.0 : wetLeft;
+        const double gatedRight = gateClosed ? 0.0 : wetRight;
+
+        const double wetWeight = mix;
+        const double dryWeight = 1.0f - mix;
+        left[i] = Clip(wetWeight * gatedLeft + dryWeight * dryLeft);
+        right[i] = Clip(wetWeight * gatedRight + dryWeight * dryRight);
+    }
+
+    voice.bitsSmoothed = bits;
+    voice.holdSmoothed = hold;
+    voice.gateRateSmoothed = gateRate;
+    voice.mixSmoothed = mix;
+    state.StoreInto(voice);
+}
+
+// Every control settled: hold factor, levels, phase step, gate switch and mix
+// weights are the same for every frame of the block, and the phase, when its step
+// no longer changes it, the same too.
+void ProcessSettled(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
+    const int32_t holdFactor = HoldFactor(voice.holdSmoothed);
+    const Quantiser quantise(exact::RoundHalfAway(voice.bitsSmoothed));
+    const double phaseStep = static_cast<double>(voice.gateRateSmoothed) / voice.sampleRate;
+    const bool gateEnabled = voice.gateRateSmoothed > kGateMinRate;
+    const double wetWeight = voice.mixSmoothed;
+    const double dryWeight = 1.0f - voice.mixSmoothed;
+    FrameState state(voice);
+
+    const bool phaseStill =
+        SameBits(phaseStep + state.gatePhase, state.gatePhase) && !(state.gatePhase > kPhaseWrapCycles);
+    const bool gateStuckClosed = gateEnabled && !(exact::FractionalPart(state.gatePhase) < 0.5);
+
+    double wetLeft = quantise(state.heldLeft);
+    double wetRight = quantise(state.heldRight);
+
+    for (int i = 0; i < nFrames; ++i) {
+        const double dryLeft = left[i];
+        const double dryRight = right[i];
+        if (state.holdCounter == 0) {
+            state.heldLeft = dryLeft;
+            state.heldRight = dryRight;
+            wetLeft = quantise(dryLeft);
+            wetRight = quantise(dryRight);
+        }
+        state.holdCounter = AdvanceHoldCounter(state.holdCounter, holdFactor);
+
+        bool gateClosed = gateStuckClosed;
+        if (!phaseStill) {
+            const double position = state.AdvancePhase(phaseStep);
+            gateClosed = gateEnabled && !(exact::FractionalPart(position) < 0.5);
+        }
+        const double gatedLeft = gateClosed ? 0.0 : wetLeft;
+        const double gatedRight = gateClosed ? 0.0 : wetRight;
+
+        left[i] = Clip(wetWeight * gatedLeft + dryWeight * dryLeft);
+        right[i] = Clip(wetWeight * gatedRight + dryWeight * dryRight);
+    }
+
+    state.StoreInto(voice);
+}
+
+}  // namespace
+
+void CrusherVoice::ProcessInPlace(double* left, double* right, int nFrames) noexcept {
+    if (nFrames <= 0) return;
+    const bool settled = Settled(bitsTarget, bitsSmoothed) && Settled(holdTarget, holdSmoothed) &&
+                         Settled(gateRateTarget, gateRateSmoothed) && Settled(mixTarget, mixSmoothed);
+    if (settled)
+        ProcessSettled(*this, left, right, nFrames);
+    else
+        ProcessGliding(*this, left, right, nFrames);
+}
+
+void CrusherVoice::Reset(double newSampleRate) noexcept {
+    sampleRate = newSampleRate;
+    holdCounter = 0;
+    heldLeft = 0.0;
+    heldRight = 0.0;
+    gatePhase = 0.0;
+}
+
+}  // namespace cranzel

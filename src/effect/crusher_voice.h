@@ -1,0 +1,55 @@
+#pragma once
+// CrusherVoice: the effect's sound, a stereo per-sample process run in place.
+//
+// Per frame it glides four controls toward their targets (single precision), holds
+// the input for a whole number of frames, quantises the held samples to 2^bits
+// levels, chops that wet signal with a square gate, mixes it with the dry input and
+// clips to [-1, 1] (double precision). The widths and the order of every operation
+// are part of the sound: the output is bit-for-bit what the plain per-frame formula
+// gives, for any state, including the states tests put it in directly.
+//
+// Cost per frame: a handful of float and double operations and one division (the
+// gate's phase step) while the controls glide; once they have settled the per-frame
+// control work is hoisted out of the loop and the quantisation is redone only when
+// a new sample is held. No library calls on the common path.
+//
+// It never allocates, locks or throws, and touches nothing but its own fields and
+// the two buffers it is given.
+
+#include <cstdint>
+
+namespace cranzel {
+
+struct CrusherVoice {
+    double sampleRate = 44100.0;  // used only for the gate's phase step
+    float bitsTarget = 9.0f;      // 1 to 16
+    float bitsSmoothed = 9.0f;
+    float holdTarget = 21.0f;  // frames, 1 to 40
+    float holdSmoothed = 21.0f;
+    float gateRateTarget = 0.0f;  // Hz, 0 to 20
+    float gateRateSmoothed = 0.0f;
+    float mixTarget = 0.5f;  // wet proportion, 0 to 1
+    float mixSmoothed = 0.5f;
+    int32_t holdCounter = 0;  // frames since the held samples were taken, modulo the hold factor
+    double heldLeft = 0.0;
+    double heldRight = 0.0;
+    double gatePhase = 0.0;  // in cycles; wrapped only past a million cycles
+
+    // [audio] Sets the four targets the controls glide toward.
+    void SetTargets(float bits, float hold, float gateRate, float mix) noexcept {
+        bitsTarget = bits;
+        holdTarget = hold;
+        gateRateTarget = gateRate;
+        mixTarget = mix;
+    }
+
+    // [audio] Reads and overwrites nFrames frames of both buffers. Zero or fewer
+    // frames return at once and change nothing, not even the smoothing.
+    void ProcessInPlace(double* left, double* right, int nFrames) noexcept;
+
+    // [set-up thread, not while processing] Restarts the hold and the gate at the
+    // given sample rate; the targets and the smoothed controls carry on.
+    void Reset(double newSampleRate) noexcept;
+};
+
+}  // namespace cranzel

@@ -1,0 +1,76 @@
+#pragma once
+// Fast forms of the few library calls the crusher voice makes per sample, each
+// returning exactly what the library call returns for every argument.
+//
+// Why they are exact:
+//   - Halves-away rounding: below 2^23 (float) or 2^52 (double) the integer
+//     conversion truncates exactly, the remainder x - trunc(x) is exact, and one
+//     step of +-1 where |remainder| >= 0.5 is the rounded value; copysign restores
+//     the sign of a zero result (round(-0.3) is -0.0). Larger magnitudes are
+//     already whole (or inf/NaN) and go to the library.
+//   - fmod(x, 1.0) equals x - floor(x) for x >= 0, and floor is the truncation
+//     there; negative, huge and NaN arguments go to the library.
+//   - 2^n for a whole n is exact in float and in double, and dividing by a power
+//     of two equals multiplying by its exact reciprocal: both are the correctly
+//     rounded value of the same real number.
+// The effect tests compare each against the library on boundary and random inputs.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace cranzel::exact {
+
+// [any thread] roundf: halves away from zero.
+inline float RoundHalfAway(float x) noexcept {
+    if (std::fabs(x) < 0x1p23f) {
+        const float truncated = static_cast<float>(static_cast<int32_t>(x));
+        const float remainder = x - truncated;
+        const float up = remainder >= 0.5f ? 1.0f : 0.0f;
+        const float down = remainder <= -0.5f ? 1.0f : 0.0f;
+        return std::copysign((truncated + up) - down, x);
+    }
+    return std::round(x);
+}
+
+// [any thread] round: halves away from zero.
+inline double RoundHalfAway(double x) noexcept {
+    if (std::fabs(x) < 0x1p52) {
+        const double truncated = static_cast<double>(static_cast<int64_t>(x));
+        const double remainder = x - truncated;
+        const double up = remainder >= 0.5 ? 1.0 : 0.0;
+        const double down = remainder <= -0.5 ? 1.0 : 0.0;
+        return std::copysign((truncated + up) - down, x);
+    }
+    return std::round(x);
+}
+
+// [any thread] fmod(x, 1.0).
+inline double FractionalPart(double x) noexcept {
+    if (x >= 0.0 && x < 0x1p52) return x - static_cast<double>(static_cast<int64_t>(x));
+    return std::fmod(x, 1.0);
+}
+
+// 2^n widened from the float power, and its reciprocal, for the whole n a bit depth
+// can round to and well beyond.
+struct PowerOfTwo {
+    double value;
+    double reciprocal;
+};
+
+inline constexpr int kMaxTabledPower = 32;
+
+inline constexpr std::array<PowerOfTwo, kMaxTabledPower + 1> kPowersOfTwo = [] {
+    std::array<PowerOfTwo, kMaxTabledPower + 1> table{};
+    double value = 1.0;
+    double reciprocal = 1.0;
+    for (PowerOfTwo& entry : table) {
+        entry = {value, reciprocal};
+        value *= 2.0;
+        reciprocal *= 0.5;
+    }
+    return table;
+}();
+
+}  // namespace cranzel::exact

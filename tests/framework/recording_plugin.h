@@ -1,0 +1,104 @@
+#pragma once
+// A plug-in object for the framework tests: n parameters of 0 to 100 (defaults 10,
+// 20, 30, …) and every notification that reaches the host or the editor written
+// to a log as one readable line, so a test can compare the exact sequence.
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/api_base.h"
+
+namespace cranzel::test {
+
+inline PluginConfig RecordingConfig(int nParams, int nPresets = 1) {
+    PluginConfig config;
+    config.paramCount = nParams;
+    config.presetCount = nPresets;
+    config.effectName = "Recorder";
+    config.editorWidth = 1024;
+    config.editorHeight = 627;
+    config.editorMinWidth = 341;
+    config.editorMaxWidth = 3072;
+    config.editorMinHeight = 209;
+    config.editorMaxHeight = 1881;
+    return config;
+}
+
+class RecordingPlugin : public IPlugAPIBase {
+public:
+    explicit RecordingPlugin(const PluginConfig& config) : IPlugAPIBase(config) {
+        for (int i = 0; i < NParams(); ++i) {
+            const std::string name = "Param " + std::to_string(i);
+            GetParam(i)->InitFloat(name.c_str(), 10.0 * (i + 1), 0.0, 100.0, 0.01);
+        }
+    }
+    explicit RecordingPlugin(int nParams, int nPresets = 1) : RecordingPlugin(RecordingConfig(nParams, nPresets)) {}
+
+    std::vector<std::string> log;
+    bool resizeAnswer = false;
+
+    void OnParamChange(int idx, ParamChangeSource source, int offset) override {
+        Record("OnParamChange(%d,%s,%d)", idx, ParamChangeSourceText(source), offset);
+        IPlugAPIBase::OnParamChange(idx, source, offset);
+    }
+    void OnEditorParamChange(int idx, ParamChangeSource source) override {
+        Record("OnEditorParamChange(%d,%s)", idx, ParamChangeSourceText(source));
+    }
+    void SendParameterValueToEditor(int idx, double value, bool normalized) override {
+        Record("SendParameterValueToEditor(%d,%g,%d)", idx, value, normalized);
+        IPlugAPIBase::SendParameterValueToEditor(idx, value, normalized);
+    }
+    bool HandleEditorMessage(int msgTag, int ctrlTag, int size, const void*) override {
+        Record("HandleEditorMessage(%d,%d,%d)", msgTag, ctrlTag, size);
+        return true;
+    }
+    void OnMidiForEditor(const MidiMessage& m) override {
+        Record("OnMidiForEditor(%d,%d,%d,%d)", m.offset, m.status, m.data1, m.data2);
+    }
+    void OnSysExForEditor(const SysExMessage& m) override {
+        Record("OnSysExForEditor(%d,%d,%d)", m.offset, m.size, m.size > 0 ? m.data[0] : -1);
+    }
+    void BeginHostParamEdit(int idx) override { Record("BeginHostParamEdit(%d)", idx); }
+    void InformHostOfParamValue(int idx, double normalized) override {
+        Record("InformHostOfParamValue(%d,%g)", idx, normalized);
+    }
+    void EndHostParamEdit(int idx) override { Record("EndHostParamEdit(%d)", idx); }
+    bool RequestEditorResize(int width, int height) override {
+        Record("RequestEditorResize(%d,%d)", width, height);
+        return resizeAnswer;
+    }
+    void OnPresetRecalled() override { Record("OnPresetRecalled"); }
+    void HostSpecificSetup() override { Record("HostSpecificSetup"); }
+    void OnHostKnown() override { Record("OnHostKnown"); }
+    void IdleHook() override { Record("IdleHook"); }
+
+    // The queues, as the VST 3 processor side reaches them.
+    using IPlugAPIBase::midiMsgsFromEditor_;
+    using IPlugAPIBase::midiMsgsFromProcessor_;
+    using IPlugAPIBase::paramChangeFromProcessor_;
+    using IPlugAPIBase::StartIdleTimer;
+    using IPlugAPIBase::StopIdleTimer;
+    using IPlugAPIBase::sysExDataFromEditor_;
+    using IPlugAPIBase::sysExDataFromProcessor_;
+    using IPlugAPIBase::sysExScratch_;
+
+    std::vector<double> Values() const {
+        std::vector<double> values;
+        for (int i = 0; i < NParams(); ++i) values.push_back(GetParam(i)->GetValue());
+        return values;
+    }
+
+private:
+    [[gnu::format(printf, 2, 3)]] void Record(const char* format, ...) {
+        char line[128];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        log.emplace_back(line);
+    }
+};
+
+}  // namespace cranzel::test

@@ -1,0 +1,1 @@
+// copied with the page

@@ -1,0 +1,66 @@
+// Assembles the editor page: the controls, the scope and meter, the settings
+// buttons, and the page functions through which the plug-in talks to them.
+
+import { decodeUtf8 } from './base64.js';
+import { startAnimationLoop } from './animation_loop.js';
+import { ControlPanel } from './control_panel.js';
+import { kTagDownloadResult, kTagParamDescription, kTagScopeData } from './message_tags.js';
+import { parseParamDescription } from './param_description.js';
+import { PeakMeter } from './peak_meter.js';
+import { installPageFunctions, plugin } from './protocol.js';
+import { readScopeSnapshot } from './scope_snapshot.js';
+import { ScopePoller } from './scope_poller.js';
+import { ScopeView } from './scope_view.js';
+import { SettingsPanel } from './settings_panel.js';
+
+const byId = (id) => document.getElementById(id);
+
+const panel = new ControlPanel(byId('controls'));
+const scope = new ScopeView(byId('scope'));
+const meter = new PeakMeter({ element: byId('meter'), canvas: byId('meter-bar'), readout: byId('meter-readout') });
+const poller = new ScopePoller(plugin.requestScope);
+const settings = new SettingsPanel(
+    {
+        exportButton: byId('export-settings'),
+        importButton: byId('import-settings'),
+        fileInput: byId('import-file'),
+        status: byId('status'),
+    },
+    panel,
+);
+
+let connected = false;
+
+function loadDescription(bytes) {
+    const params = parseParamDescription(decodeUtf8(bytes));
+    if (!params) return;
+    panel.load(params);
+    settings.enable();
+    if (connected) return;
+    // The plug-in is listening from its first description on: start asking for the scope.
+    connected = true;
+    startAnimationLoop({
+        onFrame: (now) => {
+            poller.frame(now);
+            meter.render(now);
+        },
+        onResume: () => poller.reset(),
+    });
+}
+
+function showScope(bytes) {
+    poller.replied();
+    const snapshot = readScopeSnapshot(bytes);
+    if (!snapshot) return;
+    scope.show(snapshot.points);
+    meter.addPeak(snapshot.peak, performance.now());
+}
+
+installPageFunctions({
+    onParamValue: (index, normalized) => panel.setFromPlugin(index, normalized),
+    onData: (msgTag, bytes) => {
+        if (msgTag === kTagParamDescription) loadDescription(bytes);
+        else if (msgTag === kTagScopeData) showScope(bytes);
+        else if (msgTag === kTagDownloadResult) settings.showDownloadResult(bytes);
+    },
+});

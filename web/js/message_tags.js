@@ -1,0 +1,5 @@
+// Tags of the data messages exchanged with the plug-in.
+export const kTagParamDescription = -1; // plug-in to page: JSON description of every parameter
+export const kTagScopeRequest = 1;      // page to plug-in: ask for a scope snapshot
+export const kTagScopeData = 2;         // plug-in to page: the snapshot
+export const kTagDownloadResult = 3;    // plug-in to page: saved file path, or no data when saving failed
