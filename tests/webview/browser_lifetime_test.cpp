@@ -52,6 +52,12 @@ bool MapsContain(const std::string& mapsFile, const std::string& library) {
     return false;
 }
 
+TEST_F(BrowserLifetime, TheHelperIsFoundBesideTheModuleByDefault) {
+    view->Browser().SetHelperPath({});
+    ASSERT_TRUE(OpenAndWaitReady());
+    EXPECT_GT(view->Browser().HelperProcessId(), 0);
+}
+
 TEST_F(BrowserLifetime, ScriptsBeforeReadyAndAfterCloseAreDroppedUncalled) {
     int calls = 0;
     auto count = [&](const std::string&) { ++calls; };

@@ -73,6 +73,15 @@ TEST_F(Page, ScriptResultsReachTheCompletionAsJson) {
     }
 }
 
+TEST_F(Page, TextsLargerThanTheSocketTakesAtOnceArriveWhole) {
+    const std::size_t size = std::size_t{3} << 20;
+    EXPECT_EQ(Evaluate("'" + std::string(size, 'x') + "'.length"), std::to_string(size));
+    view->events.clear();
+    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(size) + ")); 0");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; }));
+    EXPECT_EQ(view->Texts("message").front(), "\"" + std::string(size, 'y') + "\"");
+}
+
 TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {
     bool called = false;
     view->RunScript("throw new Error('no')", [&](const std::string&) { called = true; });

@@ -33,6 +33,7 @@ public:
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
+    // [main loop] The web view, for the window to hold.
     GtkWidget* Widget() const { return GTK_WIDGET(view_); }
 
     // [main loop] Serves `folder` under the page host and loads `uri`.
