@@ -3,8 +3,6 @@
 #include <atomic>
 #include <utility>
 
-#include "pluginterfaces/gui/iplugview.h"
-
 namespace cranzel {
 
 using Steinberg::int32;
