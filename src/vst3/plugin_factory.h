@@ -43,32 +43,33 @@ public:
     // [any thread] Whether a class with this ID is registered.
     bool isClassRegistered(const Steinberg::FUID& cid) const;
 
-    // FUnknown [any thread]: IPluginFactory, IPluginFactory2, IPluginFactory3, FUnknown.
+    // [any thread] FUnknown: answers IPluginFactory, IPluginFactory2, IPluginFactory3
+    // and FUnknown. The last release destroys the factory.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
     Steinberg::uint32 PLUGIN_API release() override;
 
-    // IPluginFactory [any thread]. The info calls answer kInvalidArgument for a null
+    // [any thread] IPluginFactory. The info calls answer kInvalidArgument for a null
     // result pointer or an index that names no registered class.
     Steinberg::tresult PLUGIN_API getFactoryInfo(Steinberg::PFactoryInfo* info) override;
     Steinberg::int32 PLUGIN_API countClasses() override;
     Steinberg::tresult PLUGIN_API getClassInfo(Steinberg::int32 index, Steinberg::PClassInfo* info) override;
-    // kResultOk with the requested interface (holding its own reference); otherwise
+    // [any thread] kResultOk with the requested interface (holding its own reference); otherwise
     // *obj is null and the result is kNoInterface for an unknown class, a failed
     // creation or an interface the new object does not answer (the object is then
     // released again), kInvalidArgument for a null class or interface ID.
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid,
                                                  void** obj) override;
 
-    // IPluginFactory2 [any thread]
+    // [any thread] IPluginFactory2
     Steinberg::tresult PLUGIN_API getClassInfo2(Steinberg::int32 index, Steinberg::PClassInfo2* info) override;
 
-    // IPluginFactory3 [any thread]. The host context is not used: kNotImplemented.
+    // [any thread] IPluginFactory3. The host context is not used: kNotImplemented.
     Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index, Steinberg::PClassInfoW* info) override;
     Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) override;
 
 protected:
-    // Runs from the last release only.
+    // [any thread] Runs from the last release only.
     virtual ~CPluginFactory();
 
 private:

@@ -3,15 +3,6 @@
 #include <atomic>
 #include <utility>
 
-#include "pluginterfaces/gui/iplugview.h"
-
-// EditControllerEx1 brings the SDK's editor view base, whose queryInterface names
-// IPlugView; the SDK subset defines none of its GUI interface IDs, so the one the
-// controller needs is defined here.
-namespace Steinberg {
-DEF_CLASS_IID(IPlugView)
-}  // namespace Steinberg
-
 namespace cranzel {
 
 using Steinberg::int32;

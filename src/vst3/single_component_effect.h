@@ -15,8 +15,8 @@
 //      a later initialize builds them again.
 //
 // IComponent and IEditController both declare getState and setState with the same
-// signature, yet a single component must answer the two differently (the component
-// state carries the whole state; the controller side has none of its own). The two
+// signature, yet a single component answers the two differently (the component state
+// usually carries everything; the controller side has nothing of its own). The two
 // pairs therefore lead to hooks of their own: getProcessorState / setProcessorState
 // for IComponent, getControllerState / setControllerState for IEditController.
 //
@@ -70,9 +70,10 @@ public:
     SingleComponentEffect();
     ~SingleComponentEffect() override;
 
-    // IPluginBase, reached through IComponent, IEditController and IPluginBase alike.
-    // [ui] kResultFalse when a host context is already stored; derived classes call
-    // this first and build their buses, parameters and units only after kResultOk.
+    // [ui] IPluginBase::initialize, reached through IComponent, IEditController and
+    // IPluginBase alike. Stores the host context (with a reference); kResultFalse when
+    // one is already stored. Derived classes call this first and build their buses,
+    // parameters and units only after kResultOk.
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
     // [ui] Removes all buses, parameters, units and program lists, releases the
     // component handler and drops the host context.
@@ -126,14 +127,14 @@ public:
     // [ui] 0: no process-context field is requested.
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
 
-    // FUnknown [any thread]. Answers IComponent, IAudioProcessor,
+    // [any thread] FUnknown. Answers IComponent, IAudioProcessor,
     // IProcessContextRequirements and IUnitInfo, then whatever EditControllerEx1
     // answers (IEditController, IEditController2, IConnectionPoint, IPluginBase,
     // IDependent, FUnknown). A derived class that answers more, or refuses one of
     // these, overrides queryInterface and ends with this one.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    // One count for the whole object, FObject's, changed atomically: hosts may release
-    // the component and the controller interface on different threads.
+    // [any thread] One count for the whole object, FObject's, changed atomically: hosts
+    // may release the component and the controller interface on different threads.
     Steinberg::uint32 PLUGIN_API addRef() override;
     Steinberg::uint32 PLUGIN_API release() override;
 

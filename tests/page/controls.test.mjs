@@ -8,8 +8,8 @@ import { assertNear, editorSuite } from './editor_suite.mjs';
 const openEditor = editorSuite();
 const kMix = 3;
 
-async function connectedEditor() {
-    const editor = await openEditor();
+async function connectedEditor(options) {
+    const editor = await openEditor(options);
     await editor.connect();
     await editor.clearMessages();
     return editor;
@@ -160,13 +160,15 @@ describe('the controls', () => {
     });
 
     test('the wheel steps the control; a run of steps is one gesture', async () => {
-        const editor = await connectedEditor();
+        // On the fake clock the wheel's rest comes only when the test says so.
+        const editor = await connectedEditor({ clock: true });
         const { x, y } = await editor.knobCentre(kMix);
         await editor.page.mouse.move(x, y);
         await editor.page.mouse.wheel(0, -100);
         await editor.page.mouse.wheel(0, -100);
         await editor.page.mouse.wheel(0, 100);
-        await editor.page.waitForFunction(() => window.__postedMessages.some((m) => m.includes('EPCFUI')));
+        assert.equal((await editor.paramMessages()).at(-1).msg, 'SPVFUI', 'the gesture stays open while the wheel turns');
+        await editor.page.clock.runFor(1000);
         const messages = await editor.paramMessages();
         assert.deepEqual(messages.map((m) => m.msg), ['BPCFUI', 'SPVFUI', 'SPVFUI', 'SPVFUI', 'EPCFUI']);
         assertNear(messages[1].value, 0.51);

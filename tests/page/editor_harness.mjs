@@ -73,7 +73,7 @@ export const percentF = (value) => value.toFixed(6);
 
 export const base64 = (bytes) => Buffer.from(bytes).toString('base64');
 
-async function serve(route, problems) {
+async function serve(route, problems, beforeServe) {
     const url = new URL(route.request().url());
     if (url.origin !== kOrigin) {
         problems.push(`request outside the page: ${url.href}`);
@@ -86,6 +86,7 @@ async function serve(route, problems) {
         await route.abort();
         return;
     }
+    await beforeServe(url.pathname);
     try {
         const body = await readFile(file);
         await route.fulfill({ status: 200, contentType: kContentTypes[path.extname(file)] ?? 'application/octet-stream', body });
@@ -168,7 +169,12 @@ export class EditorPage {
 // clock: install Playwright's fake clock before the page loads, so timers, animation
 // frames and performance.now() move only when a test moves them.
 // instruments: functions run in the page before its own scripts, for observing it.
-export async function openEditor(browser, { width = 1024, height = 627, clock = false, instruments = [] } = {}) {
+// beforeServe(pathname): awaited before a file is served, to hold parts of the page
+// back; waitUntil: how far the page must have loaded when this returns.
+export async function openEditor(
+    browser,
+    { width = 1024, height = 627, clock = false, instruments = [], beforeServe = async () => {}, waitUntil = 'load' } = {},
+) {
     const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, acceptDownloads: true });
     const page = await context.newPage();
     const problems = [];
@@ -176,11 +182,11 @@ export async function openEditor(browser, { width = 1024, height = 627, clock = 
     page.on('console', (message) => {
         if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
     });
-    await context.route('**/*', (route) => serve(route, problems));
+    await context.route('**/*', (route) => serve(route, problems, beforeServe));
     await injectScripts(context, page, [kCaptureMessages, ...pageScripts()]);
     for (const instrument of instruments) await page.addInitScript(instrument);
     if (clock) await page.clock.install();
-    await page.goto(`${kOrigin}/index.html`);
+    await page.goto(`${kOrigin}/index.html`, { waitUntil });
     if (clock) await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 100);
     return new EditorPage(context, page, problems);
 }

@@ -70,6 +70,29 @@ test('malformed calls and unknown tags change nothing and raise no error', async
     assert.deepEqual(await editor.paramMessages(), []);
 });
 
+test("calls made before the page's modules have run are kept and replayed", async () => {
+    let release;
+    const held = new Promise((resolve) => {
+        release = resolve;
+    });
+    const editor = await openEditor({
+        beforeServe: (pathname) => (pathname === '/js/main.js' ? held : undefined),
+        waitUntil: 'commit',
+    });
+    await editor.page.waitForFunction(() => typeof window.SAMFD === 'function');
+    await editor.connect(kValues);
+    await editor.sendData(3, Buffer.from('/tmp/cranzel-settings.json'));
+    assert.equal(await editor.page.getByRole('slider').count(), 0, 'the modules are still held back');
+
+    release();
+    await editor.page.waitForFunction(() => document.querySelectorAll('[role="slider"]').length === 5);
+    assert.deepEqual(
+        await Promise.all([0, 1, 2, 3, 4].map((i) => editor.valueText(i))),
+        ['10.00 %', '25.00 %', '33.33 %', '80.00 %', '95.0 %'],
+    );
+    assert.equal(await editor.page.locator('#status').textContent(), 'Settings saved to /tmp/cranzel-settings.json');
+});
+
 test('values beyond [0, 1] are shown at the end of the range', async () => {
     const editor = await openEditor();
     await editor.connect();

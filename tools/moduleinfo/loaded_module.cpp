@@ -8,7 +8,7 @@ namespace cranzel::tools {
 
 std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::string& error)
 {
-    std::unique_ptr<LoadedModule> module(new LoadedModule);
+    auto module = std::make_unique<LoadedModule>();
     module->library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module->library_ == nullptr) {
         const char* reason = dlerror();

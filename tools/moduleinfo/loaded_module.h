@@ -11,18 +11,17 @@ namespace cranzel::tools {
 
 class LoadedModule {
 public:
-    // Loads `path`. On failure returns null and says why in `error`.
+    // [main thread] Loads `path`. On failure returns null and says why in `error`.
     static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string& error);
+    LoadedModule() = default;
     ~LoadedModule();
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
 
-    // The module's factory; the module keeps the reference it took.
+    // [main thread] The module's factory; the module keeps the reference it took.
     Steinberg::IPluginFactory* factory() const { return factory_; }
 
 private:
-    LoadedModule() = default;
-
     void* library_ = nullptr;
     bool entered_ = false;
     Steinberg::IPluginFactory* factory_ = nullptr;

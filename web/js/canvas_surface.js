@@ -9,9 +9,13 @@ export class CanvasSurface {
         this.context = canvas.getContext('2d');
         this.#redraw = redraw;
         this.#fit();
-        new ResizeObserver(() => {
+        const refit = () => {
             if (this.#fit()) this.#redraw();
-        }).observe(canvas);
+        };
+        new ResizeObserver(refit).observe(canvas);
+        // A zoom or a move to a screen of another density changes the pixel ratio
+        // without changing the canvas's size on the page.
+        window.addEventListener('resize', refit);
     }
 
     // True when the backing store changed size (and so was cleared).

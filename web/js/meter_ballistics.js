@@ -4,7 +4,7 @@
 
 export const kMeterFloorDb = -60;
 
-export const toDb = (peak) => (peak > 0 ? 20 * Math.log10(peak) : -Infinity);
+const toDb = (peak) => (peak > 0 ? 20 * Math.log10(peak) : -Infinity);
 
 class FallingValue {
     #db = -Infinity;

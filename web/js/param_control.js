@@ -4,6 +4,7 @@
 // edit session; control_input.js turns pointer, wheel and keys into those changes.
 
 import { EditSession } from './edit_session.js';
+import { formatFixed } from './fixed_format.js';
 import { KnobGraphic } from './knob_graphic.js';
 import { toNormalized, toPlain } from './param_description.js';
 import { displayHint, meaningText, valueText } from './value_display.js';
@@ -72,7 +73,7 @@ export class ParamControl {
         this.#valueElement.textContent = text;
         this.#meaningElement.textContent = meaning;
         const plain = toPlain(this.#param, this.#normalized);
-        this.knob.setAttribute('aria-valuenow', plain.toFixed(displayHint(this.#param).decimals));
+        this.knob.setAttribute('aria-valuenow', formatFixed(plain, displayHint(this.#param).decimals));
         this.knob.setAttribute('aria-valuetext', meaning ? `${text}, ${meaning}` : text);
     }
 

@@ -17,7 +17,7 @@ const segmentColour = (topDb, lit) => {
 // The displayed reading in tenths of a dB, or null below the floor.
 const reading = (db) => (db > kMeterFloorDb ? Math.round(Math.min(0, db) * 10) / 10 : null);
 
-export function dbText(tenths) {
+function dbText(tenths) {
     if (tenths === null) return `${kMinus}\u221e`;
     const text = tenths.toFixed(1);
     return text === '-0.0' ? '0.0' : text.replace('-', kMinus);

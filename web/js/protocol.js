@@ -55,4 +55,9 @@ export function installPageFunctions(handlers) {
     window.SCVFD = () => {};
     window.SCMFD = () => {};
     window.SMMFD = () => {};
+
+    // Calls that arrived before this module ran (early_calls.js kept them).
+    const early = window.cranzelEarlyCalls ?? [];
+    delete window.cranzelEarlyCalls;
+    for (const { name, args } of early) window[name](...args);
 }
