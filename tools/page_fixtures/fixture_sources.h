@@ -9,11 +9,11 @@
 
 namespace cranzel::fixtures {
 
-// The JSON text OnPageLoaded hands to SendDataToEditor (tag -1) for the plug-in's
+// [any thread] The JSON text OnPageLoaded hands to SendDataToEditor (tag -1) for the plug-in's
 // five parameters at their defaults.
 std::string CapturedParamDescription();
 
-// The snapshot the scope request answers after 16 blocks of 512 frames at 48 kHz of a
+// [any thread] The snapshot the scope request answers after 16 blocks of 512 frames at 48 kHz of a
 // 110 Hz sine (0.8 left, 0.6 right), fully wet at the other defaults: a quantised
 // staircase with flat steps, and its peak.
 ScopeSnapshot RenderedScopeSnapshot();
