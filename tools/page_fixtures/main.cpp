@@ -4,6 +4,7 @@
 // plug-in's own code:
 //   param-description.json  the parameter description a page load sends
 //   scope-snapshot.bin      2052 bytes of a scope snapshot of a known signal
+//   page-scripts.txt        the scripts the web view injects into every page, one per line
 // Exit status: 0 on success, 1 when a file cannot be written, 2 on a usage error.
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "editor/web_view.h"
 #include "fixture_sources.h"
 
 namespace {
@@ -44,7 +46,10 @@ int main(int argc, char** argv) {
 
     const std::string description = cranzel::fixtures::CapturedParamDescription();
     const cranzel::ScopeSnapshot snapshot = cranzel::fixtures::RenderedScopeSnapshot();
+    std::string scripts;
+    for (const char* script : cranzel::IWebView::kPageScripts) scripts.append(script).push_back('\n');
     const bool written = WriteFile(folder / "param-description.json", description.data(), description.size()) &&
-                         WriteFile(folder / "scope-snapshot.bin", snapshot.data(), snapshot.size());
+                         WriteFile(folder / "scope-snapshot.bin", snapshot.data(), snapshot.size()) &&
+                         WriteFile(folder / "page-scripts.txt", scripts.data(), scripts.size());
     return written ? 0 : 1;
 }
