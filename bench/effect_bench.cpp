@@ -39,8 +39,9 @@ const char* Name(Setting s) { return s == Setting::kDefault ? "default" : s == S
 class Params {
 public:
     explicit Params(Setting setting) : setting_(setting) {
-        InitCranzelParams([this](int i) { return &params_[static_cast<std::size_t>(i)]; });
-        for (int i = 0; i < kNumParams; ++i) refs_[static_cast<std::size_t>(i)] = &params_[static_cast<std::size_t>(i)];
+        auto paramAt = [this](int index) { return &params_[static_cast<std::size_t>(index)]; };
+        InitCranzelParams(paramAt);
+        refs_ = CollectBlockParams(paramAt);
         if (setting == Setting::kBusy)
             for (int i : {kParamResolution, kParamDownsample, kParamGateRate, kParamMix})
                 params_[static_cast<std::size_t>(i)].SetValue(100.0);
@@ -61,7 +62,7 @@ private:
     Setting setting_;
     bool flip_ = false;
     std::array<IParam, kNumParams> params_;
-    std::array<const IParam*, kNumParams> refs_{};
+    BlockParamRefs refs_{};
 };
 
 struct Buffers {

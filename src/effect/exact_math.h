@@ -26,6 +26,7 @@
 
 namespace cranzel::exact {
 
+// [any thread] The library calls behind the fast forms, for the arguments they leave.
 [[gnu::cold, gnu::noinline]] inline float LibraryRound(float x) noexcept { return std::round(x); }
 [[gnu::cold, gnu::noinline]] inline double LibraryRound(double x) noexcept { return std::round(x); }
 [[gnu::cold, gnu::noinline]] inline double LibraryFmodOne(double x) noexcept { return std::fmod(x, 1.0); }
