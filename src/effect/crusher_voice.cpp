@@ -228,49 +228,77 @@ void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrame
 }
 
 // Every control settled: hold factor, levels, phase step, gate switch and mix
-// weights are the same for every frame of the block, and the phase, when its step
-// no longer changes it, the same too.
-void ProcessSettled(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
-    const int32_t holdFactor = HoldFactor(exact::RoundHalfAway(voice.holdSmoothed));
-    const Quantiser quantise(exact::RoundHalfAway(voice.bitsSmoothed));
-    const double phaseStep = static_cast<double>(voice.gateRateSmoothed) / voice.sampleRate;
-    const bool gateEnabled = voice.gateRateSmoothed > kGateMinRate;
-    const double wetWeight = voice.mixSmoothed;
-    const double dryWeight = 1.0f - voice.mixSmoothed;
-    FrameState state(voice);
+// weights are the same for every frame of the block. The frames then run in holds:
+// a hold starts where the counter is 0, takes and quantises a new sample once, and
+// lasts until the counter comes round to 0 again. When the phase step no longer
+// changes the phase, the gate's state is the same for the whole block as well.
+struct SettledControls {
+    int32_t holdFactor;
+    Quantiser quantise;
+    double phaseStep;
+    bool gateEnabled;
+    double wetWeight;
+    double dryWeight;
 
-    const bool phaseStill =
-        SameBits(phaseStep + state.gatePhase, state.gatePhase) && !(state.gatePhase > kPhaseWrapCycles);
-    const bool gateStuckClosed = gateEnabled && !(exact::FractionalPart(state.gatePhase) < 0.5);
+    explicit SettledControls(const CrusherVoice& voice) noexcept
+        : holdFactor(HoldFactor(exact::RoundHalfAway(voice.holdSmoothed))),
+          quantise(exact::RoundHalfAway(voice.bitsSmoothed)),
+          phaseStep(static_cast<double>(voice.gateRateSmoothed) / voice.sampleRate),
+          gateEnabled(voice.gateRateSmoothed > kGateMinRate),
+          wetWeight(voice.mixSmoothed),
+          dryWeight(1.0f - voice.mixSmoothed) {}
+};
 
-    double wetLeft = quantise(state.heldLeft);
-    double wetRight = quantise(state.heldRight);
+// Controls and state come by value: as locals they stay in registers, where the
+// buffers' stores cannot alias them.
+template <bool kPhaseMoves>
+FrameState ProcessHolds(const SettledControls c, FrameState state, double* left, double* right, int nFrames) noexcept {
+    double wetLeft = c.quantise(state.heldLeft);
+    double wetRight = c.quantise(state.heldRight);
     GateHalf gateHalf;
+    const bool gateAlwaysClosed = !kPhaseMoves && c.gateEnabled && gateHalf.Closed(state.gatePhase);
 
-    for (int i = 0; i < nFrames; ++i) {
-        const double dryLeft = left[i];
-        const double dryRight = right[i];
-        if (state.holdCounter == 0) {
-            state.heldLeft = dryLeft;
-            state.heldRight = dryRight;
-            wetLeft = quantise(dryLeft);
-            wetRight = quantise(dryRight);
+    int i = 0;
+    while (i < nFrames) {
+        int end = i + 1;
+        if (state.holdCounter >= 0 && state.holdCounter < c.holdFactor) {
+            if (state.holdCounter == 0) {
+                state.heldLeft = left[i];
+                state.heldRight = right[i];
+                wetLeft = c.quantise(state.heldLeft);
+                wetRight = c.quantise(state.heldRight);
+            }
+            const int remaining = c.holdFactor - state.holdCounter;
+            end = remaining < nFrames - i ? i + remaining : nFrames;
+            state.holdCounter = end - i == remaining ? 0 : state.holdCounter + (end - i);
+        } else {
+            // A counter left outside [0, factor) by a longer hold comes back frame by frame.
+            state.holdCounter = AdvanceHoldCounter(state.holdCounter, c.holdFactor);
         }
-        state.holdCounter = AdvanceHoldCounter(state.holdCounter, holdFactor);
 
-        bool gateClosed = gateStuckClosed;
-        if (!phaseStill) {
-            const double position = state.AdvancePhase(phaseStep);
-            gateClosed = gateEnabled && gateHalf.Closed(position);
+        for (; i < end; ++i) {
+            bool gateClosed = gateAlwaysClosed;
+            if constexpr (kPhaseMoves) {
+                const double position = state.AdvancePhase(c.phaseStep);  // advances with the gate open too
+                gateClosed = c.gateEnabled && gateHalf.Closed(position);
+            }
+            const double gatedLeft = gateClosed ? 0.0 : wetLeft;
+            const double gatedRight = gateClosed ? 0.0 : wetRight;
+            left[i] = Clip(c.wetWeight * gatedLeft + c.dryWeight * left[i]);
+            right[i] = Clip(c.wetWeight * gatedRight + c.dryWeight * right[i]);
         }
-        const double gatedLeft = gateClosed ? 0.0 : wetLeft;
-        const double gatedRight = gateClosed ? 0.0 : wetRight;
-
-        left[i] = Clip(wetWeight * gatedLeft + dryWeight * dryLeft);
-        right[i] = Clip(wetWeight * gatedRight + dryWeight * dryRight);
     }
+    return state;
+}
 
-    state.StoreInto(voice);
+void ProcessSettled(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
+    const SettledControls controls(voice);
+    const FrameState state(voice);
+    const bool phaseStill = SameBits(controls.phaseStep + state.gatePhase, state.gatePhase) &&
+                            !(state.gatePhase > kPhaseWrapCycles);
+    const FrameState end = phaseStill ? ProcessHolds<false>(controls, state, left, right, nFrames)
+                                      : ProcessHolds<true>(controls, state, left, right, nFrames);
+    end.StoreInto(voice);
 }
 
 }  // namespace
