@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     // repetitions at random so all three see the same conditions, and report medians.
     // Flags given on the command line come later and win.
     std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
+    std::string defaults[] = {"--benchmark_repetitions=30", "--benchmark_min_time=0.05",
+                              "--benchmark_enable_random_interleaving=true",
                               "--benchmark_report_aggregates_only=true"};
     for (std::string& flag : defaults) args.push_back(flag.data());
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
