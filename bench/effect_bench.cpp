@@ -4,7 +4,7 @@
 // the same buffers (the floor any block processing pays).
 //
 // Settings: the defaults; a busy one (Gate Rate 100 = 20 Hz, Downsample 100 = hold
-// 40, Resolution 100 = 16 bits, Mix 100); and a gliding one whose parameters jump
+// 40, Resolution 100 = 16 bits, the rest at their defaults); and a gliding one whose parameters jump
 // every block, so the controls never settle. After the table it prints ns per
 // frame and the ratios literal / shipped and shipped / copy (medians of interleaved
 // repetitions).
@@ -43,7 +43,7 @@ public:
         InitCranzelParams(paramAt);
         refs_ = CollectBlockParams(paramAt);
         if (setting == Setting::kBusy)
-            for (int i : {kParamResolution, kParamDownsample, kParamGateRate, kParamMix})
+            for (int i : {kParamResolution, kParamDownsample, kParamGateRate})
                 params_[static_cast<std::size_t>(i)].SetValue(100.0);
     }
     // Before each block: the gliding setting swaps between two sets of knob positions.
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     std::string defaults[] = {"--benchmark_repetitions=30", "--benchmark_min_time=0.05",
                               "--benchmark_enable_random_interleaving=true",
-                              "--benchmark_report_aggregates_only=true"};
+                              "--benchmark_report_aggregates_only=true", "--benchmark_color=false"};
     for (std::string& flag : defaults) args.push_back(flag.data());
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
