@@ -153,6 +153,8 @@ bool BitIdentical(Setting setting) {
 // The console table, then one summary line per setting.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_None) {}  // plain text, so the summary reads cleanly after it
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     std::string defaults[] = {"--benchmark_repetitions=30", "--benchmark_min_time=0.05",
                               "--benchmark_enable_random_interleaving=true",
-                              "--benchmark_report_aggregates_only=true", "--benchmark_color=false"};
+                              "--benchmark_report_aggregates_only=true"};
     for (std::string& flag : defaults) args.push_back(flag.data());
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
