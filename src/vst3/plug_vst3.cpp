@@ -1,0 +1,283 @@
+#include "vst3/plug_vst3.h"
+
+#include <cstring>
+#include <exception>
+
+#include "framework/host_identification.h"
+#include "platform/host_context.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "vst3/param_ids.h"
+#include "vst3/vst3_text.h"
+
+namespace cranzel {
+namespace Vst = Steinberg::Vst;
+using Steinberg::int32;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+using Steinberg::uint32;
+
+IPlugVST3::IPlugVST3(const PluginConfig& config)
+    : IPlugAPIBase(config),
+      IPlugVST3ProcessorBase(config, *this,
+                             ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}) {}
+
+IPlugVST3::~IPlugVST3() = default;
+
+// ---- FUnknown -----------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::queryInterface(const Steinberg::TUID iid, void** obj) {
+    if (!obj) return Steinberg::kInvalidArgument;
+    QUERY_INTERFACE(iid, obj, Vst::IMidiMapping::iid, Vst::IMidiMapping)
+    QUERY_INTERFACE(iid, obj, Vst::ChannelContext::IInfoListener::iid, Vst::ChannelContext::IInfoListener)
+    if (Steinberg::FUnknownPrivate::iidEqual(iid, Vst::IConnectionPoint::iid)) {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+uint32 PLUGIN_API IPlugVST3::addRef() { return SingleComponentEffect::addRef(); }
+
+uint32 PLUGIN_API IPlugVST3::release() { return SingleComponentEffect::release(); }
+
+// ---- Steinberg::IPluginBase -----------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::initialize(Steinberg::FUnknown* context) {
+    // Hosts initialize through the component and again through the controller: the
+    // second call finds everything built.
+    if (initialized_) return kResultFalse;
+    if (const tresult stored = SingleComponentEffect::initialize(context); stored != kResultOk) return stored;
+    try {
+        BuildBuses(BusLists());
+        InitializeController(*this, EffectKind(), AcceptsMidi(), *this, parameters);
+        IdentifyHostOf(context);
+        OnHostKnown();
+        NotifyAllParamsChanged(kSourceReset);
+        platform::OfferHostContext(context);
+    } catch (const std::exception&) {
+        TerminateController();
+        SingleComponentEffect::terminate();
+        return kResultFalse;
+    }
+    initialized_ = true;
+    return kResultOk;
+}
+
+void IPlugVST3::IdentifyHostOf(Steinberg::FUnknown* context) {
+    if (HostKind() != kHostUninit || !context) return;
+    Steinberg::FUnknownPtr<Vst::IHostApplication> host(context);
+    if (!host) return;
+    Vst::String128 name{};
+    host->getName(name);
+    SetHost(vst3::NarrowLowBytes(name, vst3::kString128Chars).c_str(), 0);
+}
+
+tresult PLUGIN_API IPlugVST3::terminate() {
+    TerminateController();
+    initialized_ = false;
+    return SingleComponentEffect::terminate();
+}
+
+// ---- IComponent -----------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::setActive(Steinberg::TBool state) {
+    try {
+        OnActiveChanged(state != 0);
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+    return kResultOk;
+}
+
+// ---- IAudioProcessor ----------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
+                                                 Vst::SpeakerArrangement* outputs, int32 numOuts) {
+    return SetBusArrangements(inputs, numIns, outputs, numOuts, BusLists());
+}
+
+tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize) {
+    return CanProcessSampleSize(symbolicSampleSize);
+}
+
+uint32 PLUGIN_API IPlugVST3::getLatencySamples() { return GetLatencySamples(); }
+
+uint32 PLUGIN_API IPlugVST3::getTailSamples() { return GetTailSamples(); }
+
+tresult PLUGIN_API IPlugVST3::setupProcessing(Vst::ProcessSetup& setup) { return SetupProcessing(setup); }
+
+tresult PLUGIN_API IPlugVST3::setProcessing(Steinberg::TBool state) { return SetProcessing(state); }
+
+tresult PLUGIN_API IPlugVST3::process(Vst::ProcessData& data) { return Process(data, audioInputs, audioOutputs); }
+
+// ---- IEditController ------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::setComponentState(Steinberg::IBStream*) { return kResultOk; }
+
+tresult IPlugVST3::getControllerState(Steinberg::IBStream*) { return kResultOk; }
+
+tresult IPlugVST3::setControllerState(Steinberg::IBStream*) { return kResultOk; }
+
+tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, Vst::ParameterInfo& info) {
+    if (paramIndex < 0 || paramIndex >= parameters.getParameterCount()) return kResultFalse;
+    return SingleComponentEffect::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API IPlugVST3::getParamStringByValue(Vst::ParamID id, Vst::ParamValue valueNormalized,
+                                                    Vst::String128 string) {
+    if (!string) return kResultFalse;
+    try {
+        return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+}
+
+tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
+                                                    Vst::ParamValue& valueNormalized) {
+    if (!string) return kResultFalse;
+    try {
+        return SingleComponentEffect::getParamValueByString(id, string, valueNormalized);
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+}
+
+tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
+    try {
+        return SetParamNormalized(*this, parameters, id, value);
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+}
+
+Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name) {
+    if (!HasEditor() || !name || std::strcmp(name, Vst::ViewType::kEditor) != 0) return nullptr;
+    Steinberg::IPlugView* view = nullptr;
+    try {
+        view = MakeEditorView();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (view) {
+        lastView_ = view;
+        lastViewFrame_ = nullptr;
+    }
+    return view;
+}
+
+Steinberg::IPlugView* IPlugVST3::MakeEditorView() { return nullptr; }
+
+tresult PLUGIN_API IPlugVST3::setKnobMode(Vst::KnobMode) { return kResultOk; }
+
+// ---- IUnitInfo ------------------------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::getUnitInfo(int32 unitIndex, Vst::UnitInfo& info) {
+    if (unitIndex < 0 || unitIndex >= getUnitCount()) return kResultFalse;
+    return SingleComponentEffect::getUnitInfo(unitIndex, info);
+}
+
+tresult PLUGIN_API IPlugVST3::getProgramName(Vst::ProgramListID listId, int32 programIndex, Vst::String128 name) {
+    return GetProgramName(*this, listId, programIndex, name);
+}
+
+// ---- IMidiMapping, IInfoListener --------------------------------------------------------
+
+tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 busIndex, Steinberg::int16 channel,
+                                                          Vst::CtrlNumber midiControllerNumber, Vst::ParamID& id) {
+    return GetMidiControllerAssignment(busIndex, channel, midiControllerNumber, id);
+}
+
+tresult PLUGIN_API IPlugVST3::setChannelContextInfos(Vst::IAttributeList* list) {
+    try {
+        return SetChannelContextInfos(list);
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+}
+
+// ---- Framework operations that reach the host --------------------------------------------
+
+void IPlugVST3::BeginHostParamEdit(int paramIdx) {
+    if (IsPluginParam(paramIdx)) beginEdit(static_cast<Vst::ParamID>(paramIdx));
+}
+
+void IPlugVST3::InformHostOfParamValue(int paramIdx, double normalized) {
+    if (IsPluginParam(paramIdx)) performEdit(static_cast<Vst::ParamID>(paramIdx), normalized);
+}
+
+void IPlugVST3::EndHostParamEdit(int paramIdx) {
+    if (IsPluginParam(paramIdx)) endEdit(static_cast<Vst::ParamID>(paramIdx));
+}
+
+void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
+    if (!IsPluginParam(paramIdx)) return;
+    if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(paramIdx)))
+        parameter->setNormalized(normalized);
+    IParam& param = *GetParam(paramIdx);
+    param.SetValue(param.FromNormalized(normalized));
+    InformHostOfParamValue(paramIdx, normalized);
+    OnParamChange(paramIdx, kSourceUI, -1);
+    OnEditorParamChange(paramIdx, kSourceUI);
+}
+
+void IPlugVST3::PushAllParamsToHost() {
+    for (int i = 0; i < NParams(); ++i)
+        if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(i)))
+            parameter->setNormalized(GetParam(i)->GetNormalized());
+    startGroupEdit();
+    for (int i = 0; i < NParams(); ++i) InformHostOfParamValue(i, GetParam(i)->GetNormalized());
+    finishGroupEdit();
+}
+
+void IPlugVST3::NotifyHostParamDetailsChanged() {
+    if (componentHandler) componentHandler->restartComponent(Vst::kParamTitlesChanged);
+}
+
+void IPlugVST3::ChangeLatency(int frames) {
+    IPlugProcessor::ChangeLatency(frames);
+    if (componentHandler) componentHandler->restartComponent(Vst::kLatencyChanged);
+}
+
+bool IPlugVST3::RequestEditorResize(int width, int height) {
+    if (!HasEditor()) return true;
+    if ((width != EditorWidth() || height != EditorHeight()) && lastView_ && lastViewFrame_) {
+        Steinberg::ViewRect rect(0, 0, width, height);
+        lastViewFrame_->resizeView(lastView_, &rect);
+    }
+    SetEditorSize(width, height);
+    return true;
+}
+
+int IPlugVST3::TrackColor(int& red, int& green, int& blue) {
+    const uint32_t color = ChannelColor();
+    red = static_cast<int>((color >> 16) & 0xFF);
+    green = static_cast<int>((color >> 8) & 0xFF);
+    blue = static_cast<int>(color & 0xFF);
+    return 0;
+}
+
+void IPlugVST3::TrackName(std::string& name) { name = ChannelName(); }
+
+int IPlugVST3::TrackIndex() { return ChannelIndex(); }
+
+void IPlugVST3::TrackNamespace(std::string& name) { name = ChannelNamespace(); }
+
+int IPlugVST3::TrackNamespaceIndex() { return ChannelNamespaceOrder(); }
+
+// ---- Editor view link ---------------------------------------------------------------------
+
+void IPlugVST3::EditorViewFrameChanged(Steinberg::IPlugView* view, Steinberg::IPlugFrame* frame) noexcept {
+    if (view && view == lastView_) lastViewFrame_ = frame;
+}
+
+void IPlugVST3::EditorViewDestroyed(Steinberg::IPlugView* view) noexcept {
+    if (view && view == lastView_) {
+        lastView_ = nullptr;
+        lastViewFrame_ = nullptr;
+    }
+}
+
+}  // namespace cranzel

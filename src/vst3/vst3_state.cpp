@@ -1,0 +1,84 @@
+// The component state a host stores in its projects:
+//
+//   offset 0   the parameter chunk (SerializeParams; its end is found by reading it)
+//   offset n   the bypass flag, int32 little-endian, 1 when bypassed, else 0
+//
+// No header, version or length of its own: projects saved with this layout must
+// keep loading, so it never changes.
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "framework/host_identification.h"
+#include "framework/state_chunk.h"
+#include "pluginterfaces/base/ibstream.h"
+#include "vst3/plug_vst3.h"
+
+namespace cranzel {
+using Steinberg::int32;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+namespace {
+constexpr int32 kReadPieceBytes = 128;
+constexpr int32 kBypassFlagBytes = 4;
+}  // namespace
+
+tresult IPlugVST3::getProcessorState(Steinberg::IBStream* stream) {
+    if (!stream) return kResultFalse;
+    StateChunk chunk;
+    if (!SerializeParams(chunk)) return kResultFalse;
+    stream->write(chunk.Size() > 0 ? const_cast<uint8_t*>(chunk.GetData()) : nullptr, chunk.Size(), nullptr);
+    const uint32_t bypassed = Bypassed() ? 1 : 0;
+    std::array<uint8_t, kBypassFlagBytes> flag{static_cast<uint8_t>(bypassed), 0, 0, 0};
+    stream->write(flag.data(), kBypassFlagBytes, nullptr);
+    return kResultOk;
+}
+
+tresult IPlugVST3::setProcessorState(Steinberg::IBStream* stream) {
+    if (!stream) return kResultFalse;
+
+    // 1. Everything the stream holds, in pieces. A failed read ends it, except under
+    //    a host whose streams report failures while still delivering the data.
+    StateChunk chunk;
+    const bool readThroughErrors = HostKind() == kHostWaveLab;
+    std::array<uint8_t, kReadPieceBytes> piece{};
+    for (;;) {
+        int32 bytesRead = 0;
+        const tresult result = stream->read(piece.data(), kReadPieceBytes, &bytesRead);
+        if (result != kResultOk && !readThroughErrors) break;
+        if (bytesRead <= 0) break;
+        if (!chunk.PutBytes(piece.data(), std::min(bytesRead, kReadPieceBytes))) return kResultFalse;
+    }
+
+    // 2. The parameters. A chunk too short for them is not a state of this plug-in
+    //    (or a damaged one): what could be read stays, and no trailer is looked for
+    //    in the wrong place.
+    const int end = UnserializeParams(chunk, 0);
+    if (end < 0) return kResultFalse;
+
+    // 3. The bypass flag right after the parameters.
+    stream->seek(end, Steinberg::IBStream::kIBSeekSet, nullptr);
+    std::array<uint8_t, kBypassFlagBytes> flag{};
+    if (stream->read(flag.data(), kBypassFlagBytes, nullptr) != kResultOk) return kResultFalse;
+    const auto bypass = static_cast<int32>(static_cast<uint32_t>(flag[0]) | static_cast<uint32_t>(flag[1]) << 8 |
+                                           static_cast<uint32_t>(flag[2]) << 16 | static_cast<uint32_t>(flag[3]) << 24);
+
+    // 4. The host's parameter objects and the editor follow. The processor's own
+    //    bypass follows the bypass parameter's changes in process.
+    try {
+        for (int i = 0; i < NParams(); ++i)
+            if (Steinberg::Vst::Parameter* parameter = parameters.getParameter(static_cast<Steinberg::Vst::ParamID>(i)))
+                parameter->setNormalized(GetParam(i)->GetNormalized());
+        if (Steinberg::Vst::Parameter* bypassParameter = BypassParameter())
+            bypassParameter->setNormalized(static_cast<double>(bypass));
+        OnStateRestored();
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+    return kResultOk;
+}
+
+}  // namespace cranzel

@@ -1,0 +1,183 @@
+#pragma once
+// The host's side of the conversation, as small as each test needs it: audio
+// buffers with their ProcessData, event lists, state streams with the quirks real
+// hosts have, attribute lists for the channel context, a component handler without
+// group edits, a plug frame and the host objects' context.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstattributes.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "ref_counted.h"
+
+namespace cranzel::test {
+
+// Buffers for one direction: [bus][channel][frame], and the AudioBusBuffers over them.
+template <typename T>
+class HostBuses {
+public:
+    HostBuses(const std::vector<int>& channelsPerBus, int frames) {
+        samples_.resize(channelsPerBus.size());
+        pointers_.resize(channelsPerBus.size());
+        buffers_.resize(channelsPerBus.size());
+        for (std::size_t b = 0; b < channelsPerBus.size(); ++b) {
+            samples_[b].assign(static_cast<std::size_t>(channelsPerBus[b]), std::vector<T>(static_cast<std::size_t>(frames)));
+            for (auto& channel : samples_[b]) pointers_[b].push_back(channel.data());
+            buffers_[b].numChannels = channelsPerBus[b];
+            if constexpr (sizeof(T) == sizeof(double))
+                buffers_[b].channelBuffers64 = pointers_[b].data();
+            else
+                buffers_[b].channelBuffers32 = pointers_[b].data();
+        }
+    }
+    HostBuses(const HostBuses&) = delete;
+    HostBuses& operator=(const HostBuses&) = delete;
+
+    std::vector<T>& Channel(int bus, int channel) {
+        return samples_[static_cast<std::size_t>(bus)][static_cast<std::size_t>(channel)];
+    }
+    void Fill(T value) {
+        for (auto& bus : samples_)
+            for (auto& channel : bus) std::fill(channel.begin(), channel.end(), value);
+    }
+    Steinberg::Vst::AudioBusBuffers* Buffers() { return buffers_.empty() ? nullptr : buffers_.data(); }
+    int BusCount() const { return static_cast<int>(buffers_.size()); }
+
+private:
+    std::vector<std::vector<std::vector<T>>> samples_;
+    std::vector<std::vector<T*>> pointers_;
+    std::vector<Steinberg::Vst::AudioBusBuffers> buffers_;
+};
+
+// One host block of T samples (float: 32-bit, double: 64-bit) with its ProcessData.
+template <typename T>
+class HostBlock {
+public:
+    HostBlock(const std::vector<int>& inputChannels, const std::vector<int>& outputChannels, int frames)
+        : in(inputChannels, frames), out(outputChannels, frames) {
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = sizeof(T) == sizeof(double) ? Steinberg::Vst::kSample64 : Steinberg::Vst::kSample32;
+        data.numSamples = frames;
+        data.numInputs = in.BusCount();
+        data.inputs = in.Buffers();
+        data.numOutputs = out.BusCount();
+        data.outputs = out.Buffers();
+    }
+    // A stereo-in, stereo-out block.
+    explicit HostBlock(int frames) : HostBlock({2}, {2}, frames) {}
+
+    HostBuses<T> in;
+    HostBuses<T> out;
+    Steinberg::Vst::ProcessData data;
+};
+
+class EventList final : public host::RefCounted<EventList, Steinberg::Vst::IEventList> {
+public:
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override {
+        if (index < 0 || index >= getEventCount()) return Steinberg::kInvalidArgument;
+        e = events[static_cast<std::size_t>(index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override {
+        events.push_back(e);
+        return Steinberg::kResultOk;
+    }
+    std::vector<Steinberg::Vst::Event> events;
+};
+
+// A memory stream that can behave like the hosts' streams do: deliver at most
+// `pieceLimit` bytes per read, fail one particular read (still delivering its bytes),
+// and report a read at the end as an error or as success with nothing.
+class TestStream final : public host::RefCounted<TestStream, Steinberg::IBStream> {
+public:
+    explicit TestStream(std::vector<uint8_t> content = {}) : bytes(std::move(content)) {}
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
+                                        Steinberg::int32* numBytesWritten) override;
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
+
+    std::vector<uint8_t> bytes;
+    std::size_t cursor = 0;
+    int pieceLimit = 1 << 30;
+    int failingRead = -1;           // 0-based index of a read that reports kResultFalse with its bytes
+    bool errorAtEnd = false;        // a read with nothing left reports kResultFalse
+    int reads = 0;
+    int writes = 0;
+};
+
+class AttributeList final : public host::RefCounted<AttributeList, Steinberg::Vst::IAttributeList> {
+public:
+    Steinberg::tresult PLUGIN_API setInt(AttrID id, Steinberg::int64 value) override;
+    Steinberg::tresult PLUGIN_API getInt(AttrID id, Steinberg::int64& value) override;
+    Steinberg::tresult PLUGIN_API setFloat(AttrID, double) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API getFloat(AttrID, double&) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API setString(AttrID id, const Steinberg::Vst::TChar* string) override;
+    Steinberg::tresult PLUGIN_API getString(AttrID id, Steinberg::Vst::TChar* string, Steinberg::uint32 sizeInBytes) override;
+    Steinberg::tresult PLUGIN_API setBinary(AttrID, const void*, Steinberg::uint32) override {
+        return Steinberg::kNotImplemented;
+    }
+    Steinberg::tresult PLUGIN_API getBinary(AttrID, const void*&, Steinberg::uint32&) override {
+        return Steinberg::kResultFalse;
+    }
+
+private:
+    std::map<std::string, Steinberg::int64> ints_;
+    std::map<std::string, std::u16string> strings_;
+};
+
+// A host application whose name is any UTF-16 text.
+class WideNameHost final : public host::RefCounted<WideNameHost, Steinberg::Vst::IHostApplication> {
+public:
+    explicit WideNameHost(std::u16string name) : name_(std::move(name)) {}
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override {
+        *obj = nullptr;
+        return Steinberg::kNotImplemented;
+    }
+
+private:
+    std::u16string name_;
+};
+
+// A component handler of a host without group edits (no IComponentHandler2).
+class PlainHandler final : public host::RefCounted<PlainHandler, Steinberg::Vst::IComponentHandler> {
+public:
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override {
+        performed.push_back({id, value});
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
+
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> performed;
+};
+
+class TestFrame final : public host::RefCounted<TestFrame, Steinberg::IPlugFrame> {
+public:
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override {
+        resizes.push_back({view, *rect});
+        return Steinberg::kResultOk;
+    }
+    struct Resize {
+        Steinberg::IPlugView* view;
+        Steinberg::ViewRect rect;
+    };
+    std::vector<Resize> resizes;
+};
+
+// Little-endian bytes of doubles, as the parameter chunk stores them.
+std::vector<uint8_t> DoubleBytes(const std::vector<double>& values);
+
+}  // namespace cranzel::test
