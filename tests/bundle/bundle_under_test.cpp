@@ -1,0 +1,16 @@
+#include "bundle_under_test.h"
+
+namespace cranzel::test {
+
+std::filesystem::path BundlePath() { return CRANZEL_BUNDLE_DIR; }
+
+std::filesystem::path ModulePath() { return host::Vst3Module::LibraryPathOf(BundlePath()); }
+
+LoadedBundle LoadBundle(std::string& error) {
+    LoadedBundle bundle;
+    bundle.module = host::Vst3Module::Load(BundlePath(), error);
+    bundle.context = host::MakeHostObject<host::HostApplication>(kTestHostName);
+    return bundle;
+}
+
+}  // namespace cranzel::test
