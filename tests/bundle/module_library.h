@@ -10,11 +10,14 @@
 
 #include "pluginterfaces/base/ipluginbase.h"
 
+#include "bundle_under_test.h"
+
 namespace cranzel::test {
 
 class ModuleLibrary {
 public:
     explicit ModuleLibrary(const std::filesystem::path& module) {
+        KeepModuleMapped();
         handle_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
             const char* why = dlerror();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -38,9 +39,8 @@ Bytes StateBytes(const std::vector<double>& values, uint32_t bypass) {
     return bytes;
 }
 
-Bytes WithoutLast(Bytes bytes, std::size_t count) {
-    bytes.resize(bytes.size() - count);
-    return bytes;
+Bytes WithoutLast(const Bytes& bytes, std::size_t count) {
+    return Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
 }
 
 class State : public BundleTest {
