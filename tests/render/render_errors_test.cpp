@@ -113,6 +113,12 @@ TEST_F(RenderErrors, SayWhatIsWrongInOneLineAndWriteNothing) {
         {"the input as output by another name", stereo, {"in.wav", "-o", "./in.wav"}, "would overwrite the input"},
         {"an output folder that does not exist", stereo, {"in.wav", "-o", "missing/out.wav"}, "cannot create a file in"},
         {"an unknown option", stereo, {"in.wav", "--loud"}, "unknown option '--loud'"},
+        {"a failed render over an earlier result",
+         [](const RenderErrors& t) {
+             t.WriteStereoInput("in.wav");
+             t.WriteText("out.wav", "the result of an earlier render");
+         },
+         {"in.wav", "-o", "out.wav", "--set", "Volume=101"}, "outside its range"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
