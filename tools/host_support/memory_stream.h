@@ -4,6 +4,7 @@
 // kResultOk), seeks past the end extend it with zeros.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pluginterfaces/base/ibstream.h"
@@ -15,8 +16,10 @@ namespace cranzel::host {
 class MemoryStream final : public RefCounted<MemoryStream, Steinberg::IBStream> {
 public:
     MemoryStream() = default;
+    // Positioned at the start of `bytes`, as a host hands a stored state to setState.
     explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
+    // [any thread, one call at a time] IBStream.
     Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
     Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
                                         Steinberg::int32* numBytesWritten) override;
