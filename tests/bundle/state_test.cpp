@@ -137,10 +137,19 @@ TEST_F(State, ReadsStreamsThatDeliverInPieces) {
     }
 }
 
-// The parameters come first and are taken; the missing flag fails the call.
+// The parameters come first and are taken; the missing flag fails the call when the
+// stream says that reading it failed.
 TEST_F(State, AStreamWithoutItsFlagFailsButRestoresTheParameters) {
-    EXPECT_EQ(Restore(WithoutLast(StateBytes(kStored, 0), 4)), kResultFalse);
+    EXPECT_EQ(Restore(WithoutLast(StateBytes(kStored, 1), 4)), kResultFalse);
     EXPECT_EQ(instance_->StoredValues(), kStored);
+}
+
+// A stream that answers a read at its end with success and no bytes: the flag reads as 0.
+TEST_F(State, AStreamWithoutItsFlagThatReadsNothingRestoresUnbypassed) {
+    ASSERT_EQ(instance_->Controller().setParamNormalized(kBypassId, 1.0), kResultOk);
+    EXPECT_EQ(Restore(*instance_, WithoutLast(StateBytes(kStored, 1), 4), ReadErrors::kNever), kResultOk);
+    EXPECT_EQ(instance_->StoredValues(), kStored);
+    EXPECT_EQ(instance_->Controller().getParamNormalized(kBypassId), 0.0);
 }
 
 TEST_F(State, AnEmptyStreamChangesNothing) {

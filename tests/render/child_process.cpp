@@ -9,8 +9,6 @@
 #include <array>
 #include <cerrno>
 
-extern char** environ;
-
 namespace cranzel::test {
 namespace {
 
@@ -61,7 +59,8 @@ void Drain(Pipe& out, Pipe& err, ChildResult& result) {
 
 }  // namespace
 
-ChildResult RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory) {
+ChildResult RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+                     const std::vector<std::string>& environment) {
     ChildResult result;
     Pipe out, err;
     if (out.read < 0 || err.read < 0) return result;
@@ -76,8 +75,20 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const std::files
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    std::vector<std::string> variables = environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment) replaced = replaced || given.rfind(name, 0) == 0;
+        if (!replaced) variables.push_back(variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     out.CloseWrite();
     err.CloseWrite();

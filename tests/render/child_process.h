@@ -17,7 +17,9 @@ struct ChildResult {
 };
 
 // `arguments[0]` is the program's path; the child runs in `workingDirectory` with
-// this process's environment (sanitizer options included).
-ChildResult RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory);
+// this process's environment (sanitizer options included), where each "NAME=VALUE"
+// of `environment` replaces or adds a variable.
+ChildResult RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory,
+                     const std::vector<std::string>& environment = {});
 
 }  // namespace cranzel::test
