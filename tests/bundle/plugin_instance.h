@@ -3,8 +3,9 @@
 //
 // Created as IComponent (what hosts ask the factory for), initialized with the host
 // context, asked for its other interfaces, which a single component answers from the
-// same object, and its default-active buses activated. The destructor stops processing and deactivates when the test left
-// it running, then terminates: the order a host keeps.
+// same object, and its default-active buses activated. The destructor stops
+// processing and deactivates when the test left it running, then terminates: the
+// order a host keeps.
 
 #include <cstdint>
 #include <memory>

@@ -259,7 +259,8 @@ TYPED_TEST(Processing, SilenceFlagsOnTheInputChangeNothing) {
     EXPECT_EQ(block.OutBus(0).silenceFlags, 0u) << "the output's flags are the host's";
 
     // Real silence, flagged: the output is the effect's answer to silence.
-    PairedRun<TypeParam> quiet(this->instance_->Processor(), *this->reference_, Channels<TypeParam>(2, std::vector<TypeParam>(512)), 256);
+    Channels<TypeParam> silence(2, std::vector<TypeParam>(512));
+    PairedRun<TypeParam> quiet(this->instance_->Processor(), *this->reference_, std::move(silence), 256);
     quiet.Block().InBus(0).silenceFlags = 0x3;
     ASSERT_TRUE(quiet.Next(256));
     ASSERT_TRUE(quiet.Next(256));

@@ -200,7 +200,8 @@ TEST_F(State, AnotherPluginsBytesLeaveTheEffectUsable) {
         for (int c = 0; c < 2; ++c) std::copy(signal[c].begin(), signal[c].end(), block.In(0, c).begin());
         for (int round = 0; round < 4; ++round) ASSERT_EQ(fresh->Processor().process(block.data), kResultOk);
         for (int c = 0; c < 2; ++c)
-            for (float sample : block.Out(0, c)) ASSERT_TRUE(std::isfinite(sample) && std::fabs(sample) <= 1.0f) << sample;
+            for (float sample : block.Out(0, c))
+                ASSERT_TRUE(std::isfinite(sample) && std::fabs(sample) <= 1.0f) << sample;
     }
 }
 
@@ -223,7 +224,8 @@ TEST_F(State, ReadsThroughFailedReadsOnlyForTheHostThatReportsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hostName);
         std::string error;
-        auto instance = PluginInstance::Create(Factory(), host::MakeHostObject<host::HostApplication>(c.hostName), error);
+        auto context = host::MakeHostObject<host::HostApplication>(c.hostName);
+        auto instance = PluginInstance::Create(Factory(), context, error);
         ASSERT_TRUE(instance) << error;
         EXPECT_EQ(Restore(*instance, StateBytes(kStored, 0), ReadErrors::kOnShortReads), c.result);
         EXPECT_EQ(instance->StoredValues(), c.values);

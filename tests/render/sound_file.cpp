@@ -15,7 +15,8 @@ std::vector<float> Sound::Channel(int channel) const {
 }
 
 Sound MakeSound(int channels, int sampleRate, int frames, uint32_t seed) {
-    Sound sound{channels, sampleRate, std::vector<float>(static_cast<std::size_t>(channels) * static_cast<std::size_t>(frames))};
+    const auto count = static_cast<std::size_t>(channels) * static_cast<std::size_t>(frames);
+    Sound sound{channels, sampleRate, std::vector<float>(count)};
     uint32_t state = seed * 2654435761u + 7u;
     for (int i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
