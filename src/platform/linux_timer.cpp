@@ -122,7 +122,12 @@ public:
             std::lock_guard lock(registry.mutex);
             if (identifier_ == 0) return;
             Leave(registry);
-            if (registry.timers.empty()) released = std::move(registry.runLoop);
+            if (registry.timers.empty()) {
+                released = std::move(registry.runLoop);
+                // The registry itself is never destroyed, so its list gives its storage back
+                // here: a host that unloads the module must not lose memory with it.
+                std::vector<Timer_impl*>().swap(registry.timers);
+            }
         }
         // The last timer is gone: the run loop's reference goes with it, outside the
         // lock, since a host may do anything in its release.

@@ -41,12 +41,4 @@ struct LoadedBundle {
 // [ui] Loads the bundle; null module with the reason in `error` when it cannot.
 LoadedBundle LoadBundle(std::string& error);
 
-// [any thread] Keeps the module mapped for the life of the test process, as hosts do
-// that keep the modules they have scanned. Every test still enters and leaves the
-// module (ModuleEntry, ModuleExit, dlclose); only the unmapping is left to a suite of
-// its own (unload/), because the module's process-wide timer registry keeps a heap
-// block that nothing frees once the module is unmapped: it would show up as a leak
-// in every test here and drown the leaks these suites look for.
-void KeepModuleMapped();
-
 }  // namespace cranzel::test

@@ -17,7 +17,6 @@ namespace cranzel::test {
 class ModuleLibrary {
 public:
     explicit ModuleLibrary(const std::filesystem::path& module) {
-        KeepModuleMapped();
         handle_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
             const char* why = dlerror();

@@ -1,7 +1,5 @@
 #include "direct_process.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include "effect_instance.h"
@@ -11,20 +9,8 @@
 
 namespace cranzel::test {
 
-namespace {
-// Mapped for the life of the test process, as in the bundle suites: unloading the
-// module is tested there, and the timer registry's storage that the module loses on
-// unloading is not this suite's concern.
-void KeepModuleMapped() {
-    static void* const resident = dlopen(host::Vst3Module::LibraryPathOf(CRANZEL_BUNDLE_DIR).c_str(),
-                                         RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    (void)resident;
-}
-}  // namespace
-
 std::optional<Sound> ProcessDirectly(const Sound& input, const PlainSettings& settings, std::string& error) {
     constexpr int kBlock = 512;
-    KeepModuleMapped();
     auto module = host::Vst3Module::Load(CRANZEL_BUNDLE_DIR, error);
     if (!module) return std::nullopt;
     auto context = host::MakeHostObject<host::HostApplication>("cranzel-render");

@@ -35,15 +35,7 @@ public:
             arguments.push_back("--bundle");
             arguments.push_back(CRANZEL_BUNDLE_DIR);
         }
-        return RunChild(arguments, folder_, {LeakSuppressions()});
-    }
-
-    // The children's leak checking, with the module's unload leak set aside
-    // (module_unload.supp says why).
-    static std::string LeakSuppressions() {
-        const char* given = std::getenv("LSAN_OPTIONS");
-        return std::string("LSAN_OPTIONS=") + (given && *given ? std::string(given) + ":" : "") +
-               "print_suppressions=0:suppressions=" + CRANZEL_RENDER_LEAK_SUPPRESSIONS;
+        return RunChild(arguments, folder_);
     }
 
     std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
