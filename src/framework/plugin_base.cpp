@@ -13,7 +13,7 @@ constexpr const char* kUserPresetName = "user preset";
 }  // namespace
 
 IPluginBase::IPluginBase(int nParams, int nPresets)
-    : IEditorDelegate(nParams), presetSlots_(static_cast<std::size_t>(std::max(nPresets, 0))) {}
+    : WebViewEditorDelegate(nParams), presetSlots_(static_cast<std::size_t>(std::max(nPresets, 0))) {}
 
 IPluginBase::~IPluginBase() = default;
 

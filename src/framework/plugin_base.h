@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/editor_delegate.h"
+#include "editor/web_view_editor_delegate.h"
 #include "framework/state_chunk.h"
 
 namespace cranzel {
@@ -22,7 +22,7 @@ struct PresetSlot {
     StateChunk chunk;
 };
 
-class IPluginBase : public IEditorDelegate {
+class IPluginBase : public WebViewEditorDelegate {
 public:
     // [ui] nParams parameters and nPresets empty preset slots.
     IPluginBase(int nParams, int nPresets);

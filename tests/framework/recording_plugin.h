@@ -46,10 +46,20 @@ public:
     void OnEditorParamChange(int idx, ParamChangeSource source) override {
         Record("OnEditorParamChange(%d,%s)", idx, ParamChangeSourceText(source));
     }
+    // The editor side keeps the editor delegate's own defaults: these tests are about
+    // the framework without a page, so the web editor's scripts stay out of the way.
+    void* OpenEditorWindow(void* parent) override { return IEditorDelegate::OpenEditorWindow(parent); }
     void SendParameterValueToEditor(int idx, double value, bool normalized) override {
         Record("SendParameterValueToEditor(%d,%g,%d)", idx, value, normalized);
-        IPlugAPIBase::SendParameterValueToEditor(idx, value, normalized);
+        IEditorDelegate::SendParameterValueToEditor(idx, value, normalized);
     }
+    void SendDataToEditor(int msgTag, int size, const void* data) override {
+        IEditorDelegate::SendDataToEditor(msgTag, size, data);
+    }
+    void SendControlMessageToEditor(int ctrlTag, int msgTag, int size, const void* data) override {
+        IEditorDelegate::SendControlMessageToEditor(ctrlTag, msgTag, size, data);
+    }
+    void SendMidiToEditor(const MidiMessage& m) override { IEditorDelegate::SendMidiToEditor(m); }
     bool HandleEditorMessage(int msgTag, int ctrlTag, int size, const void*) override {
         Record("HandleEditorMessage(%d,%d,%d)", msgTag, ctrlTag, size);
         return true;
