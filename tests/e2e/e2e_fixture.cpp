@@ -43,11 +43,12 @@ std::filesystem::path EditorEndToEnd::CopyBundle(const std::optional<std::filesy
     return path;
 }
 
-bool EditorEndToEnd::StartHost(const std::filesystem::path& bundle) {
-    host = std::make_unique<HostProcess>(
-        CRANZEL_HOST_PROGRAM, std::vector<std::string>{"--no-editor", bundle.string()},
-        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display->Name()},
-                                                         {"XDG_DATA_HOME", (scratch / "data").string()}});
+bool EditorEndToEnd::StartHost(const std::filesystem::path& bundle,
+                               std::vector<std::pair<std::string, std::string>> environment) {
+    environment.emplace_back("DISPLAY", display->Name());
+    environment.emplace_back("XDG_DATA_HOME", (scratch / "data").string());
+    host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, std::vector<std::string>{"--no-editor", bundle.string()},
+                                         environment);
     if (!host->Ready()) return false;
     x->Watch(static_cast<Window>(host->Window()));
     return true;

@@ -39,8 +39,10 @@ protected:
     std::filesystem::path ProbeBundle() { return CopyBundle(std::filesystem::path(CRANZEL_PROBE_PAGE_DIR)); }
     std::filesystem::path RealPageBundle() { return CopyBundle(std::filesystem::path(CRANZEL_WEB_DIR)); }
 
-    // Starts cranzel-host on `bundle` without its editor; false when it did not come up.
-    bool StartHost(const std::filesystem::path& bundle);
+    // Starts cranzel-host on `bundle` without its editor, with `environment` added to
+    // the test's; false when it did not come up.
+    bool StartHost(const std::filesystem::path& bundle,
+                   std::vector<std::pair<std::string, std::string>> environment = {});
     // Opens the editor through the host.
     bool Open();
     bool Close();

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,10 +15,17 @@ namespace {
 
 constexpr int kCycles = 20;
 // Growth of the host's resident memory over all cycles that still counts as none:
-// allocators keep freed memory, and under the address sanitizer freed blocks wait in
-// quarantine. A browser session left behind per opening (a helper's worth of
-// buffers, scripts and queued messages) would exceed it.
-constexpr long kRssToleranceKb = 24 * 1024;
+// allocators keep some freed memory for later. A plain build grows by a few dozen
+// kilobytes here; a browser session left behind per opening (its buffers, scripts
+// and queued messages) would exceed the margin.
+constexpr long kRssToleranceKb = 8 * 1024;
+
+// The address sanitizer keeps freed blocks in quarantine (up to 256 MB) to catch late
+// uses; for a count of resident memory the host must give them back at once.
+std::pair<std::string, std::string> NoQuarantine() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return {"ASAN_OPTIONS", std::string(options ? options : "") + ":quarantine_size_mb=0"};
+}
 
 bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
 
@@ -56,7 +64,7 @@ protected:
 };
 
 TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
-    ASSERT_TRUE(StartHost(ProbeBundle()));
+    ASSERT_TRUE(StartHost(ProbeBundle(), {NoQuarantine()}));
     // One round first: whatever the first opening sets up for good is not a leak.
     ASSERT_TRUE(OpenAndLoad());
     ASSERT_TRUE(CloseAndSettle());
