@@ -15,7 +15,7 @@ packages=(
   # JSON, audio files, X11 and the web view engine of the editor helper
   nlohmann-json3-dev libsndfile1-dev libx11-dev libwebkit2gtk-4.1-dev
   # windowed and browser tests
-  xvfb xauth x11-utils chromium nodejs npm
+  xvfb xauth x11-utils libxtst-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
 )
@@ -25,6 +25,12 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
   [[ "$status" == ii* ]] || missing+=("$p")
 done
+
+# Node.js and npm may come from elsewhere than Debian (nodesource's nodejs bundles
+# npm and conflicts with Debian's npm package): what counts is that both commands run.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if ((${#missing[@]})); then
   echo "bootstrap: installing ${missing[*]}"

@@ -2,11 +2,10 @@
 // Base64 as the page and the plug-in exchange it: the standard alphabet
 // ("A"-"Z", "a"-"z", "0"-"9", "+", "/"), "=" filling the last group, no line breaks.
 //
-// The decoder is deliberately forgiving in one way and strict in another, because
-// the page relies on both: it sizes its result from the text's length and fill
-// characters alone, decodes until the first character outside the alphabet and
-// leaves the rest zero; a text whose size comes out negative ("=", "==") is no
-// payload at all.
+// The decoder sizes its result from the text's length and fill characters alone,
+// decodes until the first character outside the alphabet and leaves the rest zero,
+// so a damaged text still yields the size the page meant; a text whose size comes
+// out negative ("=", "==") carries no payload at all.
 
 #include <cstdint>
 #include <optional>

@@ -46,27 +46,28 @@ public:
     // [ui] Closes the browser, then drops the startup callback, then the bases go.
     ~WebViewEditorDelegate() override;
 
-    // Editor delegate slots replaced here. [ui]
-    // Opens the browser in `parent`; the handle returned (the parent) is kept for
-    // keys passed back to the host.
-    void* OpenEditorWindow(void* parent) override;                                        // 1
-    void CloseEditorWindow() override;                                                   // 2
-    // Resizes the browser (logical pixels, zoom 1) and tells the framework.
-    void OnEditorWindowResized(int width, int height) override;                          // 3
-    // The space bar goes back to the host's window (true); other keys are not handled.
-    bool HandleEditorKeyDown(const KeyPress& key) override;                              // 14
-    bool HandleEditorKeyUp(const KeyPress& key) override;                                // 15: true
-    void SendControlValueToEditor(int ctrlTag, double normalized) override;              // 16: SCVFD
-    void SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize, const void* data) override;  // 17: SCMFD
-    void SendDataToEditor(int msgTag, int dataSize, const void* data) override;          // 18: SAMFD
-    void SendMidiToEditor(const MidiMessage& message) override;                          // 19: SMMFD
+    // Editor delegate slots replaced here: slot number, then the thread.
+    // Opens the browser in `parent` and keeps the handle it returns (the parent), the
+    // window that keys handed back to the host go to.
+    void* OpenEditorWindow(void* parent) override;                                        // 1 [ui]
+    void CloseEditorWindow() override;                                                   // 2 [ui]
+    // Moves the browser to (0, 0, width, height) at zoom 1, then tells the framework.
+    void OnEditorWindowResized(int width, int height) override;                          // 3 [ui]
+    // The space bar is handed back to the host's window (true); other keys are not
+    // handled here (false).
+    bool HandleEditorKeyDown(const KeyPress& key) override;                              // 14 [ui]
+    bool HandleEditorKeyUp(const KeyPress& key) override;                                // 15 [ui]: true
+    void SendControlValueToEditor(int ctrlTag, double normalized) override;              // 16 [ui]: SCVFD
+    void SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize, const void* data) override;  // 17 [ui]: SCMFD
+    void SendDataToEditor(int msgTag, int dataSize, const void* data) override;          // 18 [ui]: SAMFD
+    void SendMidiToEditor(const MidiMessage& message) override;                          // 19 [ui]: SMMFD
     // A plain value (normalized false) is normalized by its parameter first.
-    void SendParameterValueToEditor(int paramIdx, double value, bool normalized) override;  // 21: SPVFD
+    void SendParameterValueToEditor(int paramIdx, double value, bool normalized) override;  // 21 [ui]: SPVFD
 
-    // Web view notifications replaced here. [ui]
-    void OnBrowserReady() override;                          // runs the startup callback, if any
-    void OnPageLoaded() override;                            // the description, then every value
-    void OnPageMessage(const std::string& json) override;    // one message of the page
+    // Web view notifications replaced here: slot number, then the thread.
+    void OnBrowserReady() override;                          // 1 [ui]: runs the startup callback, if any
+    void OnPageLoaded() override;                            // 2 [ui]: the description, then every value
+    void OnPageMessage(const std::string& json) override;    // 3 [ui]: one message of the page
 
     // [ui]
     int32_t MaxScriptLength() const noexcept { return maxScriptLength_; }
@@ -77,7 +78,7 @@ protected:
     void SetEditorStartupCallback(EditorStartupCallback callback) { editorStartupCallback_ = std::move(callback); }
 
 private:
-    // Runs `script` in the page without a completion; dropped when there is no browser.
+    // [ui] Runs `script` in the page without a completion; dropped when there is no browser.
     void RunPageScript(const std::string& script);
 
     int32_t maxScriptLength_ = kMaxScriptLength;

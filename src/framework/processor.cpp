@@ -33,6 +33,23 @@ void CopyInputsZeroRest(Sample* const* inputs, int inputCount, Sample* const* ou
     for (int k = copied; k < outputCount; ++k) std::fill_n(outputs[k], frames, 0.0);
 }
 
+// The 32-bit conversions, in runs of 8 frames: written so, the compiler turns them
+// into packed conversions at -O2 too (a plain element loop stays one sample at a
+// time there). Packed and scalar conversions give the same bits.
+void WidenSamples(const float* __restrict input, Sample* __restrict output, std::size_t frames) noexcept {
+    std::size_t i = 0;
+    for (; i + 8 <= frames; i += 8)
+        for (std::size_t k = 0; k < 8; ++k) output[i + k] = static_cast<Sample>(input[i + k]);
+    for (; i < frames; ++i) output[i] = static_cast<Sample>(input[i]);
+}
+
+void NarrowSamples(const Sample* __restrict input, float* __restrict output, std::size_t frames) noexcept {
+    std::size_t i = 0;
+    for (; i + 8 <= frames; i += 8)
+        for (std::size_t k = 0; k < 8; ++k) output[i + k] = static_cast<float>(input[i + k]);
+    for (; i < frames; ++i) output[i] = static_cast<float>(input[i]);
+}
+
 }  // namespace
 
 IPlugProcessor::IPlugProcessor(const PluginConfig& config)
@@ -189,7 +206,7 @@ void IPlugProcessor::AttachHostBuffers(int direction, int firstChannel, int coun
             *channel.slot = static_cast<Sample*>(host);
             channel.hostFloatBuffer = nullptr;
         } else if (direction == kBusInput) {
-            std::copy_n(static_cast<const float*>(host), frames, channel.ownBuffer.data());
+            WidenSamples(static_cast<const float*>(host), channel.ownBuffer.data(), frames);
             *channel.slot = channel.ownBuffer.data();
         } else {
             *channel.slot = channel.ownBuffer.data();
@@ -204,8 +221,7 @@ void IPlugProcessor::WriteBackOutputs(int nFrames) noexcept {
         // Only an output attached for this block has a host buffer; taking it here
         // keeps a later block from writing through a pointer the host has reclaimed.
         if (!channel.connected || !channel.hostFloatBuffer) continue;
-        std::transform(*channel.slot, *channel.slot + frames, channel.hostFloatBuffer,
-                       [](Sample s) { return static_cast<float>(s); });
+        NarrowSamples(*channel.slot, channel.hostFloatBuffer, frames);
         channel.hostFloatBuffer = nullptr;
     }
 }
@@ -240,7 +256,7 @@ void IPlugProcessor::PassThroughBlock(int nFrames) noexcept {
 }
 
 void IPlugProcessor::ProcessBlock(int nFrames) noexcept {
-    if (bypassed_)
+    if (Bypassed())
         PassThroughBlock(nFrames);
     else
         RenderBlock(inputPointers_.data(), outputPointers_.data(), nFrames);

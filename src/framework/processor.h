@@ -12,6 +12,7 @@
 //   3. 32-bit processing: WriteBackOutputs                           [audio]
 // Nothing on that path allocates or locks; buffers are sized at set-up only.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -140,8 +141,9 @@ public:
     int BlockSize() const noexcept { return blockSize_; }
     int Latency() const noexcept { return latency_; }
     int TailSize() const noexcept { return tailSize_; }
-    bool Bypassed() const noexcept { return bypassed_; }
-    void SetBypassed(bool bypassed) noexcept { bypassed_ = bypassed; }
+    // The bypass flag is also read by the UI thread (the state the host saves).
+    bool Bypassed() const noexcept { return bypassed_.load(std::memory_order_relaxed); }
+    void SetBypassed(bool bypassed) noexcept { bypassed_.store(bypassed, std::memory_order_relaxed); }
     bool RenderingOffline() const noexcept { return renderingOffline_; }
     void SetRenderingOffline(bool offline) noexcept { renderingOffline_ = offline; }
     const TimeInfo& GetTimeInfo() const noexcept { return timeInfo_; }
@@ -171,7 +173,7 @@ private:
     double sampleRate_ = 48000.0;
     int32_t blockSize_ = 0;
     int32_t tailSize_ = 0;
-    bool bypassed_ = false;
+    std::atomic<bool> bypassed_{false};
     bool renderingOffline_ = false;
     std::vector<IoConfig> ioConfigs_;
     std::vector<Sample*> inputPointers_;

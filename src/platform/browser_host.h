@@ -62,7 +62,9 @@ public:
 
     // [ui] Whether the browser exists (Ready).
     bool BrowserExists() const;
+    // [ui] The rectangle last stored by SetBrowserBounds; all zero before.
     BrowserBounds Bounds() const;
+    // [ui] The parent of the last OpenBrowser (kept after CloseBrowser), or null.
     void* ParentWindow() const;
 
     // Options of the platform object, for owners and tests.

@@ -4,15 +4,13 @@
 
 #include "platform/browser_host.h"
 
-#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <dlfcn.h>
-#include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 

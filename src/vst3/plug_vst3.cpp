@@ -24,7 +24,10 @@ IPlugVST3::IPlugVST3(const PluginConfig& config)
       IPlugVST3ProcessorBase(config, *this,
                              ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}) {}
 
-IPlugVST3::~IPlugVST3() = default;
+IPlugVST3::~IPlugVST3() {
+    // A host that releases the object without terminate still gets its handler back.
+    setComponentHandler(nullptr);
+}
 
 // ---- FUnknown -----------------------------------------------------------------------
 

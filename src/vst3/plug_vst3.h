@@ -36,6 +36,7 @@ class IPlugVST3 : public IPlugAPIBase,
 public:
     // [ui, construction] The framework bases and the processor base from the configuration.
     explicit IPlugVST3(const PluginConfig& config);
+    // [ui] Releases the component handler if terminate did not.
     ~IPlugVST3() override;
 
     // ---- FUnknown [any thread] ---------------------------------------------------

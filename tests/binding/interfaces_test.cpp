@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "framework/host_identification.h"
+#include "component_handler.h"
 #include "host_application.h"
 #include "host_fixtures.h"
 #include "platform/linux_event_loop.h"
@@ -36,29 +37,30 @@ FUnknown* Identity(FUnknown* object) {
 
 struct InterfaceCase {
     const char* name;
-    const Steinberg::TUID& iid;
+    const Steinberg::FUID& iid;
     bool answered;
 };
 
-const InterfaceCase kInterfaces[] = {
-    {"IMidiMapping", Vst::IMidiMapping::iid, true},
-    {"IInfoListener", Vst::ChannelContext::IInfoListener::iid, true},
-    {"IConnectionPoint", Vst::IConnectionPoint::iid, false},
-    {"IComponent", Vst::IComponent::iid, true},
-    {"IAudioProcessor", Vst::IAudioProcessor::iid, true},
-    {"IProcessContextRequirements", Vst::IProcessContextRequirements::iid, true},
-    {"IUnitInfo", Vst::IUnitInfo::iid, true},
-    {"IEditController", Vst::IEditController::iid, true},
-    {"IEditController2", Vst::IEditController2::iid, true},
-    {"IPluginBase", Steinberg::IPluginBase::iid, true},
-    {"FUnknown", FUnknown::iid, true},
-    {"IHostApplication", Vst::IHostApplication::iid, false},
-};
-
 TEST(Interfaces, EveryAnswerIsTheOneObjectWithOneMoreReference) {
+    // Built here, not at static initialisation: the identifiers are objects of other
+    // translation units.
+    const InterfaceCase interfaces[] = {
+        {"IMidiMapping", Vst::IMidiMapping::iid, true},
+        {"IInfoListener", Vst::ChannelContext::IInfoListener::iid, true},
+        {"IConnectionPoint", Vst::IConnectionPoint::iid, false},
+        {"IComponent", Vst::IComponent::iid, true},
+        {"IAudioProcessor", Vst::IAudioProcessor::iid, true},
+        {"IProcessContextRequirements", Vst::IProcessContextRequirements::iid, true},
+        {"IUnitInfo", Vst::IUnitInfo::iid, true},
+        {"IEditController", Vst::IEditController::iid, true},
+        {"IEditController2", Vst::IEditController2::iid, true},
+        {"IPluginBase", Steinberg::IPluginBase::iid, true},
+        {"FUnknown", FUnknown::iid, true},
+        {"IHostApplication", Vst::IHostApplication::iid, false},
+    };
     auto plug = TestPlug::Make();
     FUnknown* self = Identity(static_cast<Vst::IComponent*>(plug.get()));
-    for (const InterfaceCase& c : kInterfaces) {
+    for (const InterfaceCase& c : interfaces) {
         SCOPED_TRACE(c.name);
         const auto before = RefCount(self);
         void* obj = reinterpret_cast<void*>(1);
@@ -96,6 +98,16 @@ TEST(Interfaces, TheLastReleaseDestroysTheObject) {
     processor->addRef();
     plug = nullptr;
     EXPECT_EQ(processor->release(), 0u);
+}
+
+TEST(Interfaces, AHandlerIsGivenBackEvenWithoutTerminate) {
+    auto handler = host::MakeHostObject<host::ComponentHandler>();
+    auto plug = TestPlug::Make();
+    ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+    ASSERT_EQ(plug->setComponentHandler(handler.get()), kResultOk);
+    EXPECT_EQ(RefCount(static_cast<Vst::IComponentHandler*>(handler.get())), 3u);  // itself and IComponentHandler2
+    plug = nullptr;
+    EXPECT_EQ(RefCount(static_cast<Vst::IComponentHandler*>(handler.get())), 1u);
 }
 
 // initialize through one door; the other doors (and the same one again) find it done.

@@ -51,29 +51,35 @@ TestPlug::TestPlug(const PluginConfig& config) : IPlugVST3(config) {
 }
 
 void TestPlug::RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexcept {
-    RenderCall call;
-    call.frames = nFrames;
-    for (int i = 0; i < NParams(); ++i) call.paramValues.push_back(GetParam(i)->GetValue());
-    for (int k = 0; k < ChannelCount(kBusInput); ++k) call.inputConnected.push_back(IsChannelConnected(kBusInput, k));
-    renders.push_back(std::move(call));
-
+    if (recordAudioThread) Record(inputs, nFrames);
     const int inputCount = ChannelCount(kBusInput);
     for (int k = 0; k < ChannelCount(kBusOutput); ++k)
         for (int i = 0; i < nFrames; ++i) outputs[k][i] = k < inputCount ? inputs[k][i] * 0.5 : -1.0;
 }
 
+void TestPlug::Record(Sample** inputs, int nFrames) {
+    RenderCall call;
+    call.frames = nFrames;
+    for (int i = 0; i < NParams(); ++i) call.paramValues.push_back(GetParam(i)->GetValue());
+    for (int k = 0; k < ChannelCount(kBusInput); ++k) {
+        call.inputConnected.push_back(IsChannelConnected(kBusInput, k));
+        call.firstInputSamples.push_back(nFrames > 0 ? inputs[k][0] : 0.0);
+    }
+    renders.push_back(std::move(call));
+}
+
 void TestPlug::ProcessMidiMessage(const MidiMessage& message) {
-    midiProcessed.push_back(message);
+    if (recordAudioThread) midiProcessed.push_back(message);
     IPlugVST3::ProcessMidiMessage(message);
 }
 
 void TestPlug::OnParamChange(int paramIdx, ParamChangeSource source, int sampleOffset) {
-    paramChanges.push_back({paramIdx, source, sampleOffset});
+    if (recordAudioThread || source != kSourceHost) paramChanges.push_back({paramIdx, source, sampleOffset, renders.size()});
     IPlugVST3::OnParamChange(paramIdx, source, sampleOffset);
 }
 
 void TestPlug::OnEditorParamChange(int paramIdx, ParamChangeSource source) {
-    editorParamChanges.push_back({paramIdx, source, 0});
+    editorParamChanges.push_back({paramIdx, source, 0, renders.size()});
 }
 
 void TestPlug::SendParameterValueToEditor(int paramIdx, double value, bool normalized) {

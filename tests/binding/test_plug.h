@@ -33,11 +33,13 @@ public:
         int frames = 0;
         std::vector<double> paramValues;  // every plug-in parameter's value when the block ran
         std::vector<bool> inputConnected;
+        std::vector<double> firstInputSamples;  // of every input channel, 0 for an empty block
     };
     struct ParamChange {
         int index;
         ParamChangeSource source;
         int offset;
+        std::size_t rendersBefore;  // blocks rendered before the change arrived
     };
     struct EditorValue {
         int index;
@@ -48,7 +50,9 @@ public:
     static Steinberg::IPtr<TestPlug> Make(const TestPlugSpec& spec = {});
     ~TestPlug() override { StopIdleTimer(); }
 
-    // Records, in call order.
+    // Records, in call order. With `recordAudioThread` false the audio-thread calls
+    // record nothing (so the audio path can be checked for allocations).
+    bool recordAudioThread = true;
     std::vector<RenderCall> renders;
     std::vector<ParamChange> paramChanges;
     std::vector<ParamChange> editorParamChanges;  // offset unused
@@ -88,6 +92,7 @@ public:
 
 protected:
     explicit TestPlug(const PluginConfig& config);
+    void Record(Sample** inputs, int nFrames);
     Steinberg::IPlugView* MakeEditorView() override { return makeView ? makeView() : nullptr; }
 };
 

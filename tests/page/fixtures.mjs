@@ -1,6 +1,5 @@
-// The page tests' inputs from the plug-in side. Each comes from a file named by an
-// environment variable, so the build can hand the tests what the plug-in's own code
-// produces; without the variable a small checked-in file of the same form is used.
+// The page tests' inputs from the plug-in side, made by the plug-in's own code and
+// named by environment variables that CTest sets (tests/page/CMakeLists.txt):
 //
 //   CRANZEL_PARAM_DESCRIPTION  the parameter description JSON sent after a page load
 //   CRANZEL_SCOPE_SNAPSHOT     2052 raw bytes of a scope snapshot
@@ -12,12 +11,16 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const fixture = (variable, name) => process.env[variable] || path.join(here, 'fixtures', name);
+function fixture(variable) {
+    const file = process.env[variable];
+    if (!file) throw new Error(`${variable} is not set: run the page tests through ctest, which hands them the files the build generates`);
+    return file;
+}
 
 export const webRoot = path.resolve(process.env.CRANZEL_WEB_ROOT || path.join(here, '..', '..', 'web'));
 
 export function paramDescriptionText() {
-    return readFileSync(fixture('CRANZEL_PARAM_DESCRIPTION', 'param_description.json'), 'utf8');
+    return readFileSync(fixture('CRANZEL_PARAM_DESCRIPTION'), 'utf8');
 }
 
 export function paramDescription() {
@@ -25,7 +28,7 @@ export function paramDescription() {
 }
 
 export function scopeSnapshotBytes() {
-    const file = fixture('CRANZEL_SCOPE_SNAPSHOT', 'scope_snapshot.bin');
+    const file = fixture('CRANZEL_SCOPE_SNAPSHOT');
     const bytes = readFileSync(file);
     if (bytes.length !== 2052) throw new Error(`${file}: a scope snapshot has 2052 bytes, not ${bytes.length}`);
     return bytes;
@@ -39,6 +42,6 @@ export function scopeSnapshot() {
 }
 
 export function pageScripts() {
-    const text = readFileSync(fixture('CRANZEL_PAGE_SCRIPTS', 'page_scripts.txt'), 'utf8');
+    const text = readFileSync(fixture('CRANZEL_PAGE_SCRIPTS'), 'utf8');
     return text.split('\n').filter((line) => line.trim() !== '');
 }

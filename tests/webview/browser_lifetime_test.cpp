@@ -8,8 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <cerrno>
+#include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "browser_fixture.h"
 
@@ -26,6 +31,205 @@ TEST_F(BrowserLifetime, OpenReturnsTheParentAtOnceAndReadyFollows) {
     ASSERT_TRUE(WaitFor([&] { return view->Count("ready") == 1; }));
     EXPECT_TRUE(view->Browser().BrowserExists());
     EXPECT_EQ(view->Browser().ParentWindow(), parent->Handle());
+}
+
+}  // namespace
+}  // namespace cranzel::test
+
+namespace cranzel::test {
+namespace {
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+bool MapsContain(const std::string& mapsFile, const std::string& library) {
+    std::ifstream maps(mapsFile);
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(BrowserLifetime, TheHelperIsFoundBesideTheModuleByDefault) {
+    view->Browser().SetHelperPath({});
+    ASSERT_TRUE(OpenAndWaitReady());
+    EXPECT_GT(view->Browser().HelperProcessId(), 0);
+}
+
+TEST_F(BrowserLifetime, ScriptsBeforeReadyAndAfterCloseAreDroppedUncalled) {
+    int calls = 0;
+    auto count = [&](const std::string&) { ++calls; };
+    view->RunScript("1", count);  // no browser at all
+    view->OpenBrowser(parent->Handle());
+    view->RunScript("2", count);  // browser not ready yet
+    ASSERT_TRUE(WaitFor([&] { return view->Count("ready") == 1; }));
+    EXPECT_EQ(Evaluate("3"), "3");
+    view->CloseBrowser();
+    view->RunScript("4", count);
+    ASSERT_TRUE(WaitForHelpersReaped());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(BrowserLifetime, NothingOfAClosedBrowserReachesTheOwner) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    WriteStandardPage();
+    ASSERT_TRUE(Navigate());
+    bool completed = false;
+    view->RunScript("IPlugSendMsg('late'); setTimeout(() => IPlugSendMsg('later'), 20); 1",
+                    [&](const std::string&) { completed = true; });
+    view->CloseBrowser();
+    const std::size_t eventsAtClose = view->events.size();
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    ASSERT_TRUE(WaitForHelpersReaped());
+    loop->RunFor(100ms);
+    EXPECT_EQ(view->events.size(), eventsAtClose);
+    EXPECT_FALSE(completed);
+    view->CloseBrowser();  // twice is harmless
+}
+
+TEST_F(BrowserLifetime, AnOwnerMayCloseTheBrowserFromInsideANotification) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    view->NavigateToHtml("<body>closing</body>");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1; }));
+    view->onEvent = [&](const WebViewEvent& event) {
+        if (event.kind == "message" && event.text == "\"first\"") view->CloseBrowser();
+    };
+    // Both messages reach the plug-in's socket together; the second must be dropped.
+    view->RunScript("IPlugSendMsg('first'); IPlugSendMsg('second'); 0", {});
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; }));
+    ASSERT_TRUE(WaitForHelpersReaped());
+    EXPECT_EQ(view->Texts("message"), std::vector<std::string>{"\"first\""});
+    view->onEvent = nullptr;
+    EXPECT_TRUE(OpenAndWaitReady());
+}
+
+TEST_F(BrowserLifetime, ReopeningAfterCloseRaisesReadyAgain) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    view->CloseBrowser();
+    view->CloseBrowser();
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    ASSERT_TRUE(OpenAndWaitReady());
+    EXPECT_EQ(view->Count("ready"), 2);
+    EXPECT_EQ(Evaluate("'again'"), "\"again\"");
+}
+
+TEST_F(BrowserLifetime, AHelperThatDiesLeavesAHealthyOwnerAndTheNextOpenWorks) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    const int pid = view->Browser().HelperProcessId();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; }));
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    bool called = false;
+    view->RunScript("1", [&](const std::string&) { called = true; });
+    EXPECT_FALSE(called);
+    ASSERT_TRUE(OpenAndWaitReady());
+    EXPECT_EQ(Evaluate("'alive'"), "\"alive\"");
+    EXPECT_FALSE(called);
+}
+
+TEST_F(BrowserLifetime, AHelperThatCannotStartLeavesAnEmptyEditor) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        void* parentWindow;
+    };
+    const std::string display = std::getenv("DISPLAY");
+    const std::vector<Case> cases{
+        {"missing program", [&] { view->Browser().SetHelperPath("/nonexistent/cranzel-webview"); },
+         [&] { view->Browser().SetHelperPath(CRANZEL_WEBVIEW_HELPER); }, parent->Handle()},
+        {"no display", [] { setenv("DISPLAY", ":9999", 1); }, [&] { setenv("DISPLAY", display.c_str(), 1); },
+         parent->Handle()},
+        {"no such parent window", [] {}, [] {}, reinterpret_cast<void*>(uintptr_t{0x7fff0001})},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_EQ(view->OpenBrowser(c.parentWindow), c.parentWindow) << c.what;
+        EXPECT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; })) << c.what;
+        c.undo();
+        EXPECT_EQ(view->Count("ready"), 0) << c.what;
+        EXPECT_TRUE(parent->Children().empty()) << c.what;
+    }
+    EXPECT_TRUE(OpenAndWaitReady());
+}
+
+TEST_F(BrowserLifetime, AHostThatDestroysItsWindowEndsTheHelper) {
+    auto doomed = std::make_unique<X11ParentWindow>(640, 480);
+    ASSERT_TRUE(doomed->Valid());
+    view->OpenBrowser(doomed->Handle());
+    ASSERT_TRUE(WaitFor([&] { return view->Browser().BrowserExists(); }));
+    doomed.reset();
+    ASSERT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; }));
+    EXPECT_FALSE(view->Browser().BrowserExists());
+    EXPECT_TRUE(OpenAndWaitReady());
+}
+
+// Whether `pid` has ended: gone, or a zombie nobody reaped yet.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST_F(BrowserLifetime, TheHelperEndsWithThePlugInsProcess) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        // A host process of its own: open a browser, tell its helper's pid, and hang
+        // until killed, so the socket is never closed by the plug-in.
+        close(pipeFds[0]);
+        view->OpenBrowser(parent->Handle());
+        const bool ready = loop->RunUntil([&] { return view->Browser().BrowserExists(); }, kTimeout);
+        const pid_t helper = ready ? view->Browser().HelperProcessId() : -1;
+        if (write(pipeFds[1], &helper, sizeof helper) != sizeof helper) _exit(1);
+        for (;;) pause();
+    }
+    close(pipeFds[1]);
+    pid_t helper = -1;
+    ASSERT_EQ(read(pipeFds[0], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper));
+    close(pipeFds[0]);
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Ended(helper));
+    kill(host, SIGKILL);
+    ASSERT_EQ(waitpid(host, nullptr, 0), host);
+    EXPECT_TRUE(WaitFor([&] { return Ended(helper); }));
+}
+
+TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {
+    ASSERT_TRUE(OpenAndWaitReady());  // whatever the first browser sets up for good
+    view->CloseBrowser();
+    ASSERT_TRUE(WaitForHelpersReaped());
+    const int descriptors = OpenDescriptors();
+
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        view->OpenBrowser(parent->Handle());
+        // Some cycles close a browser that is still starting.
+        if (cycle % 4 == 0) {
+            ASSERT_TRUE(WaitFor([&] { return view->Browser().BrowserExists(); })) << cycle;
+        }
+        view->CloseBrowser();
+    }
+    ASSERT_TRUE(WaitForHelpersReaped());
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the test process is left";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(BrowserLifetime, TheBrowsersToolkitLivesOnlyInTheHelper) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    const std::string helperMaps = "/proc/" + std::to_string(view->Browser().HelperProcessId()) + "/maps";
+    EXPECT_TRUE(MapsContain(helperMaps, "libgtk-3"));
+    EXPECT_TRUE(MapsContain(helperMaps, "libwebkit2gtk"));
+    EXPECT_FALSE(MapsContain("/proc/self/maps", "libgtk-3"));
+    EXPECT_FALSE(MapsContain("/proc/self/maps", "libwebkit2gtk"));
 }
 
 }  // namespace

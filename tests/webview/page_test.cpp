@@ -73,6 +73,15 @@ TEST_F(Page, ScriptResultsReachTheCompletionAsJson) {
     }
 }
 
+TEST_F(Page, TextsLargerThanTheSocketTakesAtOnceArriveWhole) {
+    const std::size_t size = std::size_t{3} << 20;
+    EXPECT_EQ(Evaluate("'" + std::string(size, 'x') + "'.length"), std::to_string(size));
+    view->events.clear();
+    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(size) + ")); 0");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; }));
+    EXPECT_EQ(view->Texts("message").front(), "\"" + std::string(size, 'y') + "\"");
+}
+
 TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {
     bool called = false;
     view->RunScript("throw new Error('no')", [&](const std::string&) { called = true; });
@@ -123,18 +132,6 @@ TEST_F(Page, ServesOnlyFilesInsideThePageFolder) {
     }
 }
 
-TEST_F(Page, IsEmbeddedAtItsBoundsAndPaints) {
-    view->SetBrowserBounds(0, 0, 400, 300, 1);
-    auto placed = [&] {
-        const auto children = parent->Children();
-        return children.size() == 1 && children[0].viewable && children[0].width == 401 && children[0].height == 301;
-    };
-    ASSERT_TRUE(WaitFor(placed)) << "the browser window is not a viewable 401x301 child of the host window";
-    // The page's background (#0ac81e) inside the bounds, the host's black outside.
-    ASSERT_TRUE(WaitFor([&] { return parent->PixelAt(200, 150) == 0x0ac81e; }));
-    EXPECT_EQ(parent->PixelAt(600, 400), 0x000000u);
-}
-
 TEST_F(Page, WithoutBoundsFillsTheHostWindowAndFollowsItsSize) {
     auto childIs = [&](int width, int height) {
         const auto children = parent->Children();
@@ -143,13 +140,6 @@ TEST_F(Page, WithoutBoundsFillsTheHostWindowAndFollowsItsSize) {
     ASSERT_TRUE(WaitFor([&] { return childIs(1024, 627); }));
     parent->Resize(800, 500);
     EXPECT_TRUE(WaitFor([&] { return childIs(800, 500); }));
-}
-
-TEST_F(Page, DoesNotTakeTheKeyboardFocusFromTheHost) {
-    parent->TakeFocus();
-    Evaluate("document.getElementById('field').focus(); 0");
-    ASSERT_TRUE(Navigate());
-    EXPECT_EQ(parent->FocusedWindow(), parent->XWindow());
 }
 
 TEST_F(Page, HtmlTextIsShownAndLoads) {

@@ -30,6 +30,7 @@ public:
     std::vector<WebViewEvent> events;
 
     using IWebView::Browser;
+    void EnableDevTools(bool enabled) { SetDevToolsEnabled(enabled); }
 
     void OnBrowserReady() override { Record({"ready", {}}); }
     void OnPageLoaded() override { Record({"loaded", {}}); }

@@ -13,6 +13,11 @@ BrowserWindow::BrowserWindow(std::function<void()> onParentGone) : onParentGone_
 BrowserWindow::~BrowserWindow() {
     if (filterInstalled_) gdk_window_remove_filter(nullptr, &BrowserWindow::FilterParentEvents, this);
     if (window_) gtk_widget_destroy(window_);
+    if (trapped_) {
+        GdkDisplay* gdkDisplay = gdk_display_get_default();
+        gdk_display_sync(gdkDisplay);
+        gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    }
 }
 
 bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
@@ -44,6 +49,10 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     XSync(display_, False);
     if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) return false;
 
+    // From here on the host may destroy its window, and with it ours, at any moment:
+    // a request that reaches a window already gone is no fault of the helper's.
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    trapped_ = true;
     Apply();
     gtk_widget_show_all(window_);
     return true;

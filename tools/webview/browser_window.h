@@ -44,6 +44,7 @@ private:
     int parentWidth_ = 0;
     int parentHeight_ = 0;
     bool filterInstalled_ = false;
+    bool trapped_ = false;  // X errors are ignored while the window lives in the host's
 };
 
 }  // namespace cranzel::webview

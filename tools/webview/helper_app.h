@@ -22,7 +22,8 @@ public:
     HelperApp(const HelperApp&) = delete;
     HelperApp& operator=(const HelperApp&) = delete;
 
-    // Whether the helper ended because something failed (as opposed to being closed).
+    // [main loop, after the loop ended] Whether something failed (rather than the
+    // plug-in closing the conversation).
     bool Failed() const { return failed_; }
 
 private:

@@ -61,6 +61,14 @@ std::string RequestUri(WebKitPolicyDecision* decision) {
 
 void ReapOpener(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
 
+// No second browser window ever: web addresses go to the desktop's browser, every
+// other scheme is refused.
+void OpenElsewhere(const std::string& uri) {
+    if (!platform::IsWebAddress(uri)) return;
+    const pid_t opener = platform::OpenWebAddress(uri);
+    if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
+}
+
 // The page's title names the helper's window, as a browser names its own: whatever
 // lists or inspects windows sees which page the editor shows.
 void MirrorTitle(WebKitWebView* view, GParamSpec*, gpointer) {
@@ -115,6 +123,7 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     g_signal_connect(view_, "load-changed", Callback(&WebPage::OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", Callback(&WebPage::OnLoadFailed), this);
     g_signal_connect(view_, "context-menu", Callback(&WebPage::OnContextMenu), this);
+    g_signal_connect(view_, "create", Callback(&WebPage::OnCreate), this);
     g_signal_connect(view_, "notify::title", Callback(&MirrorTitle), this);
     cancellable_ = g_cancellable_new();
 }
@@ -202,20 +211,20 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                             });
             return TRUE;
         }
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-            // No second browser window: web addresses go to the desktop's browser,
-            // every other scheme is refused.
-            const std::string uri = RequestUri(decision);
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
             webkit_policy_decision_ignore(decision);
-            if (platform::IsWebAddress(uri)) {
-                const pid_t opener = platform::OpenWebAddress(uri);
-                if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
-            }
+            OpenElsewhere(RequestUri(decision));
             return TRUE;
-        }
         default:
             return FALSE;  // responses: WebKit's own choice (show or download)
     }
+}
+
+GtkWidget* WebPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    OpenElsewhere(uri ? uri : "");
+    return nullptr;
 }
 
 void WebPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

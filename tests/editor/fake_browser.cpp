@@ -1,0 +1,74 @@
+#include "fake_browser.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/linux_child_reaper.h"
+#include "platform/run_loop.h"
+
+namespace cranzel::test {
+
+using namespace std::chrono_literals;
+
+void FakeBrowserTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-protocol-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch = pattern;
+    received = scratch / "received.jsonl";
+
+    // The helper's end of the socket is descriptor 3. Appending keeps what earlier
+    // browsers of the same test received.
+    const std::filesystem::path helper = scratch / "fake-browser";
+    std::ofstream(helper) << "#!/bin/sh\n"
+                             "printf '{\"kind\":\"ready\"}\\n' >&3\n"
+                             "exec cat <&3 >>'" << received.string() << "'\n";
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+
+    loop = std::make_unique<platform::EventLoop>();
+    keepAlive = StartTimer([](Timer&) {}, 10);
+    platform::OfferHostRunLoop(loop.get());
+    ASSERT_EQ(platform::HostRunLoop().get(), loop.get());
+
+    plugin = std::make_unique<ProtocolPlugin>();
+    plugin->Browser().SetHelperPath(helper.string());
+    plugin->Browser().SetDpiSource([] { return 96.0f; });
+}
+
+void FakeBrowserTest::TearDown() {
+    plugin.reset();
+    if (loop) {
+        EXPECT_TRUE(loop->RunUntil([] { return platform::ChildrenAwaitingReap() == 0; }, 15s));
+        keepAlive.reset();
+        loop.reset();
+    }
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+}
+
+bool FakeBrowserTest::OpenEditor() {
+    if (plugin->OpenEditorWindow(parentWindow) != parentWindow) return false;
+    return loop->RunUntil([&] { return plugin->Browser().BrowserExists(); }, kTimeout);
+}
+
+std::vector<std::string> FakeBrowserTest::Scripts() const {
+    std::vector<std::string> scripts;
+    std::ifstream in(received);
+    std::string line;
+    while (std::getline(in, line)) {
+        const nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
+        if (message.is_object() && message.value("kind", "") == "script") scripts.push_back(message.value("script", ""));
+    }
+    return scripts;
+}
+
+bool FakeBrowserTest::WaitForScripts(std::size_t count) {
+    const auto enough = [&] { return Scripts().size() >= count; };
+    return enough() || loop->RunUntil(enough, kTimeout);
+}
+
+}  // namespace cranzel::test

@@ -1,0 +1,87 @@
+#pragma once
+// ProtocolPlugin: the plug-in object's framework chain (editor delegate, web editor
+// delegate, plug-in base, API base) with the plug-in's own five parameters, writing
+// down every call that reaches the host, the plug-in's message handler or its key
+// handlers, one readable line each, so a test can compare exact sequences.
+
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effect/cranzel_definition.h"
+#include "framework/api_base.h"
+
+namespace cranzel::test {
+
+struct ReceivedMessage {
+    int msgTag = 0;
+    int ctrlTag = 0;
+    int size = 0;
+    bool hasBytes = false;
+    std::vector<uint8_t> bytes;
+};
+
+class ProtocolPlugin : public IPlugAPIBase {
+public:
+    ProtocolPlugin() : IPlugAPIBase(MakeCranzelConfig()) {
+        InitCranzelParams([this](int index) { return GetParam(index); });
+    }
+
+    std::vector<std::string> log;
+    std::vector<ReceivedMessage> messages;
+    std::vector<KeyPress> keys;
+    // Answers HandleEditorMessage after it was recorded (the plug-in's own handler).
+    std::function<bool(int msgTag)> answerMessage;
+
+    void BeginHostParamEdit(int idx) override { Record("BeginHostParamEdit(%d)", idx); }
+    void EndHostParamEdit(int idx) override { Record("EndHostParamEdit(%d)", idx); }
+    void InformHostOfParamValue(int idx, double normalized) override {
+        Record("InformHostOfParamValue(%d,%.17g)", idx, normalized);
+    }
+    bool RequestEditorResize(int width, int height) override {
+        Record("RequestEditorResize(%d,%d)", width, height);
+        return false;
+    }
+    bool HandleEditorMessage(int msgTag, int ctrlTag, int size, const void* data) override {
+        Record("HandleEditorMessage(%d,%d,%d)", msgTag, ctrlTag, size);
+        ReceivedMessage message{msgTag, ctrlTag, size, data != nullptr, {}};
+        if (data && size > 0) message.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        messages.push_back(std::move(message));
+        return answerMessage ? answerMessage(msgTag) : true;
+    }
+    // The key handlers are recorded, then answered by the web editor delegate.
+    bool HandleEditorKeyDown(const KeyPress& key) override {
+        Record("HandleEditorKeyDown(%d,%s)", key.vk, key.utf8);
+        keys.push_back(key);
+        return WebViewEditorDelegate::HandleEditorKeyDown(key);
+    }
+    bool HandleEditorKeyUp(const KeyPress& key) override {
+        Record("HandleEditorKeyUp(%d,%s)", key.vk, key.utf8);
+        keys.push_back(key);
+        return WebViewEditorDelegate::HandleEditorKeyUp(key);
+    }
+
+    using IPlugAPIBase::midiMsgsFromEditor_;
+    using IWebView::Browser;
+    using WebViewEditorDelegate::SetEditorStartupCallback;
+
+    std::vector<double> Values() const {
+        std::vector<double> values;
+        for (int i = 0; i < NParams(); ++i) values.push_back(GetParam(i)->GetValue());
+        return values;
+    }
+
+private:
+    [[gnu::format(printf, 2, 3)]] void Record(const char* format, ...) {
+        char line[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        log.emplace_back(line);
+    }
+};
+
+}  // namespace cranzel::test

@@ -1,0 +1,55 @@
+// cranzel-page-fixtures <out-dir>
+//
+// Writes the page tests' inputs into <out-dir> (created when missing), made by the
+// plug-in's own code:
+//   param-description.json  the parameter description a page load sends
+//   scope-snapshot.bin      2052 bytes of a scope snapshot of a known signal
+//   page-scripts.txt        the scripts the web view injects into every page, one per line
+// Exit status: 0 on success, 1 when a file cannot be written, 2 on a usage error.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "editor/web_view.h"
+#include "fixture_sources.h"
+
+namespace {
+
+bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cranzel-page-fixtures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fprintf(stderr, "usage: cranzel-page-fixtures <out-dir>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+
+    const std::string description = cranzel::fixtures::CapturedParamDescription();
+    const cranzel::ScopeSnapshot snapshot = cranzel::fixtures::RenderedScopeSnapshot();
+    std::string scripts;
+    for (const char* script : cranzel::IWebView::kPageScripts) scripts.append(script).push_back('\n');
+    const bool written = WriteFile(folder / "param-description.json", description.data(), description.size()) &&
+                         WriteFile(folder / "scope-snapshot.bin", snapshot.data(), snapshot.size()) &&
+                         WriteFile(folder / "page-scripts.txt", scripts.data(), scripts.size());
+    return written ? 0 : 1;
+}
