@@ -18,7 +18,7 @@ constexpr int kCycles = 20;
 // allocators keep some freed memory for later. A plain build grows by a few dozen
 // kilobytes here; a browser session left behind per opening (its buffers, scripts
 // and queued messages) would exceed the margin.
-constexpr long kRssToleranceKb = 8 * 1024;
+constexpr long kRssToleranceKb = 4 * 1024;
 
 // The address sanitizer keeps freed blocks in quarantine (up to 256 MB) to catch late
 // uses; for a count of resident memory the host must give them back at once.
