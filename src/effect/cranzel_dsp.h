@@ -16,10 +16,17 @@
 // atomic loads (whole 4-byte values, a snapshot may mix two blocks), the peak by an
 // atomic exchange, so no block's peak is lost or counted twice.
 //
-// The plug-in class owns one and forwards its RenderBlock and ResetDsp to it.
+// The plug-in class owns one and forwards its RenderBlock and ResetDsp to it:
+//
+//   blockParams_ = CollectBlockParams([this](int index) { return GetParam(index); });  // constructor
+//   void RenderBlock(Sample** in, Sample** out, int n) noexcept override {
+//       dsp_.RenderBlock(in, out, n, blockParams_, *this);
+//   }
+//   void ResetDsp() override { dsp_.ResetDsp(*this); }
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -30,10 +37,21 @@
 
 namespace cranzel {
 
+// The five parameter objects, indexed by CranzelParamIndex. The objects outlive
+// the block processing, so the plug-in collects their addresses once.
+using BlockParamRefs = std::array<const IParam*, kNumParams>;
+
+// [construction] `paramAt(index)` yields the IParam object at each index.
+template <typename ParamAt>
+BlockParamRefs CollectBlockParams(ParamAt&& paramAt) {
+    BlockParamRefs refs{};
+    for (int index = 0; index < kNumParams; ++index) refs[static_cast<std::size_t>(index)] = paramAt(index);
+    return refs;
+}
+
 class CranzelDsp {
 public:
     static constexpr int kScopeRingSize = 4096;  // a power of two: positions wrap with a mask
-    // The five parameter objects, indexed by CranzelParamIndex.
     using BlockParams = std::span<const IParam* const, kNumParams>;
 
     // [audio] The processor core's RenderBlock: the right output takes input 1 only

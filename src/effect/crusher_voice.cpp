@@ -21,8 +21,8 @@ inline bool SameBits(double a, double b) noexcept { return std::bit_cast<uint64_
 // A control whose next smoothing step gives back the same bits stays put for good.
 inline bool Settled(float target, float smoothed) noexcept { return SameBits(Smooth(target, smoothed), smoothed); }
 
-inline int32_t HoldFactor(float holdSmoothed) noexcept {
-    const int32_t factor = static_cast<int32_t>(exact::RoundHalfAway(holdSmoothed));
+inline int32_t HoldFactor(float roundedHold) noexcept {
+    const int32_t factor = static_cast<int32_t>(roundedHold);
     return factor < 2 ? 1 : factor;
 }
 
@@ -48,7 +48,7 @@ public:
             reciprocal_ = power.reciprocal;
             tabled_ = true;
         } else {
-            levels_ = static_cast<double>(std::pow(2.0f, roundedBits));
+            levels_ = static_cast<double>(exact::LibraryPowerOfTwo(roundedBits));
         }
     }
 
@@ -61,6 +61,62 @@ private:
     double levels_ = 1.0;
     double reciprocal_ = 1.0;
     bool tabled_ = false;
+};
+
+// round(x), halves away, for a slowly moving x: the result holds while x stays in
+// the interval [n - 0.5, n + 0.5) that rounds to n (exact bounds for 1 <= n < 2^22),
+// so the rounding is redone only when x leaves it.
+class TrackedRound {
+public:
+    // Returns true when the rounded value was recomputed.
+    bool Update(float x) noexcept {
+        if (x >= lower_ && x < upper_) return false;
+        rounded_ = exact::RoundHalfAway(x);
+        if (rounded_ >= 1.0f && rounded_ < 0x1p22f) {
+            lower_ = rounded_ - 0.5f;
+            upper_ = rounded_ + 0.5f;
+        } else {
+            lower_ = 1.0f;  // an empty interval: round again next frame
+            upper_ = 0.0f;
+        }
+        return true;
+    }
+    float Value() const noexcept { return rounded_; }
+
+private:
+    float rounded_ = 0.0f;
+    float lower_ = 1.0f;
+    float upper_ = 0.0f;
+};
+
+// Whether fmod(position, 1.0) >= 0.5: the gate's closed half of the cycle. The
+// answer holds while the position stays inside the current half, [k, k + 0.5) or
+// [k + 0.5, k + 1) (exact bounds for 0 <= position < 2^51), so the remainder is
+// taken again only when the position leaves it.
+class GateHalf {
+public:
+    bool Closed(double position) noexcept {
+        if (!(position >= lower_ && position < upper_)) Locate(position);
+        return secondHalf_;
+    }
+
+private:
+    void Locate(double position) noexcept {
+        const double fraction = exact::FractionalPart(position);
+        secondHalf_ = !(fraction < 0.5);
+        if (position >= 0.0 && position < 0x1p51) {
+            const double whole = position - fraction;  // exact
+            lower_ = secondHalf_ ? whole + 0.5 : whole;
+            upper_ = secondHalf_ ? whole + 1.0 : whole + 0.5;
+        } else {
+            lower_ = 1.0;  // an empty interval: locate again next frame
+            upper_ = 0.0;
+        }
+    }
+
+    bool secondHalf_ = false;
+    double lower_ = 1.0;
+    double upper_ = 0.0;
 };
 
 // The voice's per-frame state, held in locals for the length of a block (the
@@ -87,13 +143,18 @@ struct FrameState {
     double AdvancePhase(double increment) noexcept {
         const double position = gatePhase;
         gatePhase = increment + gatePhase;
-        if (gatePhase > kPhaseWrapCycles) gatePhase = std::fmod(gatePhase, 1.0);
+        if (gatePhase > kPhaseWrapCycles) [[unlikely]]
+            gatePhase = exact::LibraryFmodOne(gatePhase);
         return position;
     }
 };
 
-// Every control still moving: the whole per-frame recipe, with the quantised held
-// samples reused until either the held samples or the rounded bit depth change.
+// Some control still moving: the whole per-frame recipe, except that the roundings
+// of hold and bit depth are redone only when their smoothed values leave the
+// interval that rounds to the current value, the phase step only when the rate has
+// moved, the gate's remainder only when the phase leaves the current half cycle,
+// and the quantised held samples only when the held samples or the rounded bit
+// depth change.
 void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
     const float bitsTarget = voice.bitsTarget;
     const float holdTarget = voice.holdTarget;
@@ -106,10 +167,17 @@ void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrame
     float mix = voice.mixSmoothed;
     FrameState state(voice);
 
-    float quantisedBits = exact::RoundHalfAway(bits);
-    Quantiser quantise(quantisedBits);
+    TrackedRound roundedBits;
+    roundedBits.Update(bits);
+    Quantiser quantise(roundedBits.Value());
     double wetLeft = quantise(state.heldLeft);
     double wetRight = quantise(state.heldRight);
+    TrackedRound roundedHold;
+    int32_t holdFactor = 1;
+    GateHalf gateHalf;
+    // The phase step is divided afresh only when the smoothed rate has moved.
+    float stepRate = gateRate;
+    double phaseStep = static_cast<double>(gateRate) / sampleRate;
 
     for (int i = 0; i < nFrames; ++i) {
         bits = Smooth(bitsTarget, bits);
@@ -117,12 +185,10 @@ void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrame
         gateRate = Smooth(gateRateTarget, gateRate);
         mix = Smooth(mixTarget, mix);
 
-        const int32_t holdFactor = HoldFactor(hold);
-        const float roundedBits = exact::RoundHalfAway(bits);
+        if (roundedHold.Update(hold)) holdFactor = HoldFactor(roundedHold.Value());
         bool requantise = false;
-        if (!SameBits(roundedBits, quantisedBits)) {
-            quantisedBits = roundedBits;
-            quantise = Quantiser(roundedBits);
+        if (roundedBits.Update(bits)) {
+            quantise = Quantiser(roundedBits.Value());
             requantise = true;
         }
 
@@ -139,8 +205,12 @@ void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrame
             wetRight = quantise(state.heldRight);
         }
 
-        const double position = state.AdvancePhase(static_cast<double>(gateRate) / sampleRate);
-        const bool gateClosed = gateRate > kGateMinRate && !(exact::FractionalPart(position) < 0.5);
+        if (!SameBits(gateRate, stepRate)) {
+            stepRate = gateRate;
+            phaseStep = static_cast<double>(gateRate) / sampleRate;
+        }
+        const double position = state.AdvancePhase(phaseStep);
+        const bool gateClosed = gateRate > kGateMinRate && gateHalf.Closed(position);
         const double gatedLeft = gateClosed ? 0.0 : wetLeft;
         const double gatedRight = gateClosed ? 0.0 : wetRight;
 
@@ -158,48 +228,77 @@ void ProcessGliding(CrusherVoice& voice, double* left, double* right, int nFrame
 }
 
 // Every control settled: hold factor, levels, phase step, gate switch and mix
-// weights are the same for every frame of the block, and the phase, when its step
-// no longer changes it, the same too.
-void ProcessSettled(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
-    const int32_t holdFactor = HoldFactor(voice.holdSmoothed);
-    const Quantiser quantise(exact::RoundHalfAway(voice.bitsSmoothed));
-    const double phaseStep = static_cast<double>(voice.gateRateSmoothed) / voice.sampleRate;
-    const bool gateEnabled = voice.gateRateSmoothed > kGateMinRate;
-    const double wetWeight = voice.mixSmoothed;
-    const double dryWeight = 1.0f - voice.mixSmoothed;
-    FrameState state(voice);
+// weights are the same for every frame of the block. The frames then run in holds:
+// a hold starts where the counter is 0, takes and quantises a new sample once, and
+// lasts until the counter comes round to 0 again. When the phase step no longer
+// changes the phase, the gate's state is the same for the whole block as well.
+struct SettledControls {
+    int32_t holdFactor;
+    Quantiser quantise;
+    double phaseStep;
+    bool gateEnabled;
+    double wetWeight;
+    double dryWeight;
 
-    const bool phaseStill =
-        SameBits(phaseStep + state.gatePhase, state.gatePhase) && !(state.gatePhase > kPhaseWrapCycles);
-    const bool gateStuckClosed = gateEnabled && !(exact::FractionalPart(state.gatePhase) < 0.5);
+    explicit SettledControls(const CrusherVoice& voice) noexcept
+        : holdFactor(HoldFactor(exact::RoundHalfAway(voice.holdSmoothed))),
+          quantise(exact::RoundHalfAway(voice.bitsSmoothed)),
+          phaseStep(static_cast<double>(voice.gateRateSmoothed) / voice.sampleRate),
+          gateEnabled(voice.gateRateSmoothed > kGateMinRate),
+          wetWeight(voice.mixSmoothed),
+          dryWeight(1.0f - voice.mixSmoothed) {}
+};
 
-    double wetLeft = quantise(state.heldLeft);
-    double wetRight = quantise(state.heldRight);
+// Controls and state come by value: as locals they stay in registers, where the
+// buffers' stores cannot alias them.
+template <bool kPhaseMoves>
+FrameState ProcessHolds(const SettledControls c, FrameState state, double* left, double* right, int nFrames) noexcept {
+    double wetLeft = c.quantise(state.heldLeft);
+    double wetRight = c.quantise(state.heldRight);
+    GateHalf gateHalf;
+    const bool gateAlwaysClosed = !kPhaseMoves && c.gateEnabled && gateHalf.Closed(state.gatePhase);
 
-    for (int i = 0; i < nFrames; ++i) {
-        const double dryLeft = left[i];
-        const double dryRight = right[i];
-        if (state.holdCounter == 0) {
-            state.heldLeft = dryLeft;
-            state.heldRight = dryRight;
-            wetLeft = quantise(dryLeft);
-            wetRight = quantise(dryRight);
+    int i = 0;
+    while (i < nFrames) {
+        int end = i + 1;
+        if (state.holdCounter >= 0 && state.holdCounter < c.holdFactor) {
+            if (state.holdCounter == 0) {
+                state.heldLeft = left[i];
+                state.heldRight = right[i];
+                wetLeft = c.quantise(state.heldLeft);
+                wetRight = c.quantise(state.heldRight);
+            }
+            const int remaining = c.holdFactor - state.holdCounter;
+            end = remaining < nFrames - i ? i + remaining : nFrames;
+            state.holdCounter = end - i == remaining ? 0 : state.holdCounter + (end - i);
+        } else {
+            // A counter left outside [0, factor) by a longer hold comes back frame by frame.
+            state.holdCounter = AdvanceHoldCounter(state.holdCounter, c.holdFactor);
         }
-        state.holdCounter = AdvanceHoldCounter(state.holdCounter, holdFactor);
 
-        bool gateClosed = gateStuckClosed;
-        if (!phaseStill) {
-            const double position = state.AdvancePhase(phaseStep);
-            gateClosed = gateEnabled && !(exact::FractionalPart(position) < 0.5);
+        for (; i < end; ++i) {
+            bool gateClosed = gateAlwaysClosed;
+            if constexpr (kPhaseMoves) {
+                const double position = state.AdvancePhase(c.phaseStep);  // advances with the gate open too
+                gateClosed = c.gateEnabled && gateHalf.Closed(position);
+            }
+            const double gatedLeft = gateClosed ? 0.0 : wetLeft;
+            const double gatedRight = gateClosed ? 0.0 : wetRight;
+            left[i] = Clip(c.wetWeight * gatedLeft + c.dryWeight * left[i]);
+            right[i] = Clip(c.wetWeight * gatedRight + c.dryWeight * right[i]);
         }
-        const double gatedLeft = gateClosed ? 0.0 : wetLeft;
-        const double gatedRight = gateClosed ? 0.0 : wetRight;
-
-        left[i] = Clip(wetWeight * gatedLeft + dryWeight * dryLeft);
-        right[i] = Clip(wetWeight * gatedRight + dryWeight * dryRight);
     }
+    return state;
+}
 
-    state.StoreInto(voice);
+void ProcessSettled(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
+    const SettledControls controls(voice);
+    const FrameState state(voice);
+    const bool phaseStill = SameBits(controls.phaseStep + state.gatePhase, state.gatePhase) &&
+                            !(state.gatePhase > kPhaseWrapCycles);
+    const FrameState end = phaseStill ? ProcessHolds<false>(controls, state, left, right, nFrames)
+                                      : ProcessHolds<true>(controls, state, left, right, nFrames);
+    end.StoreInto(voice);
 }
 
 }  // namespace

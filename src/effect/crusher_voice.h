@@ -8,10 +8,12 @@
 // are part of the sound: the output is bit-for-bit what the plain per-frame formula
 // gives, for any state, including the states tests put it in directly.
 //
-// Cost per frame: a handful of float and double operations and one division (the
-// gate's phase step) while the controls glide; once they have settled the per-frame
-// control work is hoisted out of the loop and the quantisation is redone only when
-// a new sample is held. No library calls on the common path.
+// Cost per frame: four single-precision smoothing steps and a few double operations
+// while the controls glide, plus one division while the gate rate itself moves;
+// roundings, the quantisation and the gate's remainder are redone only when their
+// inputs cross a boundary or a new sample is held. Once every control has settled,
+// all per-frame control work leaves the loop. No library call on the common path:
+// the inline forms in exact_math.h give the library's bits.
 //
 // It never allocates, locks or throws, and touches nothing but its own fields and
 // the two buffers it is given.

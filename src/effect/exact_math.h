@@ -14,6 +14,10 @@
 //     of two equals multiplying by its exact reciprocal: both are the correctly
 //     rounded value of the same real number.
 // The effect tests compare each against the library on boundary and random inputs.
+//
+// The library calls themselves are kept out of line and marked cold: a call inside a
+// hot loop makes the compiler keep the loop's floating-point values in memory across
+// it, which costs more than the call ever would.
 
 #include <array>
 #include <cmath>
@@ -22,34 +26,40 @@
 
 namespace cranzel::exact {
 
+// [any thread] The library calls behind the fast forms, for the arguments they leave.
+[[gnu::cold, gnu::noinline]] inline float LibraryRound(float x) noexcept { return std::round(x); }
+[[gnu::cold, gnu::noinline]] inline double LibraryRound(double x) noexcept { return std::round(x); }
+[[gnu::cold, gnu::noinline]] inline double LibraryFmodOne(double x) noexcept { return std::fmod(x, 1.0); }
+[[gnu::cold, gnu::noinline]] inline float LibraryPowerOfTwo(float x) noexcept { return std::pow(2.0f, x); }
+
 // [any thread] roundf: halves away from zero.
 inline float RoundHalfAway(float x) noexcept {
-    if (std::fabs(x) < 0x1p23f) {
+    if (std::fabs(x) < 0x1p23f) [[likely]] {
         const float truncated = static_cast<float>(static_cast<int32_t>(x));
         const float remainder = x - truncated;
         const float up = remainder >= 0.5f ? 1.0f : 0.0f;
         const float down = remainder <= -0.5f ? 1.0f : 0.0f;
         return std::copysign((truncated + up) - down, x);
     }
-    return std::round(x);
+    return LibraryRound(x);
 }
 
 // [any thread] round: halves away from zero.
 inline double RoundHalfAway(double x) noexcept {
-    if (std::fabs(x) < 0x1p52) {
+    if (std::fabs(x) < 0x1p52) [[likely]] {
         const double truncated = static_cast<double>(static_cast<int64_t>(x));
         const double remainder = x - truncated;
         const double up = remainder >= 0.5 ? 1.0 : 0.0;
         const double down = remainder <= -0.5 ? 1.0 : 0.0;
         return std::copysign((truncated + up) - down, x);
     }
-    return std::round(x);
+    return LibraryRound(x);
 }
 
 // [any thread] fmod(x, 1.0).
 inline double FractionalPart(double x) noexcept {
-    if (x >= 0.0 && x < 0x1p52) return x - static_cast<double>(static_cast<int64_t>(x));
-    return std::fmod(x, 1.0);
+    if (x >= 0.0 && x < 0x1p52) [[likely]] return x - static_cast<double>(static_cast<int64_t>(x));
+    return LibraryFmodOne(x);
 }
 
 // 2^n widened from the float power, and its reciprocal, for the whole n a bit depth

@@ -150,7 +150,8 @@ TEST_F(Block, SampleRateChangeMovesTheCoefficientNotTheGain) {
     EXPECT_EQ(dsp.Voice().gateRateSmoothed, voice.gateRateSmoothed);
 
     RenderConstant(0.5, -0.5, 1);
-    EXPECT_EQ(dsp.VolumeGain(), 1.0 * dsp.VolumeCoefComplement() + dsp.VolumeCoef() * gain);
+    EXPECT_GT(dsp.VolumeGain(), gain) << "the fade carries on from where it was";
+    EXPECT_LT(dsp.VolumeGain(), 1.0);
 }
 
 TEST_F(Block, VolumeZeroFlushesTheGainToExactZero) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <vector>
 
 #include "effect/crusher_voice.h"
@@ -62,6 +63,17 @@ CrusherVoice RandomVoice(SignalSource& rng) {
         v.gateRateSmoothed = v.gateRateTarget;
         v.mixSmoothed = v.mixTarget;
     }
+    return v;
+}
+
+CrusherVoice HeldVoice(float bits, float hold, float gateRate, float mix, double sampleRate) {
+    CrusherVoice v;
+    v.SetTargets(bits, hold, gateRate, mix);
+    v.bitsSmoothed = bits;
+    v.holdSmoothed = hold;
+    v.gateRateSmoothed = gateRate;
+    v.mixSmoothed = mix;
+    v.Reset(sampleRate);
     return v;
 }
 
@@ -132,6 +144,74 @@ TEST(CrusherVoiceOracle, LongGlidesIntoSettledControls) {
             ASSERT_TRUE(RunBoth(shipped, literal, left, right, 512)) << "run " << run << ", block " << block;
         }
         EXPECT_TRUE(reachedSettled) << run;
+    }
+}
+
+// A start value whose second smoothing step toward `target` lands exactly on
+// `boundary` while the first stays short of it: the frame where a cached rounding
+// must be redone.
+float StartLandingOn(float boundary, float target) {
+    const float away = target > boundary ? -INFINITY : INFINITY;
+    float start = boundary;
+    for (int i = 0; i < 400000; ++i) {
+        start = std::nextafter(start, away);
+        const float first = (target - start) * 0.002f + start;
+        const float second = (target - first) * 0.002f + first;
+        if (second == boundary && first != boundary) return start;
+    }
+    ADD_FAILURE() << "no start lands on " << boundary;
+    return boundary;
+}
+
+struct RoundingBoundaryCase {
+    bool bits;  // else hold
+    float boundary;
+    float target;
+};
+
+TEST(CrusherVoiceOracle, SmoothedValuesLandingExactlyOnRoundingBoundaries) {
+    // Upward onto n + 0.5 (rounds up: a new value) and downward onto n - 0.5 (still n).
+    const RoundingBoundaryCase cases[] = {
+        {true, 2.5f, 12.0f},  {true, 8.5f, 16.0f},   {true, 15.5f, 1.0f},  {true, 1.5f, 1.0f},
+        {false, 2.5f, 9.0f}, {false, 20.5f, 30.0f}, {false, 39.5f, 1.0f}, {false, 1.5f, 1.0f},
+    };
+    SignalSource rng(5);
+    for (const RoundingBoundaryCase& c : cases) {
+        CrusherVoice shipped = HeldVoice(16.0f, 4.0f, 0.0f, 0.75f, 48000.0);
+        if (c.bits) {
+            shipped.bitsTarget = c.target;
+            shipped.bitsSmoothed = StartLandingOn(c.boundary, c.target);
+        } else {
+            shipped.holdTarget = c.target;
+            shipped.holdSmoothed = StartLandingOn(c.boundary, c.target);
+        }
+        CrusherVoice literal = shipped;
+        std::vector<double> left(96), right(96);
+        rng.Fill(left, false);
+        rng.Fill(right, false);
+        ASSERT_TRUE(RunBoth(shipped, literal, left, right, 96)) << (c.bits ? "bits " : "hold ") << c.boundary;
+    }
+}
+
+struct GateBoundaryCase {
+    double startPhase;
+    bool gliding;
+};
+
+TEST(CrusherVoiceOracle, PhaseLandingExactlyOnHalfCycles) {
+    // 20 Hz at 80 frames per second: steps of exactly 0.25 cycle, so the phase lands
+    // on every k + 0.5 and k + 1; also from negative phases, across 2^51 and the wrap.
+    const GateBoundaryCase cases[] = {
+        {0.0, false},         {0.0, true},         {-1.0, false}, {-1.0, true}, {0x1p51 - 3.0, false},
+        {0x1p51 - 3.0, true}, {999998.5, false},   {999998.5, true},
+    };
+    for (const GateBoundaryCase& c : cases) {
+        CrusherVoice shipped = HeldVoice(16.0f, 1.0f, 20.0f, 1.0f, 80.0);
+        shipped.gatePhase = c.startPhase;
+        if (c.gliding) shipped.mixTarget = 0.5f;  // any control moving takes the gliding path
+        CrusherVoice literal = shipped;
+        std::vector<double> left(64, 0.5), right(64, -0.25);
+        ASSERT_TRUE(RunBoth(shipped, literal, left, right, 64)) << c.startPhase << (c.gliding ? " gliding" : "");
     }
 }
 

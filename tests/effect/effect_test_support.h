@@ -25,8 +25,9 @@ namespace cranzel::test {
 class TestParams {
 public:
     TestParams() {
-        InitCranzelParams([this](int index) { return &params_[static_cast<std::size_t>(index)]; });
-        for (int i = 0; i < kNumParams; ++i) refs_[static_cast<std::size_t>(i)] = &params_[static_cast<std::size_t>(i)];
+        auto paramAt = [this](int index) { return &params_[static_cast<std::size_t>(index)]; };
+        InitCranzelParams(paramAt);
+        refs_ = CollectBlockParams(paramAt);
     }
     IParam& operator[](int index) { return params_[static_cast<std::size_t>(index)]; }
     void Set(int index, double value) { params_[static_cast<std::size_t>(index)].SetValue(value); }
@@ -34,7 +35,7 @@ public:
 
 private:
     std::array<IParam, kNumParams> params_;
-    std::array<const IParam*, kNumParams> refs_{};
+    BlockParamRefs refs_{};
 };
 
 inline std::string Hex(double x) {
