@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+
+#include "memory_stream.h"
 
 namespace cranzel::host {
 namespace {
@@ -21,44 +22,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-
-// A growable in-memory stream: enough to move the component's state to a separate controller.
-class MemoryStream final : public cranzel::host::RefCounted<MemoryStream, IBStream> {
-public:
-    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
-        const auto n = static_cast<int32>(std::min<std::size_t>(static_cast<std::size_t>(std::max(0, numBytes)), bytes_.size() - position_));
-        std::copy_n(bytes_.data() + position_, n, static_cast<char*>(buffer));
-        position_ += static_cast<std::size_t>(n);
-        if (numBytesRead) *numBytesRead = n;
-        return kResultOk;
-    }
-    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
-        if (numBytes < 0) return kInvalidArgument;
-        const auto* bytes = static_cast<const char*>(buffer);
-        bytes_.resize(std::max(bytes_.size(), position_ + static_cast<std::size_t>(numBytes)));
-        std::copy_n(bytes, numBytes, bytes_.data() + position_);
-        position_ += static_cast<std::size_t>(numBytes);
-        if (numBytesWritten) *numBytesWritten = numBytes;
-        return kResultOk;
-    }
-    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override {
-        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<int64>(position_) : static_cast<int64>(bytes_.size());
-        const int64 target = base + pos;
-        if (target < 0) return kResultFalse;
-        position_ = static_cast<std::size_t>(target);
-        if (position_ > bytes_.size()) bytes_.resize(position_);
-        if (result) *result = target;
-        return kResultOk;
-    }
-    tresult PLUGIN_API tell(int64* pos) override {
-        if (pos) *pos = static_cast<int64>(position_);
-        return kResultOk;
-    }
-
-private:
-    std::vector<char> bytes_;
-    std::size_t position_ = 0;
-};
 }  // namespace
 
 std::unique_ptr<EffectInstance> EffectInstance::Create(const Vst3Module& module, FUnknown* hostContext,
@@ -100,7 +63,7 @@ std::unique_ptr<EffectInstance> EffectInstance::Create(const Vst3Module& module,
             instance->controller_ = owned(static_cast<Vst::IEditController*>(object));
             instance->separateController_ = true;
             instance->controller_->initialize(hostContext);
-            auto state = cranzel::host::MakeHostObject<MemoryStream>();
+            auto state = MakeHostObject<MemoryStream>();
             if (instance->component_->getState(state) == kResultOk) {
                 state->seek(0, IBStream::kIBSeekSet, nullptr);
                 instance->controller_->setComponentState(state);

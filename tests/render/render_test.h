@@ -1,0 +1,78 @@
+#pragma once
+// The fixture of the render tests: a scratch folder per test, which the render runs
+// in, and the command line put together the way a user types it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "sound_file.h"
+
+namespace cranzel::test {
+
+class RenderTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-render-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    // cranzel-render with these arguments, in the scratch folder, told where the
+    // bundle of this build is (unless the arguments name one themselves).
+    ChildResult Render(std::vector<std::string> arguments, bool withBundle = true) const {
+        arguments.insert(arguments.begin(), CRANZEL_RENDER);
+        if (withBundle) {
+            arguments.push_back("--bundle");
+            arguments.push_back(CRANZEL_BUNDLE_DIR);
+        }
+        return RunChild(arguments, folder_, {LeakSuppressions()});
+    }
+
+    // The children's leak checking, with the module's unload leak set aside
+    // (module_unload.supp says why).
+    static std::string LeakSuppressions() {
+        const char* given = std::getenv("LSAN_OPTIONS");
+        return std::string("LSAN_OPTIONS=") + (given && *given ? std::string(given) + ":" : "") +
+               "print_suppressions=0:suppressions=" + CRANZEL_RENDER_LEAK_SUPPRESSIONS;
+    }
+
+    std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+
+    // Every name in the scratch folder, hidden ones included.
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.insert(entry.path().filename());
+        return names;
+    }
+
+    // The input sounds the tests render: stereo at 48000 Hz and mono at 44100 Hz, with
+    // lengths that leave a short last block.
+    void WriteStereoInput(const std::string& name) const {
+        ASSERT_TRUE(WriteSound(Path(name), MakeSound(2, 48000, 12345, 1)));
+    }
+    void WriteMonoInput(const std::string& name) const {
+        ASSERT_TRUE(WriteSound(Path(name), MakeSound(1, 44100, 7000, 2)));
+    }
+
+    std::filesystem::path folder_;
+};
+
+// The run ended normally and well.
+inline ::testing::AssertionResult Succeeded(const ChildResult& result) {
+    if (result.exited && result.exitCode == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (result.exited ? "exit code " + std::to_string(result.exitCode)
+                                                           : "signal " + std::to_string(result.signal))
+                                         << "; stderr: " << result.err;
+}
+
+}  // namespace cranzel::test
