@@ -11,6 +11,7 @@ Cranzel::Cranzel() : IPlugVST3(MakeCranzelConfig()) {
     StartIdleTimer();
     InitCranzelParams([this](int index) { return GetParam(index); });
     for (int i = 0; i < kNumParams; ++i) blockParams_[static_cast<std::size_t>(i)] = GetParam(i);
+    InstallEditorStartup();
     CaptureDefaultPreset();
 }
 

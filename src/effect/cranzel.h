@@ -2,9 +2,11 @@
 // Cranzel: the plug-in class, one object per instance. It declares the plug-in to the
 // framework with its configuration record, initialises its five parameters, owns the
 // signal-processing state and makes the default preset; the audio block and the
-// reset go to the block processing. Everything else is the framework's.
+// reset go to the block processing; the editor's page, its scope request and its
+// downloads are in cranzel_editor.cpp. Everything else is the framework's.
 
 #include <array>
+#include <string>
 
 #include "effect/cranzel_definition.h"
 #include "effect/cranzel_dsp.h"
@@ -27,11 +29,22 @@ public:
     // [ui] Keys are the host's: none is handled here, in either direction.
     bool HandleEditorKeyDown(const KeyPress& key) override;
     bool HandleEditorKeyUp(const KeyPress& key) override;
+    // [ui] The page's scope request (effect/scope_feed.h); other messages are not ours.
+    bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+    // [ui] Downloads the page starts: every type but "text/html" (exactly) is saved,
+    // where the browser proposes; the page learns the result under tag 3.
+    bool AllowDownloadOfType(const std::string& mimeType) override;
+    void ChooseDownloadPath(const std::string& proposedPath, std::string& localPath) override;
+    void OnDownloadFinished(const std::string& path) override;
+    void OnDownloadFailed(const std::string& path) override;
 
     // [audio thread, or while it is not running] The signal-processing state.
     const CranzelDsp& Dsp() const noexcept { return dsp_; }
 
 private:
+    // [ui, construction] Makes the browser's ready step show the editor page.
+    void InstallEditorStartup();
+
     CranzelDsp dsp_;
     std::array<const IParam*, kNumParams> blockParams_{};
 };

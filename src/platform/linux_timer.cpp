@@ -142,6 +142,9 @@ public:
         if (attached_ && registry.runLoop) registry.runLoop->unregisterTimer(handler_);
         attached_ = false;
         std::erase(registry.timers, this);
+        // The registry is never destroyed, not even when a host unloads the module:
+        // with no timer left it keeps no memory that nobody could give back.
+        if (registry.timers.empty()) std::vector<Timer_impl*>().swap(registry.timers);
         identifier_ = 0;
     }
 

@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/param_ids.h"
+#include "vst3/plug_view.h"
 #include "vst3/vst3_text.h"
 
 namespace cranzel {
@@ -171,7 +172,7 @@ Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name
     return view;
 }
 
-Steinberg::IPlugView* IPlugVST3::MakeEditorView() { return nullptr; }
+Steinberg::IPlugView* IPlugVST3::MakeEditorView() { return new IPlugVST3View(*this); }
 
 tresult PLUGIN_API IPlugVST3::setKnobMode(Vst::KnobMode) { return kResultOk; }
 

@@ -144,7 +144,8 @@ public:
     OBJ_METHODS(IPlugVST3, SingleComponentEffect)
 
 protected:
-    // [ui] Makes the editor's plug view, with one reference for the host. Default: none.
+    // [ui] Makes the editor's plug view, with one reference for the host: an
+    // IPlugVST3View unless a plug-in brings a view of its own.
     virtual Steinberg::IPlugView* MakeEditorView();
 
     // IComponent::getState / setState: the parameter chunk and the bypass flag.

@@ -177,7 +177,9 @@ TEST(EditorViewLink, CreateViewAnswersOnlyForTheEditor) {
         EXPECT_EQ(plug->LastEditorView(), nullptr);
     }
     auto cranzel = Steinberg::owned(new Cranzel());
-    EXPECT_EQ(cranzel->createView("editor"), nullptr);  // its view comes with the editor
+    auto cranzelView = Steinberg::owned(cranzel->createView("editor"));  // the binding's own editor view
+    EXPECT_TRUE(cranzelView);
+    EXPECT_EQ(cranzel->LastEditorView(), cranzelView.get());
 }
 
 TEST(EditorViewLink, AResizeRequestGoesToTheLastViewsFrame) {

@@ -69,6 +69,15 @@ void OpenElsewhere(const std::string& uri) {
     if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
 }
 
+// The page's title names the helper's window, as a browser names its own: whatever
+// lists or inspects windows sees which page the editor shows.
+void MirrorTitle(WebKitWebView* view, GParamSpec*, gpointer) {
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (!GTK_IS_WINDOW(window)) return;
+    const char* title = webkit_web_view_get_title(view);
+    gtk_window_set_title(GTK_WINDOW(window), title ? title : "");
+}
+
 struct ScriptRequest {
     WebPage* page;
     PluginLink* link;
@@ -115,6 +124,7 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     g_signal_connect(view_, "load-failed", Callback(&WebPage::OnLoadFailed), this);
     g_signal_connect(view_, "context-menu", Callback(&WebPage::OnContextMenu), this);
     g_signal_connect(view_, "create", Callback(&WebPage::OnCreate), this);
+    g_signal_connect(view_, "notify::title", Callback(&MirrorTitle), this);
     cancellable_ = g_cancellable_new();
 }
 

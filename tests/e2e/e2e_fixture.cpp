@@ -1,0 +1,109 @@
+#include "e2e_fixture.h"
+
+#include <stdlib.h>
+
+namespace cranzel::test {
+
+void EditorEndToEnd::SetUp() {
+    display = std::make_unique<PrivateDisplay>();
+    if (!display->Valid()) GTEST_SKIP() << "no Xvfb to run a display of the test's own";
+    x = std::make_unique<XObserver>(display->Name());
+    ASSERT_TRUE(x->Valid());
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch = pattern;
+}
+
+void EditorEndToEnd::TearDown() {
+    if (host) {
+        const auto status = host->Quit();
+        EXPECT_TRUE(status.has_value()) << "the host did not quit";
+        if (status) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+                << "the host ended with status " << *status << " (a sanitizer report is in the log above)";
+        }
+        host.reset();
+    }
+    x.reset();
+    display.reset();
+    bundles_.clear();
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+}
+
+std::filesystem::path EditorEndToEnd::CopyBundle(const std::optional<std::filesystem::path>& page,
+                                                 const std::filesystem::path& folders) {
+    auto copy = std::make_unique<BundleCopy>(CRANZEL_BUNDLE_DIR, scratch, folders, page);
+    EXPECT_TRUE(copy->Valid()) << "cannot copy the bundle below " << (scratch / folders);
+    const std::filesystem::path path = copy->Path();
+    bundles_.push_back(std::move(copy));
+    return path;
+}
+
+bool EditorEndToEnd::StartHost(const std::filesystem::path& bundle,
+                               std::vector<std::pair<std::string, std::string>> environment) {
+    environment.emplace_back("DISPLAY", display->Name());
+    environment.emplace_back("XDG_DATA_HOME", (scratch / "data").string());
+    host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, std::vector<std::string>{"--no-editor", bundle.string()},
+                                         environment);
+    if (!host->Ready()) return false;
+    x->Watch(static_cast<Window>(host->Window()));
+    return true;
+}
+
+bool EditorEndToEnd::Open() { return host->Command("open").ok; }
+
+bool EditorEndToEnd::Close() { return host->Command("close").ok; }
+
+std::string EditorEndToEnd::Title() { return x->BrowserName(static_cast<Window>(host->Window())); }
+
+bool EditorEndToEnd::WaitForTitle(const std::function<bool(const std::string&)>& done,
+                                  std::chrono::milliseconds timeout) {
+    return x->WaitFor([&] { return done(Title()); }, timeout);
+}
+
+nlohmann::json EditorEndToEnd::ProbeState() {
+    nlohmann::json state = nlohmann::json::parse(Title(), nullptr, false);
+    return state.is_object() ? state : nlohmann::json();
+}
+
+nlohmann::json EditorEndToEnd::WaitForProbe(const std::function<bool(const nlohmann::json&)>& done,
+                                            std::chrono::milliseconds timeout) {
+    nlohmann::json state;
+    x->WaitFor(
+        [&] {
+            state = ProbeState();
+            return !state.is_null() && done(state);
+        },
+        timeout);
+    return state;
+}
+
+ScreenImage EditorEndToEnd::Screenshot(const std::string& name, const std::function<bool(const ScreenImage&)>& done,
+                                       std::chrono::milliseconds timeout) {
+    ScreenImage image;
+    x->WaitFor(
+        [&] {
+            image = x->Capture(static_cast<Window>(host->Window()));
+            return !image.Empty() && done(image);
+        },
+        timeout);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string file = std::string(info->test_suite_name()) + "." + info->name() + "-" + name + ".png";
+    if (!image.Empty()) image.SavePng(std::filesystem::path(CRANZEL_ARTIFACT_DIR) / file);
+    return image;
+}
+
+std::vector<std::string> EditorEndToEnd::Helpers() {
+    std::vector<std::string> helpers;
+    for (const std::string& child : host->Children())
+        if (child.find(" cranzel-webview ") != std::string::npos) helpers.push_back(child);
+    return helpers;
+}
+
+int PidOf(const std::string& child) { return std::atoi(child.c_str()); }
+
+}  // namespace cranzel::test

@@ -1,0 +1,79 @@
+#pragma once
+// EditorEndToEnd: the whole editor as a user meets it. Each test gets an X server of
+// its own, a copy of the built bundle, and cranzel-host loading that copy; the test
+// then watches the host's window from outside - the browser window inside it, the
+// name the browser gives that window (the page's title), its pixels - and drives it
+// through the host's command channel and with real pointer input.
+//
+// The probe page (tests/e2e/probe_page) stands in for the editor page where the test
+// must see the protocol itself: it publishes what it received as JSON in its title.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bundle_copy.h"
+#include "host_process.h"
+#include "private_display.h"
+#include "x_observer.h"
+
+namespace cranzel::test {
+
+class EditorEndToEnd : public ::testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds kTimeout{30000};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A copy of the built bundle below `folders` in the scratch folder, with `page` as
+    // its editor page (none when empty).
+    std::filesystem::path CopyBundle(const std::optional<std::filesystem::path>& page,
+                                     const std::filesystem::path& folders = "bundle");
+    std::filesystem::path ProbeBundle() { return CopyBundle(std::filesystem::path(CRANZEL_PROBE_PAGE_DIR)); }
+    std::filesystem::path RealPageBundle() { return CopyBundle(std::filesystem::path(CRANZEL_WEB_DIR)); }
+
+    // Starts cranzel-host on `bundle` without its editor, with `environment` added to
+    // the test's; false when it did not come up.
+    bool StartHost(const std::filesystem::path& bundle,
+                   std::vector<std::pair<std::string, std::string>> environment = {});
+    // Opens the editor through the host.
+    bool Open();
+    bool Close();
+
+    // The page's title as the browser window's name, and waits on it.
+    std::string Title();
+    bool WaitForTitle(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout = kTimeout);
+    // The probe page's state, once its title holds JSON; null otherwise.
+    nlohmann::json ProbeState();
+    // Waits until the probe's state satisfies `done`; the last state seen.
+    nlohmann::json WaitForProbe(const std::function<bool(const nlohmann::json&)>& done,
+                                std::chrono::milliseconds timeout = kTimeout);
+
+    // The host window's pixels once `done` holds for them (or the last ones seen at
+    // the timeout), kept as test-artifacts/e2e/<build>/<suite>.<test>-<name>.png.
+    ScreenImage Screenshot(const std::string& name, const std::function<bool(const ScreenImage&)>& done,
+                           std::chrono::milliseconds timeout = kTimeout);
+
+    // The host's child processes named cranzel-webview, as "pid name state".
+    std::vector<std::string> Helpers();
+
+    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<XObserver> x;
+    std::unique_ptr<HostProcess> host;
+    std::filesystem::path scratch;
+
+private:
+    std::vector<std::unique_ptr<BundleCopy>> bundles_;
+};
+
+// The value of a "pid name state" line's pid.
+int PidOf(const std::string& child);
+
+}  // namespace cranzel::test

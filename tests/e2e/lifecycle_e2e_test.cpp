@@ -1,0 +1,106 @@
+// The editor's life in a host that keeps running: opened and closed many times it
+// leaves no process, descriptor or memory behind, and a browser helper that dies
+// leaves the host running and the next opening working.
+
+#include "e2e_fixture.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace cranzel::test {
+namespace {
+
+constexpr int kCycles = 20;
+// Growth of the host's resident memory over all cycles that still counts as none:
+// allocators keep some freed memory for later. A plain build grows by a few dozen
+// kilobytes here; a browser session left behind per opening (its buffers, scripts
+// and queued messages) would exceed the margin.
+constexpr long kRssToleranceKb = 4 * 1024;
+
+// The address sanitizer keeps freed blocks in quarantine (up to 256 MB) to catch late
+// uses; for a count of resident memory the host must give them back at once.
+std::pair<std::string, std::string> NoQuarantine() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return {"ASAN_OPTIONS", std::string(options ? options : "") + ":quarantine_size_mb=0"};
+}
+
+bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
+
+int OpenDescriptors(pid_t pid) {
+    int count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+class EditorLifecycle : public EditorEndToEnd {
+protected:
+    // Opens the editor and waits until the probe page has loaded and spoken.
+    bool OpenAndLoad() {
+        if (!Open()) return false;
+        return ProbeLoaded(WaitForProbe(ProbeLoaded));
+    }
+    // Closes the editor and waits until its helper and the helper's window are gone.
+    bool CloseAndSettle() {
+        if (!Close()) return false;
+        return Settle();
+    }
+    bool Settle() {
+        const auto hostWindow = static_cast<Window>(host->Window());
+        return x->WaitFor([&] { return host->Children().empty() && x->Children(hostWindow).empty(); });
+    }
+};
+
+TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
+    ASSERT_TRUE(StartHost(ProbeBundle(), {NoQuarantine()}));
+    // One round first: whatever the first opening sets up for good is not a leak.
+    ASSERT_TRUE(OpenAndLoad());
+    ASSERT_TRUE(CloseAndSettle());
+    const int descriptors = OpenDescriptors(host->Pid());
+    const long resident = ResidentKb(host->Pid());
+    ASSERT_GT(descriptors, 0);
+    ASSERT_GT(resident, 0);
+
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(OpenAndLoad());
+        ASSERT_EQ(Helpers().size(), 1u) << "one browser helper per open editor";
+        ASSERT_TRUE(CloseAndSettle()) << "the helper outlived its editor: " << ::testing::PrintToString(host->Children());
+    }
+    EXPECT_EQ(OpenDescriptors(host->Pid()), descriptors);
+    EXPECT_LT(ResidentKb(host->Pid()) - resident, kRssToleranceKb)
+        << "from " << resident << " kB to " << ResidentKb(host->Pid()) << " kB";
+}
+
+TEST_F(EditorLifecycle, AHelperThatDiesLeavesTheHostRunning) {
+    ASSERT_TRUE(StartHost(ProbeBundle()));
+    ASSERT_TRUE(OpenAndLoad());
+    const std::vector<std::string> helpers = Helpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    ASSERT_EQ(kill(PidOf(helpers[0]), SIGKILL), 0);
+
+    // The plug-in notices the end of its helper and waits for it; the host goes on.
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(host->Command("ping").ok);
+    ASSERT_TRUE(host->Command("set 2 0.75").ok) << "the editor's calls into a browser that is gone are dropped";
+
+    ASSERT_TRUE(CloseAndSettle());
+    ASSERT_TRUE(OpenAndLoad()) << "the next opening starts a browser afresh";
+    EXPECT_EQ(ProbeState()["values"]["2"], 0.75);
+    EXPECT_EQ(Helpers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace cranzel::test

@@ -1,0 +1,1 @@
+export const kGreeting = 'module loaded';

@@ -1,0 +1,62 @@
+#pragma once
+// ControlChannel: the host's command line, read from standard input on the UI run
+// loop, one command per line; every answer is one or more lines on standard output,
+// the last of them "ok <command> ..." or "error <command> <reason>".
+//
+//   open               create the editor view and attach it to the window
+//   close              remove and release the view
+//   set <id> <value>   setParamNormalized(id, value)
+//   get <id>           "value <id> <normalized>"
+//   events             the component handler's record, one "event ..." line each:
+//                      "event begin <id>", "event perform <id> <value>",
+//                      "event end <id>", "event restart <flags>", ...
+//   clear              forgets the record
+//   process <blocks>   runs blocks of a test tone through the effect
+//   children           "child <pid> <name> <state>" for each child process
+//   ping               "ok ping" (the host is alive and answering)
+//   quit               closes the editor and ends the host
+//
+// Numbers are written with "." whatever the locale; values with 17 significant digits.
+
+#include <functional>
+#include <string>
+
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+#include "platform/linux_event_loop.h"
+
+namespace cranzel::host {
+
+class EditorSession;
+
+class ControlChannel {
+public:
+    // [ui] Reads `fd` through `loop`; `onQuit` runs for "quit" and when the input ends
+    // with `quitAtEnd` set.
+    ControlChannel(int fd, platform::EventLoop& loop, EditorSession& session, std::function<void()> onQuit,
+                   bool quitAtEnd);
+    ~ControlChannel();
+    ControlChannel(const ControlChannel&) = delete;
+    ControlChannel& operator=(const ControlChannel&) = delete;
+
+    // [ui] Writes one line to standard output at once.
+    static void Say(const std::string& line);
+
+private:
+    class Reader;
+
+    void OnReadable();
+    void Execute(const std::string& line);
+    void Stop();
+
+    int fd_;
+    platform::EventLoop& loop_;
+    EditorSession& session_;
+    std::function<void()> onQuit_;
+    bool quitAtEnd_;
+    std::string pending_;
+    Steinberg::IPtr<Reader> reader_;
+};
+
+}  // namespace cranzel::host

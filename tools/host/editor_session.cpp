@@ -1,0 +1,106 @@
+#include "editor_session.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace cranzel::host {
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlockFrames = 512;
+constexpr double kToneHz = 220.0;
+constexpr float kToneLevel = 0.5f;
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 627;
+
+}  // namespace
+
+std::unique_ptr<EditorSession> EditorSession::Create(const std::filesystem::path& bundle, platform::EventLoop& loop,
+                                                     std::string& error) {
+    std::unique_ptr<EditorSession> session(new EditorSession());
+    session->loop_ = &loop;
+    session->window_ = HostWindow::Open(kDefaultWidth, kDefaultHeight, "cranzel-host", error);
+    if (!session->window_) return nullptr;
+    session->module_ = Vst3Module::Load(bundle, error);
+    if (!session->module_) return nullptr;
+    session->application_ = MakeHostObject<HostApplication>("cranzel-host", &loop);
+    session->instance_ = EffectInstance::Create(*session->module_, session->application_, error);
+    if (!session->instance_) return nullptr;
+    session->handler_ = MakeHostObject<ComponentHandler>();
+    session->instance_->Controller()->setComponentHandler(session->handler_);
+    if (!session->instance_->Start(kSampleRate, kBlockFrames, Steinberg::Vst::kRealtime, error)) return nullptr;
+    session->frame_ = MakeHostObject<HostFrame>(*session->window_, loop);
+    session->left_.assign(kBlockFrames, 0.0f);
+    session->right_.assign(kBlockFrames, 0.0f);
+    session->window_->Resize(kDefaultWidth, kDefaultHeight, true);
+    return session;
+}
+
+EditorSession::~EditorSession() {
+    CloseEditor();
+    if (instance_) instance_->Controller()->setComponentHandler(nullptr);
+    instance_.reset();
+    module_.reset();
+}
+
+bool EditorSession::OpenEditor(std::string& error) {
+    if (view_) {
+        error = "the editor is already open";
+        return false;
+    }
+    Steinberg::IPtr<Steinberg::IPlugView> view = Steinberg::owned(instance_->Controller()->createView("editor"));
+    if (!view) {
+        error = instance_->ClassName() + " has no editor";
+        return false;
+    }
+    if (view->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue) {
+        error = instance_->ClassName() + " has no editor for an X11 window";
+        return false;
+    }
+    Steinberg::ViewRect size;
+    if (view->getSize(&size) == Steinberg::kResultOk && size.getWidth() > 0 && size.getHeight() > 0)
+        window_->Resize(size.getWidth(), size.getHeight(), view->canResize() != Steinberg::kResultTrue);
+    view->setFrame(frame_);
+    const auto parent = reinterpret_cast<void*>(static_cast<uintptr_t>(window_->XWindow()));
+    if (view->attached(parent, Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue) {
+        view->setFrame(nullptr);
+        error = instance_->ClassName() + " refused the window";
+        return false;
+    }
+    view_ = view;
+    return true;
+}
+
+void EditorSession::CloseEditor() {
+    if (!view_) return;
+    view_->removed();
+    view_->setFrame(nullptr);
+    view_ = nullptr;
+}
+
+bool EditorSession::SetParameter(Steinberg::Vst::ParamID id, double normalized) {
+    return instance_->Controller()->setParamNormalized(id, normalized) == Steinberg::kResultOk;
+}
+
+double EditorSession::Parameter(Steinberg::Vst::ParamID id) const {
+    return instance_->Controller()->getParamNormalized(id);
+}
+
+bool EditorSession::Process(int blocks) {
+    constexpr double kStep = 2.0 * std::numbers::pi * kToneHz / kSampleRate;
+    for (int block = 0; block < blocks; ++block) {
+        for (int i = 0; i < kBlockFrames; ++i) {
+            left_[static_cast<std::size_t>(i)] = kToneLevel * static_cast<float>(std::sin(tonePhase_));
+            right_[static_cast<std::size_t>(i)] = left_[static_cast<std::size_t>(i)];
+            tonePhase_ = std::fmod(tonePhase_ + kStep, 2.0 * std::numbers::pi);
+        }
+        // In place, as many hosts process.
+        const std::array<float*, 2> channels{left_.data(), right_.data()};
+        if (!instance_->Process(channels, channels, kBlockFrames, nullptr)) return false;
+    }
+    return true;
+}
+
+}  // namespace cranzel::host

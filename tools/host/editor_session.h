@@ -1,0 +1,71 @@
+#pragma once
+// EditorSession: one plug-in instance with its editor, hosted the way a Linux host
+// hosts it. The bundle is loaded (dlopen, ModuleEntry, GetPluginFactory), the effect
+// is initialized with a host context that offers the UI run loop, given a component
+// handler that records every edit, and set up for processing. The editor view is
+// created on demand, given a frame, and attached to the host's window by its X11
+// window ID; closing it removes and releases the view.
+//
+// Threads: everything, audio blocks included, runs on the thread of the run loop.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component_handler.h"
+#include "effect_instance.h"
+#include "host_application.h"
+#include "host_frame.h"
+#include "host_window.h"
+#include "platform/linux_event_loop.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "vst3_module.h"
+
+namespace cranzel::host {
+
+class EditorSession {
+public:
+    // [ui] Null with a one-line reason in `error` when the bundle cannot be hosted or
+    // there is no display for its window.
+    static std::unique_ptr<EditorSession> Create(const std::filesystem::path& bundle, platform::EventLoop& loop,
+                                                 std::string& error);
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    // [ui] Creates the view and attaches it to the window; false with a reason when the
+    // plug-in has no editor for an X11 window or is already showing it.
+    bool OpenEditor(std::string& error);
+    // [ui] Removes and releases the view; nothing when the editor is not open.
+    void CloseEditor();
+    bool EditorOpen() const noexcept { return view_ != nullptr; }
+
+    // [ui] setParamNormalized / getParamNormalized on the controller.
+    bool SetParameter(Steinberg::Vst::ParamID id, double normalized);
+    double Parameter(Steinberg::Vst::ParamID id) const;
+    // [ui] What the plug-in told the host's component handler, in order.
+    std::vector<HandlerEvent> Events() const { return handler_->Events(); }
+    void ClearEvents() { handler_->Clear(); }
+    // [ui] Runs `blocks` blocks of a stereo test tone through the effect.
+    bool Process(int blocks);
+
+    HostWindow& Window() noexcept { return *window_; }
+    const std::string& EffectName() const noexcept { return instance_->ClassName(); }
+
+private:
+    EditorSession() = default;
+
+    platform::EventLoop* loop_ = nullptr;
+    std::unique_ptr<HostWindow> window_;
+    Steinberg::IPtr<HostApplication> application_;
+    Steinberg::IPtr<ComponentHandler> handler_;
+    std::unique_ptr<Vst3Module> module_;
+    std::unique_ptr<EffectInstance> instance_;
+    Steinberg::IPtr<HostFrame> frame_;
+    Steinberg::IPtr<Steinberg::IPlugView> view_;
+    std::vector<float> left_, right_;
+    double tonePhase_ = 0.0;
+};
+
+}  // namespace cranzel::host
