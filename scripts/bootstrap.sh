@@ -15,7 +15,7 @@ packages=(
   # JSON, audio files, X11 and the web view engine of the editor helper
   nlohmann-json3-dev libsndfile1-dev libx11-dev libwebkit2gtk-4.1-dev
   # windowed and browser tests
-  xvfb xauth x11-utils libxtst-dev chromium
+  xvfb xauth x11-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
 )
