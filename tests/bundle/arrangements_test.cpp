@@ -19,15 +19,8 @@ namespace {
 using namespace Steinberg;
 namespace Arr = Vst::SpeakerArr;
 
-class Arrangements : public BundleTest {
+class Arrangements : public InstanceTest {
 protected:
-    void SetUp() override {
-        BundleTest::SetUp();
-        if (HasFatalFailure()) return;
-        instance_ = NewInstance();
-        ASSERT_TRUE(instance_);
-    }
-
     tresult Propose(std::vector<Vst::SpeakerArrangement> ins, std::vector<Vst::SpeakerArrangement> outs) {
         return instance_->Processor().setBusArrangements(ins.data(), static_cast<int32>(ins.size()), outs.data(),
                                                          static_cast<int32>(outs.size()));
@@ -50,8 +43,6 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-    std::unique_ptr<PluginInstance> instance_;
 };
 
 TEST_F(Arrangements, AcceptsStereoInAndOut) {

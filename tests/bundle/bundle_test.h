@@ -34,4 +34,17 @@ protected:
     LoadedBundle bundle_;
 };
 
+// A bundle suite that works on one initialized instance, made fresh for each test.
+class InstanceTest : public BundleTest {
+protected:
+    void SetUp() override {
+        BundleTest::SetUp();
+        if (HasFatalFailure()) return;
+        instance_ = NewInstance();
+        ASSERT_TRUE(instance_);
+    }
+
+    std::unique_ptr<PluginInstance> instance_;
+};
+
 }  // namespace cranzel::test

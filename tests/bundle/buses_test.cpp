@@ -15,17 +15,9 @@ namespace cranzel::test {
 namespace {
 using namespace Steinberg;
 
-class Buses : public BundleTest {
+class Buses : public InstanceTest {
 protected:
-    void SetUp() override {
-        BundleTest::SetUp();
-        if (HasFatalFailure()) return;
-        instance_ = NewInstance();
-        ASSERT_TRUE(instance_);
-    }
     Vst::IComponent& Component() { return instance_->Component(); }
-
-    std::unique_ptr<PluginInstance> instance_;
 };
 
 TEST_F(Buses, OneStereoMainBusEachWayAndNoEventBuses) {

@@ -19,14 +19,8 @@ namespace cranzel::test {
 namespace {
 using namespace Steinberg;
 
-class Lifecycle : public BundleTest {
+class Lifecycle : public InstanceTest {
 protected:
-    void SetUp() override {
-        BundleTest::SetUp();
-        if (HasFatalFailure()) return;
-        instance_ = NewInstance();
-        ASSERT_TRUE(instance_);
-    }
     Vst::IAudioProcessor& Processor() { return instance_->Processor(); }
     Vst::IComponent& Component() { return instance_->Component(); }
 
@@ -35,7 +29,6 @@ protected:
         return Processor().setupProcessing(setup);
     }
 
-    std::unique_ptr<PluginInstance> instance_;
     ReferenceEffect reference_;
 };
 

@@ -19,14 +19,8 @@ using namespace Steinberg;
 constexpr Vst::ParamID kBypassId = 65536;
 constexpr Vst::ParamID kUnknownId = 5;  // the first ID after the five plug-in parameters
 
-class Parameters : public BundleTest {
+class Parameters : public InstanceTest {
 protected:
-    void SetUp() override {
-        BundleTest::SetUp();
-        if (HasFatalFailure()) return;
-        instance_ = NewInstance();
-        ASSERT_TRUE(instance_);
-    }
     Vst::IEditController& Controller() { return instance_->Controller(); }
 
     std::string Text(Vst::ParamID id, double normalized) {
@@ -34,8 +28,6 @@ protected:
         if (Controller().getParamStringByValue(id, normalized, text) != kResultOk) return "<refused>";
         return Narrow(text);
     }
-
-    std::unique_ptr<PluginInstance> instance_;
 };
 
 TEST_F(Parameters, ListsBypassThenTheFivePercentages) {

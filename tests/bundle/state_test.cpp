@@ -43,15 +43,8 @@ Bytes WithoutLast(const Bytes& bytes, std::size_t count) {
     return Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
 }
 
-class State : public BundleTest {
+class State : public InstanceTest {
 protected:
-    void SetUp() override {
-        BundleTest::SetUp();
-        if (HasFatalFailure()) return;
-        instance_ = NewInstance();
-        ASSERT_TRUE(instance_);
-    }
-
     tresult Restore(PluginInstance& instance, Bytes bytes, ReadErrors errors = ReadErrors::kAtEnd,
                     int32 maxPerRead = std::numeric_limits<int32>::max()) {
         auto stream = host::MakeHostObject<PieceStream>(std::move(bytes), errors, maxPerRead);
@@ -67,8 +60,6 @@ protected:
                 return ::testing::AssertionFailure() << "parameter " << i << " holds " << values[i];
         return ::testing::AssertionSuccess();
     }
-
-    std::unique_ptr<PluginInstance> instance_;
 };
 
 const std::vector<double> kDefaults = {50.0, 50.0, 0.0, 50.0, 100.0};

@@ -17,17 +17,9 @@ using namespace Steinberg;
 
 constexpr Vst::ProgramListID kPresetListId = 65537;
 
-class Units : public BundleTest {
+class Units : public InstanceTest {
 protected:
-    void SetUp() override {
-        BundleTest::SetUp();
-        if (HasFatalFailure()) return;
-        instance_ = NewInstance();
-        ASSERT_TRUE(instance_);
-    }
     Vst::IUnitInfo& Info() { return instance_->Units(); }
-
-    std::unique_ptr<PluginInstance> instance_;
 };
 
 TEST_F(Units, OnlyTheRootUnit) {
