@@ -36,7 +36,17 @@ Steinberg::int32 Edge(Steinberg::int32 origin, int32_t extent) {
 
 IPlugVST3View::IPlugVST3View(IPlugVST3& owner) : owner_(&owner) {}
 
-IPlugVST3View::~IPlugVST3View() { owner_->EditorViewDestroyed(this); }
+IPlugVST3View::~IPlugVST3View() {
+    // A host that releases an attached view without removing it first would leave the
+    // browser open in a window that is going away; close it, unless a later view owns it.
+    if (systemWindow && owner_->HasEditor() && owner_->LastEditorView() == this) {
+        try {
+            owner_->CloseEditorWindow();
+        } catch (const std::exception&) {
+        }
+    }
+    owner_->EditorViewDestroyed(this);
+}
 
 tresult PLUGIN_API IPlugVST3View::queryInterface(const Steinberg::TUID iid, void** obj) {
     if (!obj) return Steinberg::kInvalidArgument;

@@ -170,5 +170,26 @@ TEST(ViewLifetime, AnOlderViewGoingAwayLeavesTheNewerOneInCharge) {
     EXPECT_EQ(frame->resizes[0].view, newer.get());
 }
 
+TEST(ViewLifetime, AViewReleasedWhileAttachedClosesItsEditor) {
+    auto plug = EditorRecordingCranzel::Make();
+    int window = 0;
+
+    IPlugView* forgotten = plug->createView("editor");
+    ASSERT_NE(forgotten, nullptr);
+    EXPECT_EQ(forgotten->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    forgotten->release();  // the host never called removed
+    EXPECT_EQ(plug->closes, 1);
+
+    // An older attached view going away leaves the editor of the newer one open.
+    IPlugView* older = plug->createView("editor");
+    EXPECT_EQ(older->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    auto newer = MakeView(*plug);
+    EXPECT_EQ(newer->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    older->release();
+    EXPECT_EQ(plug->closes, 1);
+    EXPECT_EQ(newer->removed(), kResultOk);
+    EXPECT_EQ(plug->closes, 2);
+}
+
 }  // namespace
 }  // namespace cranzel::test
