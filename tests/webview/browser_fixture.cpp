@@ -82,6 +82,11 @@ void BrowserTest::WriteStandardPage() {
     WriteFile("data.json", "{\"value\": \"from json\"}");
 }
 
+bool BrowserTest::OpenStandardPage() {
+    WriteStandardPage();
+    return OpenAndWaitReady() && Navigate() && WaitForMessage("\"boot\"");
+}
+
 bool BrowserTest::Navigate(const std::string& page) {
     const int before = view->Count("loaded");
     view->NavigateToFile((folder / page).string());

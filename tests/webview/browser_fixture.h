@@ -41,6 +41,10 @@ protected:
     void WriteStandardPage();
     // NavigateToFile(folder/page) and waits for the next OnPageLoaded.
     bool Navigate(const std::string& page = "index.html");
+    // The standard page written, the browser opened on it and its module's first
+    // message ("boot", sent once it has fetched its data) taken, so that message is
+    // never mistaken for one a test provokes.
+    bool OpenStandardPage();
     // Runs `script` and waits for its completion; nothing when it was not called.
     std::optional<std::string> Evaluate(const std::string& script,
                                         std::chrono::milliseconds timeout = kTimeout);

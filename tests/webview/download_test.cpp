@@ -17,10 +17,7 @@ protected:
     void SetUp() override {
         BrowserTest::SetUp();
         if (IsSkipped()) return;
-        WriteStandardPage();
-        ASSERT_TRUE(OpenAndWaitReady());
-        ASSERT_TRUE(Navigate());
-        ASSERT_TRUE(WaitForMessage("\"boot\""));
+        ASSERT_TRUE(OpenStandardPage());
         view->events.clear();
         target = (scratch / "saved.bin").string();
         view->downloadPath = [this](const std::string&) { return target; };

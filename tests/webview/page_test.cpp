@@ -20,12 +20,7 @@ protected:
     void SetUp() override {
         BrowserTest::SetUp();
         if (IsSkipped()) return;
-        WriteStandardPage();
-        ASSERT_TRUE(OpenAndWaitReady());
-        ASSERT_TRUE(Navigate());
-        // The page's module posts once it has fetched its data: wait, so that its
-        // message is not taken for one a test provokes.
-        ASSERT_TRUE(WaitForMessage("\"boot\""));
+        ASSERT_TRUE(OpenStandardPage());
     }
 };
 

@@ -21,10 +21,7 @@ protected:
     void SetUp() override {
         BrowserTest::SetUp();
         if (IsSkipped()) return;
-        WriteStandardPage();
-        ASSERT_TRUE(OpenAndWaitReady());
-        ASSERT_TRUE(Navigate());
-        ASSERT_TRUE(WaitForMessage("\"boot\""));
+        ASSERT_TRUE(OpenStandardPage());
     }
 };
 
