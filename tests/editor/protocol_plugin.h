@@ -4,13 +4,12 @@
 // down every call that reaches the host, the plug-in's message handler or its key
 // handlers, one readable line each, so a test can compare exact sequences.
 
-#include <cstdarg>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "effect/cranzel_definition.h"
+#include "call_log.h"
 #include "framework/api_base.h"
 
 namespace cranzel::test {
@@ -23,13 +22,12 @@ struct ReceivedMessage {
     std::vector<uint8_t> bytes;
 };
 
-class ProtocolPlugin : public IPlugAPIBase {
+class ProtocolPlugin : public IPlugAPIBase, public CallLog {
 public:
     ProtocolPlugin() : IPlugAPIBase(MakeCranzelConfig()) {
         InitCranzelParams([this](int index) { return GetParam(index); });
     }
 
-    std::vector<std::string> log;
     std::vector<ReceivedMessage> messages;
     std::vector<KeyPress> keys;
     // Answers HandleEditorMessage after it was recorded (the plug-in's own handler).
@@ -67,21 +65,7 @@ public:
     using IWebView::Browser;
     using WebViewEditorDelegate::SetEditorStartupCallback;
 
-    std::vector<double> Values() const {
-        std::vector<double> values;
-        for (int i = 0; i < NParams(); ++i) values.push_back(GetParam(i)->GetValue());
-        return values;
-    }
-
-private:
-    [[gnu::format(printf, 2, 3)]] void Record(const char* format, ...) {
-        char line[160];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        log.emplace_back(line);
-    }
+    std::vector<double> Values() const { return ParamValues(*this); }
 };
 
 }  // namespace cranzel::test

@@ -3,11 +3,10 @@
 // 20, 30, …) and every notification that reaches the host or the editor written
 // to a log as one readable line, so a test can compare the exact sequence.
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "framework/api_base.h"
 
 namespace cranzel::test {
@@ -26,7 +25,7 @@ inline PluginConfig RecordingConfig(int nParams, int nPresets = 1) {
     return config;
 }
 
-class RecordingPlugin : public IPlugAPIBase {
+class RecordingPlugin : public IPlugAPIBase, public CallLog {
 public:
     explicit RecordingPlugin(const PluginConfig& config) : IPlugAPIBase(config) {
         for (int i = 0; i < NParams(); ++i) {
@@ -36,7 +35,6 @@ public:
     }
     explicit RecordingPlugin(int nParams, int nPresets = 1) : RecordingPlugin(RecordingConfig(nParams, nPresets)) {}
 
-    std::vector<std::string> log;
     bool resizeAnswer = false;
 
     void OnParamChange(int idx, ParamChangeSource source, int offset) override {
@@ -94,21 +92,7 @@ public:
     using IPlugAPIBase::sysExDataFromProcessor_;
     using IPlugAPIBase::sysExScratch_;
 
-    std::vector<double> Values() const {
-        std::vector<double> values;
-        for (int i = 0; i < NParams(); ++i) values.push_back(GetParam(i)->GetValue());
-        return values;
-    }
-
-private:
-    [[gnu::format(printf, 2, 3)]] void Record(const char* format, ...) {
-        char line[128];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        log.emplace_back(line);
-    }
+    std::vector<double> Values() const { return ParamValues(*this); }
 };
 
 }  // namespace cranzel::test
