@@ -114,7 +114,10 @@ protected:
     void ExpectSameOutputs(const Channels<float>* input = nullptr) {
         ASSERT_FALSE(lv2Out_[0].empty());
         EXPECT_TRUE(std::any_of(lv2Out_[0].begin(), lv2Out_[0].end(), [](float v) { return v != 0.0f; }));
-        if (input) EXPECT_NE(lv2Out_[0], std::vector<float>((*input)[0].begin(), (*input)[0].begin() + static_cast<std::ptrdiff_t>(lv2Out_[0].size())));
+        if (input) {
+            const auto& in = (*input)[0];
+            EXPECT_FALSE(std::equal(lv2Out_[0].begin(), lv2Out_[0].end(), in.begin()));
+        }
         for (int c = 0; c < 2; ++c)
             EXPECT_TRUE(SameSamples<float>(lv2Out_[static_cast<std::size_t>(c)], vst3Out_[static_cast<std::size_t>(c)]))
                 << "channel " << c;
