@@ -1,6 +1,6 @@
 #include "lv2/editor_ui.h"
 
-#include "lv2/ui_run_loop.h"
+#include "lv2/idle_run_loop.h"
 
 namespace cranzel {
 
@@ -51,7 +51,7 @@ void Lv2EditorUi::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format,
 
 void Lv2EditorUi::Idle() {
     window_->DrainEvents();
-    Lv2UiRunLoop().DispatchPending();
+    Lv2UiRunLoop().Dispatch();
 }
 
 void Lv2EditorUi::TouchPort(int port, bool grabbed) {

@@ -282,8 +282,6 @@ bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::millise
     return finished;
 }
 
-void EventLoop::DispatchPending() { impl_->DispatchOnce(Clock::now()); }
-
 void EventLoop::Quit() {
     impl_->quitRequested.store(true, std::memory_order_release);
     impl_->Wake();

@@ -44,9 +44,6 @@ public:
     // [loop thread] Dispatches until `done` returns true (checked after every dispatch)
     // or `timeout` passes; returns whether `done` became true.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-    // [loop thread] Dispatches what is due now (ready descriptors, timers past their
-    // time) without waiting: for hosts that lend their UI thread in idle calls.
-    void DispatchPending();
     // [any thread] Makes the running dispatch return, or the next one when none is
     // running (so a Quit from another thread cannot be lost to a race with Run).
     void Quit();
