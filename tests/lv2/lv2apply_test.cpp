@@ -20,6 +20,9 @@ namespace {
 class Lv2ApplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef CRANZEL_SANITIZED_MODULE
+        GTEST_SKIP() << "lv2apply cannot load a sanitized module; this runs in the release flavour";
+#endif
         std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-lv2apply-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;

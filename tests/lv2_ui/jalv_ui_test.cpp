@@ -100,6 +100,9 @@ double Rms(const Sound& sound) {
 class JalvUi : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef CRANZEL_SANITIZED_MODULE
+        GTEST_SKIP() << "jalv cannot load a sanitized module; this runs in the release flavour";
+#endif
         std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-jalv-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
