@@ -34,19 +34,15 @@ Lv2EditorUi::~Lv2EditorUi() {
 void Lv2EditorUi::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
     // Control ports only: format 0 carries one float.
     if (format != 0 || bufferSize != sizeof(float) || !buffer) return;
-    const Lv2PortLayout& layout = plug_.PortLayout();
-    const int paramIdx = static_cast<int>(port) - layout.firstParamPort;
-    if (paramIdx < 0 || paramIdx >= layout.paramCount) return;
     const float value = *static_cast<const float*>(buffer);
-    const auto slot = static_cast<std::size_t>(paramIdx);
-    if (hasWritten_[slot] && written_[slot] == value) return;
-    hasWritten_[slot] = false;
-    // As a VST 3 setParamNormalized: the plug-in parameter, then the page.
-    IParam& param = *plug_.GetParam(paramIdx);
-    param.SetValue(static_cast<double>(value));
-    const double normalized = param.ToNormalized(static_cast<double>(value));
-    plug_.OnEditorParamChange(paramIdx, kSourceHost);
-    plug_.SendParameterValueToEditor(paramIdx, normalized, true);
+    const int paramIdx = static_cast<int>(port) - plug_.PortLayout().firstParamPort;
+    if (paramIdx >= 0 && paramIdx < plug_.PortLayout().paramCount) {
+        const auto slot = static_cast<std::size_t>(paramIdx);
+        // The host's echo of the page's own write changes nothing.
+        if (hasWritten_[slot] && written_[slot] == value) return;
+        hasWritten_[slot] = false;
+    }
+    plug_.HostChangedPort(static_cast<int>(port), value);
 }
 
 void Lv2EditorUi::Idle() {

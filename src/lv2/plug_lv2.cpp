@@ -111,6 +111,16 @@ void IPlugLV2::WriteLatencyPort() noexcept {
         *port = static_cast<float>(Latency());
 }
 
+bool IPlugLV2::HostChangedPort(int port, float value) {
+    const int paramIdx = port - layout_.firstParamPort;
+    if (paramIdx < 0 || paramIdx >= layout_.paramCount) return false;
+    IParam& param = *GetParam(paramIdx);
+    param.SetValue(static_cast<double>(value));
+    OnEditorParamChange(paramIdx, kSourceHost);
+    SendParameterValueToEditor(paramIdx, param.ToNormalized(static_cast<double>(value)), true);
+    return true;
+}
+
 void IPlugLV2::BeginHostParamEdit(int paramIdx) {
     if (uiLink_ && IsPluginParam(paramIdx)) uiLink_->TouchPort(layout_.ParamPort(paramIdx), true);
 }

@@ -75,6 +75,11 @@ public:
     // [instantiation, not while running] A new largest block: the buffers follow.
     void ChangeMaxBlockLength(int maxBlockLength);
 
+    // [ui] A port's value as the host reports it to the UI (port_event). For a parameter
+    // port, the parameter takes it and the page follows, as at a VST 3
+    // setParamNormalized; false for any other port.
+    bool HostChangedPort(int port, float value);
+
     // [ui] The open UI, or null when it goes.
     void SetUiLink(Lv2UiLink* link) noexcept { uiLink_ = link; }
     Lv2UiLink* UiLink() const noexcept { return uiLink_; }
