@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -135,6 +136,10 @@ struct RunCase {
     int blockSize;
     int frames;
 };
+
+void PrintTo(const RunCase& run, std::ostream* out) {
+    *out << run.sampleRate << " Hz, blocks of " << run.blockSize << ", " << run.frames << " frames";
+}
 
 class Lv2BitIdentity : public FormatPair, public ::testing::WithParamInterface<RunCase> {};
 

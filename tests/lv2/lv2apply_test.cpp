@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct ApplyCase {
     std::vector<std::pair<std::string, std::string>> controls;  // LV2 symbol, value
     std::vector<std::string> vst3Settings;                      // cranzel-render --set
 };
+
+void PrintTo(const ApplyCase& run, std::ostream* out) { *out << run.name << " at " << run.sampleRate << " Hz"; }
 
 class Lv2ApplyRenders : public Lv2ApplyTest, public ::testing::WithParamInterface<ApplyCase> {};
 
