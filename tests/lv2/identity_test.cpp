@@ -205,6 +205,34 @@ TEST_F(FormatPair, DisabledPassesTheInputThrough) {
         EXPECT_TRUE(SameSamples<float>(std::span<const float>(lv2_->Out(c)).first(kBlock), input[static_cast<std::size_t>(c)]));
 }
 
+// A host that runs in place (each output on its input's buffer) gets the same samples
+// as one with buffers of their own.
+TEST_F(FormatPair, InPlaceBuffersGiveTheSameSamples) {
+    constexpr int kBlock = 256;
+    ASSERT_TRUE(Start(48000, kBlock));
+    auto inPlace = Lv2Instance::Create(lilv_, 48000, kBlock);
+    ASSERT_TRUE(inPlace);
+    for (int c = 0; c < 2; ++c)
+        lilv_instance_connect_port(inPlace->Instance(), static_cast<uint32_t>(2 + c), inPlace->In(c).data());
+    inPlace->Activate();
+    const auto input = TestSignal<float>(2, 8 * kBlock, 9);
+    const Setting& crushed = kSettings[1];
+    for (int p = 0; p < 5; ++p) {
+        lv2_->Control(kSymbols[p]) = crushed.values[static_cast<std::size_t>(p)];
+        inPlace->Control(kSymbols[p]) = crushed.values[static_cast<std::size_t>(p)];
+    }
+    for (int b = 0; b < 8; ++b) {
+        for (int c = 0; c < 2; ++c) {
+            std::copy_n(input[c].begin() + b * kBlock, kBlock, lv2_->In(c).begin());
+            std::copy_n(input[c].begin() + b * kBlock, kBlock, inPlace->In(c).begin());
+        }
+        lv2_->Run(kBlock);
+        inPlace->Run(kBlock);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(SameSamples<float>(inPlace->In(c), lv2_->Out(c))) << "block " << b << ", channel " << c;
+    }
+}
+
 // run neither allocates nor needs anything it did not get at activation, whatever
 // the controls do.
 TEST_F(FormatPair, RunDoesNotAllocate) {
