@@ -24,6 +24,7 @@
 #include "background_process.h"
 #include "child_process.h"
 #include "lilv_host.h"
+#include "page_geometry.h"
 #include "private_display.h"
 #include "screen_image.h"
 #include "sound_file.h"
@@ -35,39 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kJackClient = "cranzel_ui";
-constexpr uint32_t kAccent = 0xffb23e;  // the lit segments of a control's ring
-bool Lit(uint32_t pixel) { return NearColour(pixel, kAccent, 24); }
-
-// The page's five control columns at its default size (1024 × 627), and the rows of
-// their rings.
-PixelRect RingBand(int column) {
-    constexpr int kMargin = 22, kGap = 12, kColumns = 5, kRingTop = 360, kRingBottom = 535;
-    const double width = (1024.0 - 2 * kMargin - (kColumns - 1) * kGap) / kColumns;
-    const int left = static_cast<int>(kMargin + column * (width + kGap));
-    return {left, kRingTop, static_cast<int>(width), kRingBottom - kRingTop};
-}
-
-// The deepest window named `name` below `window`, or 0.
-Window FindDeepest(Display* display, Window window, const std::string& name, int depth, int& bestDepth) {
-    Window found = 0;
-    char* windowName = nullptr;
-    if (depth > 1 && XFetchName(display, window, &windowName) && windowName) {
-        if (name == windowName && depth > bestDepth) {
-            found = window;
-            bestDepth = depth;
-        }
-        XFree(windowName);
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i)
-            if (Window deeper = FindDeepest(display, children[i], name, depth + 1, bestDepth)) found = deeper;
-        if (children) XFree(children);
-    }
-    return found;
-}
-
 // `name` looked up on PATH, as a shell finds it; the name itself when it is not there.
 std::string ProgramPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -79,16 +47,6 @@ std::string ProgramPath(const std::string& name) {
         start = end + 1;
     }
     return name;
-}
-
-// Lit pixels within `radius` of a knob's centre: its ring, not the focus outline drawn
-// around it once it is dragged.
-int LitWithin(const ScreenImage& image, int cx, int cy, int radius) {
-    int count = 0;
-    for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, image.Height() - 1); ++y)
-        for (int x = std::max(cx - radius, 0); x <= std::min(cx + radius, image.Width() - 1); ++x)
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && Lit(image.At(x, y))) ++count;
-    return count;
 }
 
 double Rms(const Sound& sound) {
@@ -185,11 +143,10 @@ TEST_F(JalvUi, PagePaintsAndAPageValueReachesThePort) {
     // The page painted its controls (Gate Rate at 0 lights nothing), and the scope drew
     // the tone it reads from the DSP.
     const auto litIn = [](const ScreenImage& image, int column) { return image.Count(Lit, RingBand(column)); };
-    const PixelRect scope{30, 120, 880, 200};
     ScreenImage loaded;
     ASSERT_TRUE(x.WaitFor([&] {
         loaded = x.Capture(browser);
-        return !loaded.Empty() && litIn(loaded, 0) > 500 && litIn(loaded, 4) > 500 && loaded.Count(Lit, scope) > 200;
+        return !loaded.Empty() && litIn(loaded, 0) > 500 && litIn(loaded, 4) > 500 && loaded.Count(Lit, kScope) > 200;
     })) << "the page did not paint its controls and scope";
     loaded.SavePng(folder_ / "loaded.png");
     EXPECT_LT(litIn(loaded, 2), 50);
