@@ -20,9 +20,10 @@
 #include <memory>
 #include <vector>
 
+#include <lv2/ui/ui.h>
+
 #include "lv2/plug_lv2.h"
 #include "lv2/x11_child_window.h"
-#include "lv2/ui/ui.h"
 
 namespace cranzel {
 

@@ -6,9 +6,10 @@
 
 #include <memory>
 
+#include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+
 #include "lv2/cranzel_lv2.h"
-#include "lv2/core/lv2.h"
-#include "lv2/urid/urid.h"
 
 namespace cranzel {
 

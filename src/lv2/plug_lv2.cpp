@@ -79,7 +79,8 @@ void IPlugLV2::ReadControlPorts() noexcept {
     controlsSeen_ = true;
     if (layout_.enabledPort >= 0) {
         const auto* enabled = static_cast<const float*>(ports_[static_cast<std::size_t>(layout_.enabledPort)]);
-        // Positive means enabled; zero (or a port the host left out) bypasses only when connected.
+        // Positive runs the effect, anything else bypasses it; while the host leaves
+        // the port unconnected the bypass stays as it was.
         if (enabled) SetBypassed(!(*enabled > 0.0f));
     }
 }

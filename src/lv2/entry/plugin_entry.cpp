@@ -4,15 +4,18 @@
 
 #include <exception>
 #include <mutex>
+#include <string_view>
 
-#include "lv2/buf-size/buf-size.h"
-#include "lv2/core/lv2.h"
-#include "lv2/atom/atom.h"
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/urid/urid.h>
+
+#include "lv2/lv2_features.h"
 #include "lv2/lv2_identity.h"
 #include "lv2/lv2_instance.h"
-#include "lv2/options/options.h"
-#include "lv2/parameters/parameters.h"
-#include "lv2/urid/urid.h"
 #include "platform/module_path.h"
 
 namespace cranzel::lv2_entry {
@@ -34,16 +37,10 @@ std::mutex& CreateMutex() {
     return mutex;
 }
 
-const void* FeatureData(const LV2_Feature* const* features, const char* uri) noexcept {
-    if (!features) return nullptr;
-    for (const LV2_Feature* const* f = features; *f; ++f)
-        if ((*f)->URI && std::string_view((*f)->URI) == uri) return (*f)->data;
-    return nullptr;
-}
-
 // A number option in any of the atom types hosts use for it; false for others.
 bool OptionNumber(const Lv2Instance& instance, const LV2_Options_Option& option, double& value) noexcept {
-    if (!option.value) return false;
+    // Without a URID map no type is known.
+    if (!option.value || instance.atomInt == 0) return false;
     if (option.type == instance.atomInt && option.size == sizeof(int32_t))
         value = *static_cast<const int32_t*>(option.value);
     else if (option.type == instance.atomFloat && option.size == sizeof(float))
@@ -52,7 +49,7 @@ bool OptionNumber(const Lv2Instance& instance, const LV2_Options_Option& option,
         value = *static_cast<const double*>(option.value);
     else
         return false;
-    return instance.atomInt != 0;
+    return true;
 }
 
 // The largest block among the options given at instantiation, or 0 when none says.
@@ -73,14 +70,14 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
     PublishModule();
     try {
         auto instance = std::make_unique<Lv2Instance>();
-        if (const auto* map = static_cast<const LV2_URID_Map*>(FeatureData(features, LV2_URID__map))) {
+        if (const auto* map = static_cast<const LV2_URID_Map*>(Lv2FeatureData(features, LV2_URID__map))) {
             instance->sampleRateKey = map->map(map->handle, LV2_PARAMETERS__sampleRate);
             instance->maxBlockLengthKey = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
             instance->atomInt = map->map(map->handle, LV2_ATOM__Int);
             instance->atomFloat = map->map(map->handle, LV2_ATOM__Float);
             instance->atomDouble = map->map(map->handle, LV2_ATOM__Double);
         }
-        const auto* options = static_cast<const LV2_Options_Option*>(FeatureData(features, LV2_OPTIONS__options));
+        const auto* options = static_cast<const LV2_Options_Option*>(Lv2FeatureData(features, LV2_OPTIONS__options));
         {
             std::lock_guard lock(CreateMutex());
             instance->plug = std::make_unique<CranzelLv2>();

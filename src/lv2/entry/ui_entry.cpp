@@ -5,21 +5,16 @@
 #include <exception>
 #include <string_view>
 
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
 #include "lv2/editor_ui.h"
-#include "lv2/instance-access/instance-access.h"
+#include "lv2/lv2_features.h"
 #include "lv2/lv2_identity.h"
 #include "lv2/lv2_instance.h"
-#include "lv2/ui/ui.h"
 
 namespace cranzel::lv2_entry {
 namespace {
-
-const void* FeatureData(const LV2_Feature* const* features, const char* uri) noexcept {
-    if (!features) return nullptr;
-    for (const LV2_Feature* const* f = features; *f; ++f)
-        if ((*f)->URI && std::string_view((*f)->URI) == uri) return (*f)->data;
-    return nullptr;
-}
 
 Lv2EditorUi& Ui(LV2UI_Handle handle) noexcept { return *static_cast<Lv2EditorUi*>(handle); }
 
@@ -29,14 +24,14 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
                          const LV2_Feature* const* features) noexcept {
     if (!pluginUri || std::string_view(pluginUri) != lv2_identity::kPluginUri || !widget) return nullptr;
     // The instance's handle: the feature's data is the LV2_Handle the plug-in returned.
-    IPlugLV2* plug = PluginOfHandle(const_cast<void*>(FeatureData(features, LV2_INSTANCE_ACCESS_URI)));
-    const auto parent = reinterpret_cast<uintptr_t>(FeatureData(features, LV2_UI__parent));
+    IPlugLV2* plug = PluginOfHandle(const_cast<void*>(Lv2FeatureData(features, LV2_INSTANCE_ACCESS_URI)));
+    const auto parent = reinterpret_cast<uintptr_t>(Lv2FeatureData(features, LV2_UI__parent));
     if (!plug || parent == 0) return nullptr;
     Lv2EditorUi::HostSide host;
     host.write = writeFunction;
     host.controller = controller;
-    host.resize = static_cast<const LV2UI_Resize*>(FeatureData(features, LV2_UI__resize));
-    host.touch = static_cast<const LV2UI_Touch*>(FeatureData(features, LV2_UI__touch));
+    host.resize = static_cast<const LV2UI_Resize*>(Lv2FeatureData(features, LV2_UI__resize));
+    host.touch = static_cast<const LV2UI_Touch*>(Lv2FeatureData(features, LV2_UI__touch));
     try {
         std::unique_ptr<Lv2EditorUi> ui = Lv2EditorUi::Open(*plug, static_cast<X11ChildWindow::WindowId>(parent), host);
         if (!ui) return nullptr;
