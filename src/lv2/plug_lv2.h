@@ -39,7 +39,7 @@ public:
     virtual void TouchPort(int port, bool grabbed) = 0;
     // [ui] The control of `port` takes `value` (in the port's own unit).
     virtual void WritePort(int port, float value) = 0;
-    // [ui] The editor asks for a new size; true when the host was asked.
+    // [ui] The editor asks for a new size (logical pixels); true when the host was asked.
     virtual bool ResizeEditor(int width, int height) = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <lv2/instance-access/instance-access.h>
@@ -161,6 +162,25 @@ protected:
 TEST_F(UiDescriptor, RefusedWithoutInstanceAccess) {
     EXPECT_EQ(Instantiate(false), nullptr);
     EXPECT_TRUE(record_.calls.empty());
+}
+
+// On a display scaled to 200 % (Xft.dpi 192) the widget, and the size the host is
+// asked for, are the editor's 1024 × 627 at that scale, as the browser inside scales.
+TEST_F(UiDescriptor, WidgetFollowsTheDisplayScale) {
+    const char resources[] = "Xft.dpi:\t192\n";
+    XChangeProperty(xdisplay_, DefaultRootWindow(xdisplay_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources), static_cast<int>(sizeof resources - 1));
+    XSync(xdisplay_, False);
+    handle_ = Instantiate();
+    ASSERT_TRUE(handle_);
+    ASSERT_FALSE(record_.calls.empty());
+    EXPECT_EQ(record_.calls.front(), "resize 2048x1254");
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    ASSERT_TRUE(XGetGeometry(xdisplay_, static_cast<Window>(widget_), &root, &x, &y, &width, &height, &border, &depth));
+    EXPECT_EQ(width, 2048u);
+    EXPECT_EQ(height, 1254u);
 }
 
 TEST_F(UiDescriptor, PortEventsAndPageGesturesTravelThroughTheHost) {
