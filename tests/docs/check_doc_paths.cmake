@@ -1,0 +1,28 @@
+# cmake -DDOC=<markdown file> -DROOT=<repository root> -P check_doc_paths.cmake
+#
+# Fails when a backticked span of DOC that starts with a relative path (two or more
+# segments joined by "/", e.g. `src/effect/cranzel.cpp` or `scripts/test.sh [release]`)
+# names nothing under ROOT, or when DOC names no path at all (the check would prove
+# nothing).
+file(READ "${DOC}" text)
+string(REGEX MATCHALL "`[^`]+`" spans "${text}")
+set(checked 0)
+set(missing "")
+foreach(span IN LISTS spans)
+  string(REGEX REPLACE "^`([^ `]+).*`$" "\\1" first "${span}")
+  if(NOT first MATCHES "^[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)+/?$")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  if(NOT EXISTS "${ROOT}/${first}")
+    list(APPEND missing "${first}")
+  endif()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "${DOC} names no paths")
+endif()
+if(missing)
+  list(JOIN missing "\n  " listed)
+  message(FATAL_ERROR "${DOC} names paths that do not exist:\n  ${listed}")
+endif()
+message(STATUS "${checked} paths in ${DOC} exist")
