@@ -145,7 +145,5 @@ function(_cranzel_bundle_add_webview_helper name)
   add_dependencies(${name} ${name}_webview_helper)
 endfunction()
 
-# The plug-in's own bundle, once the plug-in class (which defines the create hook) exists.
-if(EXISTS "${CMAKE_SOURCE_DIR}/src/effect/cranzel.cpp")
-  cranzel_add_vst3_bundle(Cranzel)
-endif()
+# The plug-in's own bundle.
+cranzel_add_vst3_bundle(Cranzel)

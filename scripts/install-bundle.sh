@@ -10,7 +10,7 @@ scripts/build.sh release
 
 bundle=build/release/Cranzel.vst3
 if [[ ! -f "$bundle/Contents/x86_64-linux/Cranzel.so" ]]; then
-  echo "install-bundle.sh: $bundle was not built (the plug-in class src/effect/cranzel.cpp is not there yet)" >&2
+  echo "install-bundle.sh: $bundle was not built" >&2
   exit 1
 fi
 
