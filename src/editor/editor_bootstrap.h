@@ -20,13 +20,11 @@
 #include <string>
 #include <string_view>
 
+#include "editor/message_tags.h"
+
 namespace cranzel {
 
 class WebViewEditorDelegate;
-
-// The message tag under which download results reach the page (SendDataToEditor):
-// the saved file's path when a download finished, no data when it failed.
-inline constexpr int kMsgTagDownloadResult = 3;
 
 // The fallback page is cut to fit this many bytes, its terminating zero included.
 inline constexpr std::size_t kFallbackPageBufferBytes = 4096;

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "editor/message_tags.h"
 #include "editor/page_message.h"
 #include "editor/param_description.h"
 #include "platform/post_key.h"
@@ -12,7 +13,6 @@ namespace cranzel {
 namespace {
 
 constexpr int kVirtualKeySpace = 32;
-constexpr int kParamDescriptionTag = -1;
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void WebViewEditorDelegate::OnBrowserReady() {
 void WebViewEditorDelegate::OnPageLoaded() {
     try {
         const std::string description = ParamDescriptionJson(*this);
-        SendDataToEditor(kParamDescriptionTag, static_cast<int>(description.size()), description.data());
+        SendDataToEditor(kMsgTagParamDescription, static_cast<int>(description.size()), description.data());
     } catch (const std::bad_alloc&) {
         // The page still gets the values; it keeps the controls it already has.
     }

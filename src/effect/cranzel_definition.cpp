@@ -9,8 +9,8 @@ PluginConfig MakeCranzelConfig() noexcept {
     config.channelIoSpec = "2-2";
     config.effectName = "CRANZEL";
     config.productTitle = "CRANZEL";
-    config.vendorName = "orlinvex";
-    config.versionCode = 0x00010000;  // 1.0.0
+    config.vendorName = kCranzelVendorName;
+    config.versionCode = kCranzelVersionCode;
     config.effectId = FourCharCode("Crzl");
     config.vendorId = FourCharCode("Wqfr");
     config.latencySamples = 0;

@@ -5,10 +5,15 @@
 
 #include <array>
 
+#include "effect/cranzel_version.h"
 #include "framework/param.h"
 #include "framework/plugin_config.h"
 
 namespace cranzel {
+
+// The vendor's name wherever a host shows it (the configuration record, the VST 3
+// factory). The version is in effect/cranzel_version.h, written by the build.
+inline constexpr const char* kCranzelVendorName = "orlinvex";
 
 enum CranzelParamIndex : int {
     kParamResolution = 0,

@@ -47,9 +47,9 @@ void CranzelDsp::Render(const Sample* input0, const Sample* rightSource, Sample*
     }
 
     // Each parameter is read once per block; a change during the block waits for the next.
-    const float bits = ReadPercent(params[kParamResolution]) / 100.0f * 15.0f + 1.0f;
-    const float hold = ReadPercent(params[kParamDownsample]) / 100.0f * 39.0f + 1.0f;
-    const float gateRate = ReadPercent(params[kParamGateRate]) / 100.0f * 20.0f;
+    const float bits = kBitsFromResolution(ReadPercent(params[kParamResolution]));
+    const float hold = kHoldFromDownsample(ReadPercent(params[kParamDownsample]));
+    const float gateRate = kGateHzFromGateRate(ReadPercent(params[kParamGateRate]));
     const float mix = ReadPercent(params[kParamMix]) / 100.0f;
     voice_.SetTargets(bits, hold, gateRate, mix);
 

@@ -37,6 +37,19 @@
 
 namespace cranzel {
 
+// How a control's percentage becomes the voice's target: percent / 100 × scale +
+// offset, in single precision. The one definition of each control's range: the page
+// shows the same mapping (web/js/control_mappings.js, written from these by
+// cranzel-page-fixtures and checked against the source tree by a test).
+struct PercentToTarget {
+    float scale;
+    float offset;
+    constexpr float operator()(float percent) const noexcept { return percent / 100.0f * scale + offset; }
+};
+inline constexpr PercentToTarget kBitsFromResolution{15.0f, 1.0f};   // 1 to 16 bits
+inline constexpr PercentToTarget kHoldFromDownsample{39.0f, 1.0f};   // 1 to 40 frames
+inline constexpr PercentToTarget kGateHzFromGateRate{20.0f, 0.0f};   // 0 to 20 Hz
+
 // The five parameter objects, indexed by CranzelParamIndex. The objects outlive
 // the block processing, so the plug-in collects their addresses once.
 using BlockParamRefs = std::array<const IParam*, kNumParams>;

@@ -10,7 +10,6 @@ namespace cranzel {
 namespace {
 
 constexpr float kSmoothingStep = 0.002f;
-constexpr float kGateMinRate = 0.05f;  // Hz; at or below it the gate stays open
 constexpr double kPhaseWrapCycles = 1000000.0;
 
 inline float Smooth(float target, float smoothed) noexcept { return (target - smoothed) * kSmoothingStep + smoothed; }

@@ -22,6 +22,9 @@
 
 namespace cranzel {
 
+// Hz; at or below it the gate stays open (the page's value text says so too).
+inline constexpr float kGateMinRate = 0.05f;
+
 struct CrusherVoice {
     double sampleRate = 44100.0;  // used only for the gate's phase step
     float bitsTarget = 9.0f;      // 1 to 16

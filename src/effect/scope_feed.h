@@ -23,13 +23,12 @@
 #include <cstdint>
 #include <span>
 
+#include "editor/message_tags.h"
+
 namespace cranzel {
 
 class CranzelDsp;
 class IEditorDelegate;
-
-inline constexpr int kMsgTagScopeRequest = 1;
-inline constexpr int kMsgTagScopeData = 2;
 
 inline constexpr int kScopePoints = 512;
 inline constexpr int kScopePointStride = 4;

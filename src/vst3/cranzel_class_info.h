@@ -2,6 +2,7 @@
 // The module's identity toward VST 3 hosts: the factory description and the one
 // class it registers. Hosts store the class ID in their projects, so it never changes.
 
+#include "effect/cranzel_definition.h"
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -9,7 +10,7 @@
 namespace cranzel::class_info {
 
 // Factory description.
-inline constexpr const char* kFactoryVendor = "orlinvex";
+inline constexpr const char* kFactoryVendor = kCranzelVendorName;
 inline constexpr const char* kFactoryUrl = "";
 inline constexpr const char* kFactoryEmail = "";
 inline constexpr Steinberg::int32 kFactoryFlags = Steinberg::PFactoryInfo::kUnicode;
@@ -33,7 +34,7 @@ inline constexpr const char* kClassName = "CRANZEL";
 inline constexpr Steinberg::int32 kClassFlags = Steinberg::Vst::kSimpleModeSupported;
 inline constexpr const char* kSubCategories = "Fx";
 inline constexpr const char* kClassVendor = "";
-inline constexpr const char* kVersion = "1.0.0";
+inline constexpr const char* kVersion = kCranzelVersionText;
 inline constexpr const char* kSdkVersion = "VST 3.8.1";
 
 }  // namespace cranzel::class_info

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "editor/message_tags.h"
 #include "editor/web_view_editor_delegate.h"
 #include "effect/cranzel_definition.h"
 #include "effect/cranzel_dsp.h"
@@ -22,7 +23,7 @@ public:
     void BeginParamChangeFromEditor(int) override {}
     void EndParamChangeFromEditor(int) override {}
     void SendDataToEditor(int msgTag, int dataSize, const void* data) override {
-        if (msgTag == -1 && data && dataSize > 0) description.assign(static_cast<const char*>(data), dataSize);
+        if (msgTag == kMsgTagParamDescription && data && dataSize > 0) description.assign(static_cast<const char*>(data), dataSize);
     }
 
     std::string description;

@@ -5,6 +5,8 @@
 //   param-description.json  the parameter description a page load sends
 //   scope-snapshot.bin      2052 bytes of a scope snapshot of a known signal
 //   page-scripts.txt        the scripts the web view injects into every page, one per line
+//   web-js/message_tags.js, web-js/control_mappings.js
+//                           the page's modules that repeat plug-in constants
 // Exit status: 0 on success, 1 when a file cannot be written, 2 on a usage error.
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "editor/web_view.h"
 #include "fixture_sources.h"
+#include "page_modules.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(folder / "web-js", error);
     if (error) {
         std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
@@ -51,5 +54,10 @@ int main(int argc, char** argv) {
     const bool written = WriteFile(folder / "param-description.json", description.data(), description.size()) &&
                          WriteFile(folder / "scope-snapshot.bin", snapshot.data(), snapshot.size()) &&
                          WriteFile(folder / "page-scripts.txt", scripts.data(), scripts.size());
-    return written ? 0 : 1;
+    const std::string tags = cranzel::fixtures::MessageTagsModule();
+    const std::string mappings = cranzel::fixtures::ControlMappingsModule();
+    const bool modulesWritten =
+        written && WriteFile(folder / "web-js" / "message_tags.js", tags.data(), tags.size()) &&
+        WriteFile(folder / "web-js" / "control_mappings.js", mappings.data(), mappings.size());
+    return modulesWritten ? 0 : 1;
 }

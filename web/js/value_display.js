@@ -3,11 +3,17 @@
 //
 // The parameter description carries ranges but no step, label or precision, so the
 // page keeps the display hints itself, keyed by parameter name. The decimals follow
-// the parameter's step in the plug-in (0.01 → 2, 0.1 → 1); the meanings repeat the
-// plug-in's mapping from percent to bit depth, hold length and gate frequency,
-// including its single-precision arithmetic and its rounding, so the hint names what
-// is actually heard.
+// the parameter's step in the plug-in (0.01 → 2, 0.1 → 1); the meanings apply the
+// plug-in's mapping from percent to bit depth, hold length and gate frequency
+// (control_mappings.js, written from the plug-in's constants) with its single-precision
+// arithmetic and its rounding, so the hint names what is actually heard.
 
+import {
+    kBitsFromResolution,
+    kGateHzFromGateRate,
+    kGateMinRateHz,
+    kHoldFromDownsample,
+} from './control_mappings.js';
 import { formatFixed } from './fixed_format.js';
 import { toPlain } from './param_description.js';
 
@@ -15,24 +21,24 @@ const kMinus = '\u2212';
 const f32 = Math.fround;
 
 // plain / 100 × scale + offset, computed in float as the signal processing does.
-const percentToTarget = (plain, scale, offset) => f32(f32(f32(f32(plain) / 100) * scale) + offset);
+const percentToTarget = (plain, { scale, offset }) => f32(f32(f32(f32(plain) / 100) * scale) + offset);
 
 function bitDepthText(plain) {
-    const bits = Math.round(percentToTarget(plain, 15, 1));
+    const bits = Math.round(percentToTarget(plain, kBitsFromResolution));
     return bits === 1 ? '1 bit' : `${bits} bits`;
 }
 
 function holdText(plain) {
-    const rounded = Math.round(percentToTarget(plain, 39, 1));
+    const rounded = Math.round(percentToTarget(plain, kHoldFromDownsample));
     const frames = rounded < 2 ? 1 : rounded;
     return frames === 1 ? 'no hold' : `hold ${frames}`;
 }
 
-// Below this rate the gate stays open.
-const kGateOpenBelowHz = f32(0.05);
+// At or below this rate the gate stays open.
+const kGateOpenBelowHz = f32(kGateMinRateHz);
 
 function gateText(plain) {
-    const hz = percentToTarget(plain, 20, 0);
+    const hz = percentToTarget(plain, kGateHzFromGateRate);
     return hz > kGateOpenBelowHz ? `${formatFixed(hz, 2)} Hz` : 'gate off';
 }
 
