@@ -10,7 +10,7 @@ namespace cranzel {
 Cranzel::Cranzel() : IPlugVST3(MakeCranzelConfig()) {
     StartIdleTimer();
     InitCranzelParams([this](int index) { return GetParam(index); });
-    for (int i = 0; i < kNumParams; ++i) blockParams_[static_cast<std::size_t>(i)] = GetParam(i);
+    blockParams_ = CollectBlockParams([this](int index) { return GetParam(index); });
     InstallEditorStartup();
     CaptureDefaultPreset();
 }

@@ -46,7 +46,7 @@ private:
     void InstallEditorStartup();
 
     CranzelDsp dsp_;
-    std::array<const IParam*, kNumParams> blockParams_{};
+    BlockParamRefs blockParams_{};
 };
 
 }  // namespace cranzel

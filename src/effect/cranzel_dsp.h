@@ -51,7 +51,8 @@ inline constexpr PercentToTarget kHoldFromDownsample{39.0f, 1.0f};   // 1 to 40 
 inline constexpr PercentToTarget kGateHzFromGateRate{20.0f, 0.0f};   // 0 to 20 Hz
 
 // The five parameter objects, indexed by CranzelParamIndex. The objects outlive
-// the block processing, so the plug-in collects their addresses once.
+// the block processing, so their addresses are collected once, by CollectBlockParams
+// (the plug-in classes, the tests' reference effect and the page fixtures alike).
 using BlockParamRefs = std::array<const IParam*, kNumParams>;
 
 // [construction] `paramAt(index)` yields the IParam object at each index.

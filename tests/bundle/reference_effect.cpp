@@ -4,7 +4,7 @@ namespace cranzel::test {
 
 ReferenceEffect::ReferenceEffect(int maxBlockSize) : IPlugProcessor(MakeCranzelConfig()) {
     InitCranzelParams([this](int index) { return &params_[static_cast<std::size_t>(index)]; });
-    for (int i = 0; i < kNumParams; ++i) paramRefs_[static_cast<std::size_t>(i)] = &params_[static_cast<std::size_t>(i)];
+    paramRefs_ = CollectBlockParams([this](int index) { return &params_[static_cast<std::size_t>(index)]; });
     CreateLatencyDelay();
     ResizeChannelBuffers(maxBlockSize);
 }

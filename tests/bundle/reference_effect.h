@@ -43,7 +43,7 @@ private:
     void Attach(int inputCount, void* const* inputs, void* const* outputs, int nFrames, SampleKind kind);
 
     std::array<IParam, kNumParams> params_;
-    std::array<const IParam*, kNumParams> paramRefs_{};
+    BlockParamRefs paramRefs_{};
     CranzelDsp dsp_;
 };
 

@@ -46,8 +46,7 @@ ScopeSnapshot RenderedScopeSnapshot() {
     std::array<IParam, kNumParams> params;
     InitCranzelParams([&](int index) { return &params[static_cast<std::size_t>(index)]; });
     params[kParamMix].SetValue(100.0);
-    std::array<const IParam*, kNumParams> refs{};
-    for (int i = 0; i < kNumParams; ++i) refs[static_cast<std::size_t>(i)] = &params[static_cast<std::size_t>(i)];
+    const BlockParamRefs refs = CollectBlockParams([&](int index) { return &params[static_cast<std::size_t>(index)]; });
 
     CranzelDsp dsp;
     dsp.Reset(kSampleRate);
