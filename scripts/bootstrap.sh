@@ -10,6 +10,8 @@ packages=(
   # toolchain and test libraries
   cmake g++ make pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the code style check (scripts/check-format.sh)
+  clang-format
   # VST 3 SDK (the SDK subset inside Debian's JUCE sources)
   juce-modules-source-data
   # JSON, audio files, X11 and the web view engine of the editor helper
