@@ -7,11 +7,14 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "effect/cranzel_definition.h"
@@ -57,33 +60,77 @@ inline ::testing::AssertionResult SameSamples(std::span<const double> shipped, s
     return ::testing::AssertionSuccess();
 }
 
+// One field of CrusherVoice for the comparisons: its name, where it lies and how to reach it.
+template <auto Member>
+struct VoiceField;
+template <typename T, T CrusherVoice::* Member>
+struct VoiceField<Member> {
+    using Type = T;
+    const char* name;
+    std::size_t offset;
+    static const T& Of(const CrusherVoice& voice) { return voice.*Member; }
+};
+#define CRANZEL_VOICE_FIELD(member) \
+    VoiceField<&CrusherVoice::member> { #member, offsetof(CrusherVoice, member) }
+
+// Every field of CrusherVoice in declaration order. The static_assert below fails when
+// a field is added, removed or reordered without this list following, so a comparison
+// over it is complete by construction.
+inline constexpr auto kVoiceFields = std::make_tuple(
+    CRANZEL_VOICE_FIELD(sampleRate), CRANZEL_VOICE_FIELD(bitsTarget), CRANZEL_VOICE_FIELD(bitsSmoothed),
+    CRANZEL_VOICE_FIELD(holdTarget), CRANZEL_VOICE_FIELD(holdSmoothed), CRANZEL_VOICE_FIELD(gateRateTarget),
+    CRANZEL_VOICE_FIELD(gateRateSmoothed), CRANZEL_VOICE_FIELD(mixTarget), CRANZEL_VOICE_FIELD(mixSmoothed),
+    CRANZEL_VOICE_FIELD(holdCounter), CRANZEL_VOICE_FIELD(heldLeft), CRANZEL_VOICE_FIELD(heldRight),
+    CRANZEL_VOICE_FIELD(gatePhase));
+#undef CRANZEL_VOICE_FIELD
+
+// True when the fields follow each other with no room between them but alignment
+// padding, and the last one ends where the struct does.
+constexpr bool VoiceFieldsCoverTheVoice() {
+    std::size_t end = 0;
+    bool tiled = true;
+    std::apply(
+        [&](const auto&... field) {
+            auto step = [&](const auto& f) {
+                using Type = typename std::remove_cvref_t<decltype(f)>::Type;
+                const std::size_t aligned = (end + alignof(Type) - 1) / alignof(Type) * alignof(Type);
+                tiled = tiled && f.offset == aligned;
+                end = f.offset + sizeof(Type);
+            };
+            (step(field), ...);
+        },
+        kVoiceFields);
+    return tiled && (end + alignof(CrusherVoice) - 1) / alignof(CrusherVoice) * alignof(CrusherVoice) ==
+                        sizeof(CrusherVoice);
+}
+static_assert(std::is_standard_layout_v<CrusherVoice>);
+static_assert(VoiceFieldsCoverTheVoice(), "kVoiceFields must list every field of CrusherVoice, in order");
+
+// Every field bit for bit; a failure names each field that differs.
 inline ::testing::AssertionResult SameVoice(const CrusherVoice& a, const CrusherVoice& b) {
     ::testing::AssertionResult result = ::testing::AssertionSuccess();
     bool same = true;
-    auto check = [&](const char* name, auto x, auto y) {
-        if (!SameBits(x, y)) {
-            if (same) result = ::testing::AssertionFailure();
-            same = false;
-            result << name << ": " << Hex(static_cast<double>(x)) << " vs " << Hex(static_cast<double>(y)) << "; ";
+    auto check = [&](const auto& field) {
+        const auto& x = field.Of(a);
+        const auto& y = field.Of(b);
+        using Type = std::remove_cvref_t<decltype(x)>;
+        bool equal;
+        if constexpr (std::is_integral_v<Type>) {
+            equal = x == y;
+        } else {
+            equal = SameBits(x, y);
         }
-    };
-    check("sampleRate", a.sampleRate, b.sampleRate);
-    check("bitsTarget", a.bitsTarget, b.bitsTarget);
-    check("bitsSmoothed", a.bitsSmoothed, b.bitsSmoothed);
-    check("holdTarget", a.holdTarget, b.holdTarget);
-    check("holdSmoothed", a.holdSmoothed, b.holdSmoothed);
-    check("gateRateTarget", a.gateRateTarget, b.gateRateTarget);
-    check("gateRateSmoothed", a.gateRateSmoothed, b.gateRateSmoothed);
-    check("mixTarget", a.mixTarget, b.mixTarget);
-    check("mixSmoothed", a.mixSmoothed, b.mixSmoothed);
-    check("heldLeft", a.heldLeft, b.heldLeft);
-    check("heldRight", a.heldRight, b.heldRight);
-    check("gatePhase", a.gatePhase, b.gatePhase);
-    if (a.holdCounter != b.holdCounter) {
+        if (equal) return;
         if (same) result = ::testing::AssertionFailure();
         same = false;
-        result << "holdCounter: " << a.holdCounter << " vs " << b.holdCounter;
-    }
+        result << field.name << ": ";
+        if constexpr (std::is_integral_v<Type>) {
+            result << x << " vs " << y << "; ";
+        } else {
+            result << Hex(static_cast<double>(x)) << " vs " << Hex(static_cast<double>(y)) << "; ";
+        }
+    };
+    std::apply([&](const auto&... field) { (check(field), ...); }, kVoiceFields);
     return result;
 }
 
