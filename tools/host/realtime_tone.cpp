@@ -6,8 +6,8 @@
 
 namespace cranzel::host {
 namespace {
-// Wakes often enough that no block is late by more than a fraction of its length.
-constexpr Steinberg::Linux::TimerInterval kTickMs = 4;
+// About once a block (512 frames at 48 kHz are 10.7 ms), as an audio callback wakes.
+constexpr Steinberg::Linux::TimerInterval kTickMs = 10;
 // After a stall (a debugger, a loaded machine) the tone skips ahead rather than
 // racing through the backlog.
 constexpr int64_t kMostBlocksPerTick = 16;

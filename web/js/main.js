@@ -2,7 +2,7 @@
 // buttons, and the page functions through which the plug-in talks to them.
 
 import { decodeUtf8 } from './base64.js';
-import { startAnimationLoop } from './animation_loop.js';
+import { Ticker, whileVisible } from './animation_loop.js';
 import { ControlPanel } from './control_panel.js';
 import { kTagDownloadResult, kTagParamDescription, kTagScopeData } from './message_tags.js';
 import { parseParamDescription } from './param_description.js';
@@ -29,6 +29,11 @@ const settings = new SettingsPanel(
     panel,
 );
 
+// While the meter falls back after the sound has stopped it is redrawn at the pace
+// of the scope, and not at all once it rests at its floor.
+const kMeterFrameMs = 33;
+const meterFrames = new Ticker(kMeterFrameMs, (now) => meter.render(now));
+
 let connected = false;
 
 function loadDescription(bytes) {
@@ -39,21 +44,29 @@ function loadDescription(bytes) {
     if (connected) return;
     // The plug-in is listening from its first description on: start asking for the scope.
     connected = true;
-    startAnimationLoop({
-        onFrame: (now) => {
-            poller.frame(now);
-            meter.render(now);
+    whileVisible({
+        onShown: () => {
+            poller.start();
+            meterFrames.start();
         },
-        onResume: () => poller.reset(),
+        onHidden: () => {
+            poller.stop();
+            meterFrames.stop();
+        },
     });
 }
 
 function showScope(bytes) {
-    poller.replied();
     const snapshot = readScopeSnapshot(bytes);
-    if (!snapshot) return;
-    scope.show(snapshot.points);
+    if (!snapshot) {
+        poller.replied(false);
+        return;
+    }
+    // Silence settles: the same points and no peak draw nothing and slow the requests.
+    const changed = scope.show(snapshot.points);
     meter.addPeak(snapshot.peak, performance.now());
+    meterFrames.kick();
+    poller.replied(changed || snapshot.peak > 0);
 }
 
 installPageFunctions({
