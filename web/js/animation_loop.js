@@ -18,6 +18,7 @@ export function whileVisible({ onShown, onHidden }) {
 
 // Runs `tick(now)` every `intervalMs` for as long as it returns true, from the
 // next kick() on; a tick that returns false lets the timer rest until kicked again.
+// Each kick postpones the next tick, so work done elsewhere is not done twice.
 export class Ticker {
     #intervalMs;
     #tick;
@@ -40,11 +41,14 @@ export class Ticker {
         this.#timer = 0;
     }
 
-    kick() {
-        if (!this.#running || this.#timer) return;
+    // The next tick comes `delayMs` from now (one interval by default), replacing any
+    // sooner one: whoever kicks has just done the tick's work itself.
+    kick(delayMs = this.#intervalMs) {
+        if (!this.#running) return;
+        clearTimeout(this.#timer);
         this.#timer = setTimeout(() => {
             this.#timer = 0;
             if (this.#tick(performance.now())) this.kick();
-        }, this.#intervalMs);
+        }, delayMs);
     }
 }

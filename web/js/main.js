@@ -9,7 +9,7 @@ import { parseParamDescription } from './param_description.js';
 import { PeakMeter } from './peak_meter.js';
 import { installPageFunctions, plugin } from './protocol.js';
 import { readScopeSnapshot } from './scope_snapshot.js';
-import { ScopePoller } from './scope_poller.js';
+import { kMovingIntervalMs, ScopePoller } from './scope_poller.js';
 import { ScopeView } from './scope_view.js';
 import { SettingsPanel } from './settings_panel.js';
 
@@ -29,10 +29,13 @@ const settings = new SettingsPanel(
     panel,
 );
 
-// While the meter falls back after the sound has stopped it is redrawn at the pace
-// of the scope, and not at all once it rests at its floor.
-const kMeterFrameMs = 33;
-const meterFrames = new Ticker(kMeterFrameMs, (now) => meter.render(now));
+// While scope replies come the meter is redrawn with each of them; when they stop
+// bringing sound it falls back on frames of its own at the same pace, and once it
+// rests at its floor it is not redrawn at all.
+const meterFrames = new Ticker(kMovingIntervalMs, (now) => meter.render(now));
+// The wait after a reply before the meter moves on its own: longer than the
+// replies' pace, so that while they come every frame is theirs.
+const kMeterAfterReplyMs = 2 * kMovingIntervalMs;
 
 let connected = false;
 
@@ -65,7 +68,7 @@ function showScope(bytes) {
     // Silence settles: the same points and no peak draw nothing and slow the requests.
     const changed = scope.show(snapshot.points);
     meter.addPeak(snapshot.peak, performance.now());
-    meterFrames.kick();
+    meterFrames.kick(kMeterAfterReplyMs);
     poller.replied(changed || snapshot.peak > 0);
 }
 

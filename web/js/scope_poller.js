@@ -1,11 +1,12 @@
-// Paces the scope requests to what the eye needs rather than to every frame: about
-// thirty a second while the output moves, four a second while it rests (only to
-// notice when sound returns), never more than one waiting for its reply, a fresh one
-// when a reply has not come after a while (the plug-in drops requests while its
-// editor is closing or reloading), and none at all while stopped.
+// Paces the scope requests to what the eye needs rather than to every frame: 25 a
+// second while the output moves (a smooth picture for a waveform), four a second
+// while it rests (only to notice when sound returns), never more than one waiting
+// for its reply, a fresh one when a reply has not come after a while (the plug-in
+// drops requests while its editor is closing or reloading), and none at all while
+// stopped.
 
 export const kScopeReplyTimeoutMs = 500;
-export const kMovingIntervalMs = 33;
+export const kMovingIntervalMs = 40;
 export const kRestingIntervalMs = 250;
 
 export class ScopePoller {

@@ -1,5 +1,6 @@
 // The waveform scope: the snapshot's points as a sample-and-hold staircase across
-// the whole width, full scale (±1) just inside the top and bottom, over a faint grid.
+// the whole width, full scale (±1) just inside the top and bottom, over a faint grid
+// and scan lines.
 
 import { CanvasSurface } from './canvas_surface.js';
 import { editorScale } from './editor_scale.js';
@@ -7,6 +8,7 @@ import { editorScale } from './editor_scale.js';
 const kHeadroom = 0.9; // full scale reaches 90 % of the half height
 const kTraceColour = '#ffb23e';
 const kGlowColour = 'rgba(255, 140, 40, 0.22)';
+const kScanLineColour = 'rgba(0, 0, 0, 0.28)';
 const kGridColour = 'rgba(90, 200, 180, 0.13)';
 const kAxisColour = 'rgba(90, 200, 180, 0.3)';
 const kGlowWidth = 5; // at the default editor size
@@ -57,7 +59,7 @@ export class ScopeView {
     #paint(top, bottom) {
         const { context: g, width, height, pixelRatio } = this.#surface;
         g.clearRect(0, top, width, bottom - top);
-        this.#drawGrid(g, width, height, pixelRatio);
+        this.#drawGrid(g, width, height, pixelRatio, top, bottom);
         if (this.#points) this.#drawTrace(g, width, height, pixelRatio);
     }
 
@@ -82,9 +84,14 @@ export class ScopeView {
         return [top, Math.max(top, bottom)];
     }
 
-    #drawGrid(g, width, height, pixelRatio) {
+    // The scan lines (one dark line every three pixels) and the grid, in the rows
+    // from `top` to `bottom`.
+    #drawGrid(g, width, height, pixelRatio, top, bottom) {
         const mid = height / 2;
         const line = Math.max(1, Math.round(pixelRatio));
+        const period = 3 * line;
+        g.fillStyle = kScanLineColour;
+        for (let y = Math.floor(top / period) * period; y < bottom; y += period) g.fillRect(0, y, width, line);
         g.fillStyle = kGridColour;
         for (let i = 1; i < 8; ++i) g.fillRect(Math.round((i * width) / 8), 0, line, height);
         for (const level of [-0.5, 0.5]) g.fillRect(0, Math.round(mid - level * mid * kHeadroom), width, line);
