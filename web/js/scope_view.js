@@ -103,13 +103,20 @@ export class ScopeView {
         const points = this.#points;
         const mid = height / 2;
         const step = width / points.length;
+        // Held samples repeat a point many times: each run of equal points is one
+        // horizontal line, so the path (and its strokes) is only as long as the
+        // signal's steps.
+        let level = mid - points[0] * mid * kHeadroom;
         g.beginPath();
-        g.moveTo(0, mid - points[0] * mid * kHeadroom);
-        for (let k = 0; k < points.length; ++k) {
+        g.moveTo(0, level);
+        for (let k = 1; k < points.length; ++k) {
             const y = mid - points[k] * mid * kHeadroom;
+            if (y === level) continue;
+            g.lineTo(k * step, level);
             g.lineTo(k * step, y);
-            g.lineTo((k + 1) * step, y);
+            level = y;
         }
+        g.lineTo(width, level);
         const weight = this.#weight(pixelRatio);
         g.lineJoin = 'miter';
         g.strokeStyle = kGlowColour;
