@@ -14,12 +14,14 @@ struct ProcessSample {
     long long ticks = 0;  // utime + stime, in clock ticks
 };
 
-// Every process of the tree rooted at `root` now, by pid.
+// [any thread] Every process of the tree rooted at `root` now, by pid.
 std::map<pid_t, ProcessSample> SampleTree(pid_t root);
 
-// The process's proportional set size in kB (smaps_rollup), or -1 when unreadable.
+// [any thread] The process's proportional set size in kB (smaps_rollup), or -1 when
+// unreadable.
 long PssKb(pid_t pid);
 
+// [any thread] The kernel's clock ticks per second, the unit of the CPU times.
 long long TicksPerSecond();
 
 }  // namespace cranzel::bench

@@ -67,8 +67,7 @@ function showScope(bytes) {
     }
     // Silence settles: the same points and no peak draw nothing and slow the requests.
     const changed = scope.show(snapshot.points);
-    meter.addPeak(snapshot.peak, performance.now());
-    meterFrames.kick(kMeterAfterReplyMs);
+    if (meter.addPeak(snapshot.peak, performance.now())) meterFrames.kick(kMeterAfterReplyMs);
     poller.replied(changed || snapshot.peak > 0);
 }
 

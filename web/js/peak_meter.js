@@ -38,9 +38,10 @@ export class PeakMeter {
         this.render(0);
     }
 
+    // True while the meter is above its floor (see render).
     addPeak(peak, now) {
         this.#ballistics.addPeak(peak, now);
-        this.render(now);
+        return this.render(now);
     }
 
     // Shows the reading at `now` if it differs from the one shown (nothing is touched
