@@ -28,9 +28,9 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -189,7 +189,12 @@ bool WriteStaticPage(const std::filesystem::path& web, const std::filesystem::pa
     std::ifstream in(web / "index.html");
     std::stringstream text;
     text << in.rdbuf();
-    const std::string page = std::regex_replace(text.str(), std::regex("<script[^>]*>[^<]*</script>"), "");
+    std::string page = text.str();
+    for (std::size_t start; (start = page.find("<script")) != std::string::npos;) {
+        const std::size_t end = page.find("</script>", start);
+        if (end == std::string::npos) return false;
+        page.erase(start, end + std::string_view("</script>").size() - start);
+    }
     std::ofstream out(target / "index.html", std::ios::trunc);
     out << page;
     return static_cast<bool>(out);

@@ -5,7 +5,6 @@
 #include "e2e_fixture.h"
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -30,9 +29,9 @@ protected:
                                    page / "visibility_probe.js");
         std::stringstream html;
         html << std::ifstream(page / "index.html").rdbuf();
-        const std::string probed = std::regex_replace(html.str(), std::regex("<script "),
-                                                      "<script src=\"visibility_probe.js\"></script>\n  <script ",
-                                                      std::regex_constants::format_first_only);
+        std::string probed = html.str();
+        const std::size_t first = probed.find("<script ");
+        if (first != std::string::npos) probed.insert(first, "<script src=\"visibility_probe.js\"></script>\n  ");
         std::ofstream(page / "index.html", std::ios::trunc) << probed;
         return page;
     }
