@@ -10,7 +10,7 @@ namespace cranzel::test {
 namespace {
 
 TEST(AudioPathAllocation, RenderBypassAndThirtyTwoBitBlocksAllocateNothing) {
-    EffectProcessor p;
+    ReferenceEffect p;
     p.SetSampleRate(48000.0);
     p.ResetDsp();
     p.params.Set(kParamGateRate, 100.0);

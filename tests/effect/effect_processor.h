@@ -1,35 +1,14 @@
 #pragma once
-// A processor core carrying the effect the way the plug-in class does: real
-// parameters from the plug-in's table, RenderBlock and ResetDsp forwarded to the
-// block processing, and host buses attached as the format binding attaches them.
+// Host buses for driving ReferenceEffect (tests/support) block by block, as the
+// format binding drives the plug-in's processor core.
 
 #include <vector>
 
-#include "effect/cranzel_definition.h"
-#include "effect/cranzel_dsp.h"
 #include "effect_test_support.h"
 #include "framework/processor.h"
+#include "reference_effect.h"
 
 namespace cranzel::test {
-
-class EffectProcessor : public IPlugProcessor {
-public:
-    explicit EffectProcessor(int maxBlockSize = 8192) : IPlugProcessor(MakeCranzelConfig()) {
-        ConnectChannels(kBusInput, 0, ChannelCount(kBusInput), true);
-        ConnectChannels(kBusOutput, 0, ChannelCount(kBusOutput), true);
-        CreateLatencyDelay();
-        ResizeChannelBuffers(maxBlockSize);
-    }
-
-    void RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexcept override {
-        dsp.RenderBlock(inputs, outputs, nFrames, params.View(), *this);
-    }
-    void ResetDsp() override { dsp.ResetDsp(*this); }
-    bool SendMidiMessage(const MidiMessage&) override { return false; }
-
-    TestParams params;
-    CranzelDsp dsp;
-};
 
 // One bus of host channel buffers with the pointer array a host passes.
 template <typename T>
@@ -46,7 +25,7 @@ struct HostBus {
 // One host block as the binding drives it: connect, attach, process, and in 32-bit
 // processing write the outputs back. A disconnected second input consumes no pointer.
 template <typename T>
-void ProcessHostBlock(EffectProcessor& p, const HostBus<T>& in, HostBus<T>& out, int nFrames,
+void ProcessHostBlock(ReferenceEffect& p, const HostBus<T>& in, HostBus<T>& out, int nFrames,
                       bool rightInputConnected = true) {
     constexpr SampleKind kind = sizeof(T) == sizeof(double) ? SampleKind::kFloat64 : SampleKind::kFloat32;
     p.ConnectChannels(kBusInput, 0, 1, true);

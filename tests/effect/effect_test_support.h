@@ -21,25 +21,9 @@
 #include "effect/cranzel_dsp.h"
 #include "effect/crusher_voice.h"
 #include "framework/param.h"
+#include "effect_params.h"
 
 namespace cranzel::test {
-
-// Real parameter objects initialised from the plug-in's table.
-class TestParams {
-public:
-    TestParams() {
-        auto paramAt = [this](int index) { return &params_[static_cast<std::size_t>(index)]; };
-        InitCranzelParams(paramAt);
-        refs_ = CollectBlockParams(paramAt);
-    }
-    IParam& operator[](int index) { return params_[static_cast<std::size_t>(index)]; }
-    void Set(int index, double value) { params_[static_cast<std::size_t>(index)].SetValue(value); }
-    CranzelDsp::BlockParams View() const { return CranzelDsp::BlockParams(refs_); }
-
-private:
-    std::array<IParam, kNumParams> params_;
-    BlockParamRefs refs_{};
-};
 
 inline std::string Hex(double x) {
     char text[64];

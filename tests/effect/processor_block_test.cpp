@@ -24,7 +24,7 @@ std::vector<std::vector<double>> LiteralBlock(literal::Dsp& literal, const TestP
 }
 
 TEST(ProcessorBlock, SixtyFourBitHostBuffersMatchTheLiteralBlock) {
-    EffectProcessor p;
+    ReferenceEffect p;
     literal::Dsp literal;
     SignalSource rng(21);
     p.SetSampleRate(48000.0);
@@ -46,7 +46,7 @@ TEST(ProcessorBlock, SixtyFourBitHostBuffersMatchTheLiteralBlock) {
 }
 
 TEST(ProcessorBlock, ThirtyTwoBitHostBuffersAreWidenedAndNarrowedAtTheBoundary) {
-    EffectProcessor p;
+    ReferenceEffect p;
     literal::Dsp literal;
     SignalSource rng(22);
     for (int block = 0; block < 30; ++block) {
@@ -70,7 +70,7 @@ TEST(ProcessorBlock, ThirtyTwoBitHostBuffersAreWidenedAndNarrowedAtTheBoundary) 
 }
 
 TEST(ProcessorBlock, MonoInputFeedsBothOutputs) {
-    EffectProcessor p;
+    ReferenceEffect p;
     literal::Dsp literal;
     SignalSource rng(23);
     p.params.Set(kParamGateRate, 100.0);
@@ -86,7 +86,7 @@ TEST(ProcessorBlock, MonoInputFeedsBothOutputs) {
 }
 
 TEST(ProcessorBlock, ResetDspUsesTheCoreSampleRate) {
-    EffectProcessor p;
+    ReferenceEffect p;
     EXPECT_EQ(p.dsp.Voice().sampleRate, 44100.0) << "until the host sets up processing";
     p.SetSampleRate(48000.0);
     p.ResetDsp();
@@ -95,7 +95,7 @@ TEST(ProcessorBlock, ResetDspUsesTheCoreSampleRate) {
 }
 
 TEST(ProcessorBlock, BypassPassesTheInputAndFreezesTheState) {
-    EffectProcessor p;
+    ReferenceEffect p;
     HostBus<double> in(2, 256), out(2, 256);
     SignalSource rng(24);
     rng.Fill(in.data[0], false);

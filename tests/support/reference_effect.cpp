@@ -3,14 +3,14 @@
 namespace cranzel::test {
 
 ReferenceEffect::ReferenceEffect(int maxBlockSize) : IPlugProcessor(MakeCranzelConfig()) {
-    InitCranzelParams([this](int index) { return &params_[static_cast<std::size_t>(index)]; });
-    paramRefs_ = CollectBlockParams([this](int index) { return &params_[static_cast<std::size_t>(index)]; });
+    ConnectChannels(kBusInput, 0, ChannelCount(kBusInput), true);
+    ConnectChannels(kBusOutput, 0, ChannelCount(kBusOutput), true);
     CreateLatencyDelay();
     ResizeChannelBuffers(maxBlockSize);
 }
 
 void ReferenceEffect::SetNormalized(int index, double normalized) {
-    IParam& param = params_[static_cast<std::size_t>(index)];
+    IParam& param = params[index];
     param.SetValue(param.FromNormalized(normalized));
 }
 
@@ -20,10 +20,10 @@ void ReferenceEffect::Setup(double sampleRate) {
 }
 
 void ReferenceEffect::RenderBlock(Sample** inputs, Sample** outputs, int nFrames) noexcept {
-    dsp_.RenderBlock(inputs, outputs, nFrames, CranzelDsp::BlockParams(paramRefs_), *this);
+    dsp.RenderBlock(inputs, outputs, nFrames, params.View(), *this);
 }
 
-void ReferenceEffect::ResetDsp() { dsp_.ResetDsp(*this); }
+void ReferenceEffect::ResetDsp() { dsp.ResetDsp(*this); }
 
 void ReferenceEffect::Attach(int inputCount, void* const* inputs, void* const* outputs, int nFrames, SampleKind kind) {
     ConnectChannels(kBusInput, 0, 2, false);

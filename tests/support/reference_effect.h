@@ -1,15 +1,17 @@
 #pragma once
-// ReferenceEffect: the expected output, computed by the plug-in's own block
-// processing linked into the test: the five parameters built from the plug-in's
-// table, the processor core and CranzelDsp, driven the way the format binding drives
-// them (connect, attach, render or pass through, write back). It never touches the
-// bundle; the suites compare what the loaded module produced with what this says.
+// ReferenceEffect: the plug-in's own block processing on a processor core, carried
+// the way the plug-in class carries it: the five parameters built from the plug-in's
+// table, RenderBlock and ResetDsp forwarded to CranzelDsp, host buffers attached the
+// way the format binding attaches them (connect, attach, render or pass through,
+// write back). The bundle suites compute expected samples with it; the effect suites
+// drive it directly and look into its parameters and DSP state.
 
 #include <array>
 #include <span>
 
 #include "effect/cranzel_definition.h"
 #include "effect/cranzel_dsp.h"
+#include "effect_params.h"
 #include "framework/param.h"
 #include "framework/processor.h"
 
@@ -23,8 +25,8 @@ public:
     // What a parameter change in process, setParamNormalized or a restored state does.
     void SetNormalized(int index, double normalized);
     // What a restored state does: the plain value as stored.
-    void SetPlain(int index, double plain) { params_[static_cast<std::size_t>(index)].SetValue(plain); }
-    double Value(int index) const { return params_[static_cast<std::size_t>(index)].GetValue(); }
+    void SetPlain(int index, double plain) { params.Set(index, plain); }
+    double Value(int index) { return params[index].GetValue(); }
     // setupProcessing: the sample rate, then the reset.
     void Setup(double sampleRate);
     // setProcessing(false): the reset alone.
@@ -39,12 +41,11 @@ public:
     void ResetDsp() override;
     bool SendMidiMessage(const MidiMessage&) override { return false; }
 
+    TestParams params;
+    CranzelDsp dsp;
+
 private:
     void Attach(int inputCount, void* const* inputs, void* const* outputs, int nFrames, SampleKind kind);
-
-    std::array<IParam, kNumParams> params_;
-    BlockParamRefs paramRefs_{};
-    CranzelDsp dsp_;
 };
 
 }  // namespace cranzel::test
