@@ -23,7 +23,7 @@ TEST(ProcessAllocations, NoneInSteadyStateForTheEffect) {
     StartProcessing(*plug);
     Vst::IAudioProcessor& processor = *plug;
 
-    HostBlock<float> block(kFrames);
+    AudioBlock<float> block(kFrames);
     for (int i = 0; i < kFrames; ++i) block.in.Channel(0, 0)[static_cast<std::size_t>(i)] = 0.001f * static_cast<float>(i % 500);
     auto changes = host::MakeHostObject<host::ParameterChanges>();
     changes->Add(kParamMix, 0, 0.2);
@@ -54,7 +54,7 @@ TEST(ProcessAllocations, NoneInSteadyStateOnTheMidiPaths) {
     StartProcessing(*plug);
     Vst::IAudioProcessor& processor = *plug;
 
-    HostBlock<float> block(kFrames);
+    AudioBlock<float> block(kFrames);
     auto changes = host::MakeHostObject<host::ParameterChanges>();
     changes->Add(kMidiControllerParamBase + 1, 10, 0.5);
     changes->Add(1, 0, 0.5);

@@ -203,7 +203,7 @@ TEST(BusArrangements, AnAcceptedChangeKeepsTheBusesTheHostActivated) {
     Vst::SpeakerArrangement monoOut = Vst::SpeakerArr::kMono;
     ASSERT_EQ(plug->setBusArrangements(&mono, 1, &monoOut, 1), kResultOk);
 
-    HostBlock<float> block({1}, {1}, 4);
+    AudioBlock<float> block({1}, {1}, 4);
     block.in.Fill(0.5f);
     ASSERT_EQ(plug->process(block.data), kResultOk);
     EXPECT_EQ(block.out.Channel(0, 0), std::vector<float>(4, 0.25f));
@@ -218,7 +218,7 @@ TEST(BusArrangements, ARefusedRequestDisconnectsUntilTheNextBlock) {
     EXPECT_FALSE(plug->IsChannelConnected(kBusInput, 0));
     EXPECT_FALSE(plug->IsChannelConnected(kBusOutput, 1));
 
-    HostBlock<float> block(8);
+    AudioBlock<float> block(8);
     ASSERT_EQ(plug->process(block.data), kResultOk);
     EXPECT_TRUE(plug->IsChannelConnected(kBusInput, 0));
     EXPECT_TRUE(plug->IsChannelConnected(kBusInput, 1));

@@ -142,7 +142,7 @@ void ExpectProcessEqualsRenderBlock(int hostInputChannels) {
     auto changes = host::MakeHostObject<host::ParameterChanges>();
     for (int block = 0; block < kBlocks; ++block) {
         SCOPED_TRACE("block " + std::to_string(block));
-        HostBlock<T> host({hostInputChannels}, {2}, kFrames);
+        AudioBlock<T> host({hostInputChannels}, {2}, kFrames);
         std::vector<std::vector<double>> in(2, std::vector<double>(kFrames, 0.0));
         for (int c = 0; c < hostInputChannels; ++c)
             for (int i = 0; i < kFrames; ++i) {

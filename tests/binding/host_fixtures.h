@@ -1,6 +1,6 @@
 #pragma once
 // The host's side of the conversation, as small as each test needs it: audio
-// buffers with their ProcessData, event lists, state streams with the quirks real
+// buffers with their ProcessData (AudioBlock, tests/support), event lists, state streams with the quirks real
 // hosts have, attribute lists for the channel context, a component handler without
 // group edits, a plug frame and the host objects' context.
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_block.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstattributes.h"
@@ -19,65 +20,6 @@
 #include "ref_counted.h"
 
 namespace cranzel::test {
-
-// Buffers for one direction: [bus][channel][frame], and the AudioBusBuffers over them.
-template <typename T>
-class HostBuses {
-public:
-    HostBuses(const std::vector<int>& channelsPerBus, int frames) {
-        samples_.resize(channelsPerBus.size());
-        pointers_.resize(channelsPerBus.size());
-        buffers_.resize(channelsPerBus.size());
-        for (std::size_t b = 0; b < channelsPerBus.size(); ++b) {
-            samples_[b].assign(static_cast<std::size_t>(channelsPerBus[b]), std::vector<T>(static_cast<std::size_t>(frames)));
-            for (auto& channel : samples_[b]) pointers_[b].push_back(channel.data());
-            buffers_[b].numChannels = channelsPerBus[b];
-            if constexpr (sizeof(T) == sizeof(double))
-                buffers_[b].channelBuffers64 = pointers_[b].data();
-            else
-                buffers_[b].channelBuffers32 = pointers_[b].data();
-        }
-    }
-    HostBuses(const HostBuses&) = delete;
-    HostBuses& operator=(const HostBuses&) = delete;
-
-    std::vector<T>& Channel(int bus, int channel) {
-        return samples_[static_cast<std::size_t>(bus)][static_cast<std::size_t>(channel)];
-    }
-    void Fill(T value) {
-        for (auto& bus : samples_)
-            for (auto& channel : bus) std::fill(channel.begin(), channel.end(), value);
-    }
-    Steinberg::Vst::AudioBusBuffers* Buffers() { return buffers_.empty() ? nullptr : buffers_.data(); }
-    int BusCount() const { return static_cast<int>(buffers_.size()); }
-
-private:
-    std::vector<std::vector<std::vector<T>>> samples_;
-    std::vector<std::vector<T*>> pointers_;
-    std::vector<Steinberg::Vst::AudioBusBuffers> buffers_;
-};
-
-// One host block of T samples (float: 32-bit, double: 64-bit) with its ProcessData.
-template <typename T>
-class HostBlock {
-public:
-    HostBlock(const std::vector<int>& inputChannels, const std::vector<int>& outputChannels, int frames)
-        : in(inputChannels, frames), out(outputChannels, frames) {
-        data.processMode = Steinberg::Vst::kRealtime;
-        data.symbolicSampleSize = sizeof(T) == sizeof(double) ? Steinberg::Vst::kSample64 : Steinberg::Vst::kSample32;
-        data.numSamples = frames;
-        data.numInputs = in.BusCount();
-        data.inputs = in.Buffers();
-        data.numOutputs = out.BusCount();
-        data.outputs = out.Buffers();
-    }
-    // A stereo-in, stereo-out block.
-    explicit HostBlock(int frames) : HostBlock({2}, {2}, frames) {}
-
-    HostBuses<T> in;
-    HostBuses<T> out;
-    Steinberg::Vst::ProcessData data;
-};
 
 class EventList final : public host::RefCounted<EventList, Steinberg::Vst::IEventList> {
 public:

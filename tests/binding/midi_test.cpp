@@ -268,7 +268,7 @@ TEST(MidiProcess, ControllerParametersInputEventsAndEditorMidiReachTheProcessorA
     plug->QueueMidiFromEditor({0, 0xC0, 5, 0});
     auto output = host::MakeHostObject<EventList>();
 
-    HostBlock<float> block(64);
+    AudioBlock<float> block(64);
     block.data.inputParameterChanges = changes.get();
     block.data.inputEvents = input.get();
     block.data.outputEvents = output.get();
@@ -307,13 +307,13 @@ TEST(MidiProcess, WithoutAnOutputListMessagesWaitAndMoveIntoTheNextBlock) {
     auto plug = MidiPlug();
     StartProcessing(*plug);
     ASSERT_TRUE(plug->SendMidiMessage({10, 0x90, 60, 100}));
-    HostBlock<float> first(64);
+    AudioBlock<float> first(64);
     ASSERT_EQ(plug->process(first.data), kResultOk);
     ASSERT_EQ(plug->MidiOutput().Count(), 1);
     EXPECT_EQ(plug->MidiOutput().At(0).offset, 10 - 64);
 
     auto output = host::MakeHostObject<EventList>();
-    HostBlock<float> second(64);
+    AudioBlock<float> second(64);
     second.data.outputEvents = output.get();
     ASSERT_EQ(plug->process(second.data), kResultOk);
     ASSERT_EQ(output->events.size(), 1u);
@@ -328,7 +328,7 @@ TEST(MidiProcess, SysExFromTheEditorLeavesAsDataEventsEachWithItsOwnBytes) {
     plug->QueueSysExForHost({4, sizeof first, first});
     plug->QueueSysExForHost({9, sizeof second, second});
     auto output = host::MakeHostObject<EventList>();
-    HostBlock<float> block(16);
+    AudioBlock<float> block(16);
     block.data.outputEvents = output.get();
     ASSERT_EQ(plug->process(block.data), kResultOk);
     ASSERT_EQ(output->events.size(), 2u);
@@ -347,7 +347,7 @@ TEST(MidiProcess, APluginWithoutMidiOutputDropsWhatItSends) {
     StartProcessing(*plug);
     auto input = host::MakeHostObject<EventList>();
     input->events.push_back(NoteEvent(Vst::Event::kNoteOnEvent, 0, 60, 1.0f, 0));
-    HostBlock<float> block(16);
+    AudioBlock<float> block(16);
     block.data.inputEvents = input.get();
     ASSERT_EQ(plug->process(block.data), kResultOk);
     EXPECT_EQ(plug->midiProcessed.size(), 1u);

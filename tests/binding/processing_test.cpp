@@ -101,7 +101,7 @@ TEST(ProcessParameterChanges, OnlyEachQueuesLastPointIsAppliedOnceBeforeTheAudio
     changes->Add(1, 10, 0.2);
     changes->Add(1, 20, 0.3);
     changes->Add(2, 5, 1.0);
-    HostBlock<float> block(32);
+    AudioBlock<float> block(32);
     block.data.inputParameterChanges = changes.get();
     ASSERT_EQ(plug->process(block.data), kResultOk);
 
@@ -129,7 +129,7 @@ TEST(ProcessParameterChanges, QueuesThatAreEmptyOrNameNoParameterAreIgnored) {
     changes->Add(3, 0, 0.5);              // one past the last parameter
     changes->Add(0x10001, 0, 0.5);
     changes->Add(0x10002, 0, 0.5);        // a MIDI controller of a plug-in without MIDI input
-    HostBlock<float> block(8);
+    AudioBlock<float> block(8);
     block.data.inputParameterChanges = changes.get();
     ASSERT_EQ(plug->process(block.data), kResultOk);
     EXPECT_TRUE(plug->paramChanges.empty());
@@ -146,7 +146,7 @@ TEST(ProcessBypass, AboveOneHalfPassesTheAudioThroughWithoutRendering) {
         plug->ClearRecords();
         auto changes = host::MakeHostObject<host::ParameterChanges>();
         changes->Add(kBypassParamId, 3, value);
-        HostBlock<float> block(16);
+        AudioBlock<float> block(16);
         block.in.Fill(0.8f);
         block.data.inputParameterChanges = changes.get();
         ASSERT_EQ(plug->process(block.data), kResultOk);
@@ -156,7 +156,7 @@ TEST(ProcessBypass, AboveOneHalfPassesTheAudioThroughWithoutRendering) {
         EXPECT_TRUE(plug->paramChanges.empty());
 
         // The switch stays where it is until the host moves it again.
-        HostBlock<float> next(16);
+        AudioBlock<float> next(16);
         ASSERT_EQ(plug->process(next.data), kResultOk);
         EXPECT_EQ(plug->Bypassed(), bypassed);
     }
@@ -176,10 +176,10 @@ TEST(ProcessContext, IsKeptForBlocksWithoutOneAndReadAsTheHostGivesIt) {
     context.projectTimeSamples = 44100;
     context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kCycleActive;
 
-    HostBlock<float> first(8);
+    AudioBlock<float> first(8);
     first.data.processContext = &context;
     ASSERT_EQ(plug->process(first.data), kResultOk);
-    HostBlock<float> second(8);
+    AudioBlock<float> second(8);
     ASSERT_EQ(plug->process(second.data), kResultOk);
 
     const TimeInfo& info = plug->GetTimeInfo();
@@ -197,7 +197,7 @@ TEST(ProcessContext, IsKeptForBlocksWithoutOneAndReadAsTheHostGivesIt) {
 
     context.state |= Vst::ProcessContext::kProjectTimeMusicValid;
     context.state &= ~Vst::ProcessContext::kPlaying;
-    HostBlock<float> third(8);
+    AudioBlock<float> third(8);
     third.data.processContext = &context;
     ASSERT_EQ(plug->process(third.data), kResultOk);
     EXPECT_EQ(plug->GetTimeInfo().samplePos, 44100.0);
@@ -211,7 +211,7 @@ TEST(ProcessContext, OfflineRenderingFollowsTheProcessMode) {
         SessionSetup session;
         session.processMode = mode;
         StartProcessing(*plug, session);
-        HostBlock<float> block(8);
+        AudioBlock<float> block(8);
         ASSERT_EQ(plug->process(block.data), kResultOk);
         EXPECT_EQ(plug->RenderingOffline(), mode == Vst::kOffline);
     }
@@ -222,7 +222,7 @@ TEST(ProcessAudio, AnInactiveOutputBusRendersIntoTheChannelsOwnBuffers) {
     spec.channelIo = "2-2.2";
     auto plug = TestPlug::Make(spec);
     StartProcessing(*plug);  // activates output bus 0 only
-    HostBlock<float> block({2}, {2, 2}, 8);
+    AudioBlock<float> block({2}, {2, 2}, 8);
     block.in.Fill(0.5f);
     block.out.Fill(7.0f);
     ASSERT_EQ(plug->process(block.data), kResultOk);
@@ -241,7 +241,7 @@ TEST(ProcessAudio, AMonoHostInputLeavesTheSecondChannelUnconnected) {
     SessionSetup session;
     session.sampleSize = Vst::kSample64;
     StartProcessing(*plug, session);
-    HostBlock<double> block({1}, {2}, 4);
+    AudioBlock<double> block({1}, {2}, 4);
     block.in.Fill(0.5);
     ASSERT_EQ(plug->process(block.data), kResultOk);
     ASSERT_EQ(plug->renders.size(), 1u);
@@ -274,7 +274,7 @@ TEST(ProcessAudio, AHostThatNeverSetsUpProcessesIn32BitBlocksOf512) {
     session.setUp = false;
     StartProcessing(*plug, session);
     EXPECT_EQ(plug->resets, 0);
-    HostBlock<float> block(1200);
+    AudioBlock<float> block(1200);
     for (int i = 0; i < 1200; ++i) block.in.Channel(0, 0)[static_cast<std::size_t>(i)] = static_cast<float>(i);
     ASSERT_EQ(plug->process(block.data), kResultOk);
     // A host block longer than the buffers is rendered a buffer's length at a time.
@@ -291,7 +291,7 @@ TEST(ProcessAudio, ASideChainIsConnectedWhileItsBusIsActiveAndClearedWhenItGoes)
     spec.channelIo = "2.2-2";
     auto plug = TestPlug::Make(spec);
     StartProcessing(*plug);
-    HostBlock<float> block({2, 2}, {2}, 8);
+    AudioBlock<float> block({2, 2}, {2}, 8);
     block.in.Fill(0.5f);
     for (int c = 0; c < 2; ++c) std::fill(block.in.Channel(1, c).begin(), block.in.Channel(1, c).end(), 0.75f);
 

@@ -45,7 +45,7 @@ std::vector<uint8_t> StateOf(Steinberg::Vst::IComponent& component) {
 void Bypass(IPlugVST3& plug, bool on) {
     auto changes = host::MakeHostObject<host::ParameterChanges>();
     changes->Add(kBypassParamId, 0, on ? 1.0 : 0.0);
-    HostBlock<float> block(8);
+    AudioBlock<float> block(8);
     block.data.inputParameterChanges = changes.get();
     ASSERT_EQ(plug.process(block.data), kResultOk);
 }

@@ -28,7 +28,7 @@ TEST(Threading, TheUiThreadWorksWhileTheAudioThreadProcesses) {
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::thread audio([&] {
-        HostBlock<float> block(256);
+        AudioBlock<float> block(256);
         block.in.Fill(0.25f);
         auto on = host::MakeHostObject<host::ParameterChanges>();
         on->Add(kBypassParamId, 0, 1.0);

@@ -1,6 +1,8 @@
 #pragma once
 // One host block: the buffers of every bus in both directions and the ProcessData
-// that points at them, in 32-bit (float) or 64-bit (double) samples.
+// that points at them, in 32-bit (float) or 64-bit (double) samples. The one host
+// buffer builder of the VST 3 suites, whether they drive the binding in process or
+// the loaded bundle.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +13,45 @@
 
 namespace cranzel::test {
 
+// Buffers for one direction: [bus][channel][frame], and the AudioBusBuffers over them.
+template <typename T>
+class HostBuses {
+public:
+    HostBuses(const std::vector<int>& channelsPerBus, int frames) {
+        samples_.resize(channelsPerBus.size());
+        pointers_.resize(channelsPerBus.size());
+        buffers_.resize(channelsPerBus.size());
+        for (std::size_t b = 0; b < channelsPerBus.size(); ++b) {
+            samples_[b].assign(static_cast<std::size_t>(channelsPerBus[b]),
+                               std::vector<T>(static_cast<std::size_t>(frames)));
+            for (auto& channel : samples_[b]) pointers_[b].push_back(channel.data());
+            buffers_[b].numChannels = channelsPerBus[b];
+            if constexpr (sizeof(T) == sizeof(double))
+                buffers_[b].channelBuffers64 = pointers_[b].data();
+            else
+                buffers_[b].channelBuffers32 = pointers_[b].data();
+        }
+    }
+    HostBuses(const HostBuses&) = delete;
+    HostBuses& operator=(const HostBuses&) = delete;
+
+    std::vector<T>& Channel(int bus, int channel) {
+        return samples_[static_cast<std::size_t>(bus)][static_cast<std::size_t>(channel)];
+    }
+    void Fill(T value) {
+        for (auto& bus : samples_)
+            for (auto& channel : bus) std::fill(channel.begin(), channel.end(), value);
+    }
+    Steinberg::Vst::AudioBusBuffers& Bus(int bus) { return buffers_[static_cast<std::size_t>(bus)]; }
+    Steinberg::Vst::AudioBusBuffers* Buffers() { return buffers_.empty() ? nullptr : buffers_.data(); }
+    int BusCount() const { return static_cast<int>(buffers_.size()); }
+
+private:
+    std::vector<std::vector<std::vector<T>>> samples_;
+    std::vector<std::vector<T*>> pointers_;
+    std::vector<Steinberg::Vst::AudioBusBuffers> buffers_;
+};
+
 template <typename T>
 class AudioBlock {
 public:
@@ -18,16 +59,14 @@ public:
         sizeof(T) == sizeof(double) ? Steinberg::Vst::kSample64 : Steinberg::Vst::kSample32;
 
     // Channel counts per bus, and the largest block the buffers hold.
-    AudioBlock(std::vector<int> inputChannels, std::vector<int> outputChannels, int capacity)
-        : capacity_(capacity) {
-        Build(inputChannels, inputSamples_, inputPointers_, inputBuses_);
-        Build(outputChannels, outputSamples_, outputPointers_, outputBuses_);
+    AudioBlock(const std::vector<int>& inputChannels, const std::vector<int>& outputChannels, int capacity)
+        : in(inputChannels, capacity), out(outputChannels, capacity), capacity_(capacity) {
         data.processMode = Steinberg::Vst::kRealtime;
         data.symbolicSampleSize = kSampleSize;
-        data.numInputs = static_cast<Steinberg::int32>(inputBuses_.size());
-        data.inputs = inputBuses_.empty() ? nullptr : inputBuses_.data();
-        data.numOutputs = static_cast<Steinberg::int32>(outputBuses_.size());
-        data.outputs = outputBuses_.empty() ? nullptr : outputBuses_.data();
+        data.numInputs = in.BusCount();
+        data.inputs = in.Buffers();
+        data.numOutputs = out.BusCount();
+        data.outputs = out.Buffers();
         data.numSamples = capacity;
     }
     // Stereo in, stereo out.
@@ -35,46 +74,19 @@ public:
     AudioBlock(const AudioBlock&) = delete;
     AudioBlock& operator=(const AudioBlock&) = delete;
 
-    std::span<T> In(int bus, int channel) { return Span(inputSamples_, bus, channel); }
-    std::span<T> Out(int bus, int channel) { return Span(outputSamples_, bus, channel); }
-    Steinberg::Vst::AudioBusBuffers& InBus(int bus) { return inputBuses_[static_cast<std::size_t>(bus)]; }
-    Steinberg::Vst::AudioBusBuffers& OutBus(int bus) { return outputBuses_[static_cast<std::size_t>(bus)]; }
+    std::span<T> In(int bus, int channel) { return in.Channel(bus, channel); }
+    std::span<T> Out(int bus, int channel) { return out.Channel(bus, channel); }
+    Steinberg::Vst::AudioBusBuffers& InBus(int bus) { return in.Bus(bus); }
+    Steinberg::Vst::AudioBusBuffers& OutBus(int bus) { return out.Bus(bus); }
     int Capacity() const { return capacity_; }
+    void FillOutputs(T value) { out.Fill(value); }
 
-    void FillOutputs(T value) {
-        for (auto& bus : outputSamples_)
-            for (auto& channel : bus) std::fill(channel.begin(), channel.end(), value);
-    }
-
+    HostBuses<T> in;
+    HostBuses<T> out;
     Steinberg::Vst::ProcessData data;
 
 private:
-    using Samples = std::vector<std::vector<std::vector<T>>>;
-
-    void Build(const std::vector<int>& channels, Samples& samples, std::vector<std::vector<T*>>& pointers,
-               std::vector<Steinberg::Vst::AudioBusBuffers>& buses) {
-        samples.resize(channels.size());
-        pointers.resize(channels.size());
-        buses.resize(channels.size());
-        for (std::size_t b = 0; b < channels.size(); ++b) {
-            samples[b].assign(static_cast<std::size_t>(channels[b]), std::vector<T>(static_cast<std::size_t>(capacity_)));
-            for (auto& channel : samples[b]) pointers[b].push_back(channel.data());
-            buses[b].numChannels = channels[b];
-            if constexpr (kSampleSize == Steinberg::Vst::kSample64)
-                buses[b].channelBuffers64 = pointers[b].data();
-            else
-                buses[b].channelBuffers32 = pointers[b].data();
-        }
-    }
-
-    static std::span<T> Span(Samples& samples, int bus, int channel) {
-        return samples[static_cast<std::size_t>(bus)][static_cast<std::size_t>(channel)];
-    }
-
     int capacity_;
-    Samples inputSamples_, outputSamples_;
-    std::vector<std::vector<T*>> inputPointers_, outputPointers_;
-    std::vector<Steinberg::Vst::AudioBusBuffers> inputBuses_, outputBuses_;
 };
 
 }  // namespace cranzel::test
