@@ -3,15 +3,21 @@
 
 import { CanvasSurface } from './canvas_surface.js';
 import { kMeterFloorDb, MeterBallistics } from './meter_ballistics.js';
+import { paletteColour } from './palette.js';
 
 const kSegmentDb = 2;
 const kSegmentCount = -kMeterFloorDb / kSegmentDb;
 const kMinus = '\u2212';
 
+const kZones = [
+    { aboveDb: -6, lit: '--meter-hot', dark: '--meter-hot-dark' },
+    { aboveDb: -18, lit: '--meter-warm', dark: '--meter-warm-dark' },
+    { aboveDb: -Infinity, lit: '--meter-cool', dark: '--meter-cool-dark' },
+];
+
 const segmentColour = (topDb, lit) => {
-    if (topDb > -6) return lit ? '#ff5b3a' : '#3a1d17';
-    if (topDb > -18) return lit ? '#ffb23e' : '#3a2b17';
-    return lit ? '#c9d46a' : '#262a18';
+    const zone = kZones.find((z) => topDb > z.aboveDb);
+    return paletteColour(lit ? zone.lit : zone.dark);
 };
 
 // The displayed reading in tenths of a dB, or null below the floor.
@@ -70,7 +76,7 @@ export class PeakMeter {
             const bottomDb = kMeterFloorDb + i * kSegmentDb;
             const lit = level !== null && level > bottomDb;
             const held = hold !== null && hold > bottomDb && hold <= bottomDb + kSegmentDb;
-            g.fillStyle = held ? '#fff1d6' : segmentColour(bottomDb + kSegmentDb, lit);
+            g.fillStyle = held ? paletteColour('--meter-hold') : segmentColour(bottomDb + kSegmentDb, lit);
             const top = Math.round(height - (i + 1) * pitch);
             const bottom = Math.round(height - i * pitch);
             g.fillRect(0, top, width, Math.max(1, bottom - top - gap));

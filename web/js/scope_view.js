@@ -4,13 +4,9 @@
 
 import { CanvasSurface } from './canvas_surface.js';
 import { editorScale } from './editor_scale.js';
+import { paletteColour } from './palette.js';
 
 const kHeadroom = 0.9; // full scale reaches 90 % of the half height
-const kTraceColour = '#ffb23e';
-const kGlowColour = 'rgba(255, 140, 40, 0.22)';
-const kScanLineColour = 'rgba(0, 0, 0, 0.28)';
-const kGridColour = 'rgba(90, 200, 180, 0.13)';
-const kAxisColour = 'rgba(90, 200, 180, 0.3)';
 const kGlowWidth = 5; // at the default editor size
 const kTraceWidth = 1.5;
 
@@ -90,12 +86,12 @@ export class ScopeView {
         const mid = height / 2;
         const line = Math.max(1, Math.round(pixelRatio));
         const period = 3 * line;
-        g.fillStyle = kScanLineColour;
+        g.fillStyle = paletteColour('--scope-scan-line');
         for (let y = Math.floor(top / period) * period; y < bottom; y += period) g.fillRect(0, y, width, line);
-        g.fillStyle = kGridColour;
+        g.fillStyle = paletteColour('--scope-grid');
         for (let i = 1; i < 8; ++i) g.fillRect(Math.round((i * width) / 8), 0, line, height);
         for (const level of [-0.5, 0.5]) g.fillRect(0, Math.round(mid - level * mid * kHeadroom), width, line);
-        g.fillStyle = kAxisColour;
+        g.fillStyle = paletteColour('--scope-axis');
         g.fillRect(0, Math.round(mid), width, line);
     }
 
@@ -119,10 +115,10 @@ export class ScopeView {
         g.lineTo(width, level);
         const weight = this.#weight(pixelRatio);
         g.lineJoin = 'miter';
-        g.strokeStyle = kGlowColour;
+        g.strokeStyle = paletteColour('--scope-glow');
         g.lineWidth = kGlowWidth * weight;
         g.stroke();
-        g.strokeStyle = kTraceColour;
+        g.strokeStyle = paletteColour('--scope-trace');
         g.lineWidth = kTraceWidth * weight;
         g.stroke();
     }
