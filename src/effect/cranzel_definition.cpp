@@ -21,12 +21,12 @@ PluginConfig MakeCranzelConfig() noexcept {
     config.effectKind = 0;  // audio effect
     config.hasEditor = true;
     // The limits are a third and three times the default size, which keeps its aspect ratio.
-    config.editorWidth = 1024;
-    config.editorHeight = 627;
-    config.editorMinWidth = 341;
-    config.editorMaxWidth = 3072;
-    config.editorMinHeight = 209;
-    config.editorMaxHeight = 1881;
+    config.editorWidth = kCranzelEditorWidth;
+    config.editorHeight = kCranzelEditorHeight;
+    config.editorMinWidth = kCranzelEditorWidth / 3;
+    config.editorMaxWidth = kCranzelEditorWidth * 3;
+    config.editorMinHeight = kCranzelEditorHeight / 3;
+    config.editorMaxHeight = kCranzelEditorHeight * 3;
     config.hostCanResize = false;
     config.bundleId = "";
     config.appGroupId = "";

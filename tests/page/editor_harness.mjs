@@ -9,6 +9,7 @@ import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageScripts, paramDescription, paramDescriptionText, webRoot } from './fixtures.mjs';
+import { kEditorHeight, kEditorWidth } from '../../web/js/editor_size.js';
 
 export const kOrigin = 'https://cranzel.example';
 
@@ -173,7 +174,7 @@ export class EditorPage {
 // back; waitUntil: how far the page must have loaded when this returns.
 export async function openEditor(
     browser,
-    { width = 1024, height = 627, clock = false, instruments = [], beforeServe = async () => {}, waitUntil = 'load' } = {},
+    { width = kEditorWidth, height = kEditorHeight, clock = false, instruments = [], beforeServe = async () => {}, waitUntil = 'load' } = {},
 ) {
     const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, acceptDownloads: true });
     const page = await context.newPage();

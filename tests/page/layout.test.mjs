@@ -7,6 +7,14 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import {
+    kEditorHeight,
+    kEditorMaxHeight,
+    kEditorMaxWidth,
+    kEditorMinHeight,
+    kEditorMinWidth,
+    kEditorWidth,
+} from '../../web/js/editor_size.js';
 import { editorSuite } from './editor_suite.mjs';
 import { scopeSnapshotBytes } from './fixtures.mjs';
 
@@ -14,9 +22,9 @@ const openEditor = editorSuite();
 const artefacts = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'test-artifacts', 'page');
 
 const kSizes = [
-    [1024, 627],
-    [341, 209],
-    [3072, 1881],
+    [kEditorWidth, kEditorHeight],
+    [kEditorMinWidth, kEditorMinHeight],
+    [kEditorMaxWidth, kEditorMaxHeight],
 ];
 const kSmallestText = 10;
 

@@ -5,8 +5,9 @@
 //   param-description.json  the parameter description a page load sends
 //   scope-snapshot.bin      2052 bytes of a scope snapshot of a known signal
 //   page-scripts.txt        the scripts the web view injects into every page, one per line
-//   web-js/message_tags.js, web-js/control_mappings.js
-//                           the page's modules that repeat plug-in constants
+//   web-js/message_tags.js, web-js/control_mappings.js, web-js/editor_size.js,
+//   web-styles/editor_size.css
+//                           the page's files that repeat plug-in constants
 // Exit status: 0 on success, 1 when a file cannot be written, 2 on a usage error.
 
 #include <cstdio>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder / "web-js", error);
+    if (!error) std::filesystem::create_directories(folder / "web-styles", error);
     if (error) {
         std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
@@ -56,8 +58,12 @@ int main(int argc, char** argv) {
                          WriteFile(folder / "page-scripts.txt", scripts.data(), scripts.size());
     const std::string tags = cranzel::fixtures::MessageTagsModule();
     const std::string mappings = cranzel::fixtures::ControlMappingsModule();
+    const std::string size = cranzel::fixtures::EditorSizeModule();
+    const std::string sizeStyle = cranzel::fixtures::EditorSizeStyle();
     const bool modulesWritten =
         written && WriteFile(folder / "web-js" / "message_tags.js", tags.data(), tags.size()) &&
-        WriteFile(folder / "web-js" / "control_mappings.js", mappings.data(), mappings.size());
+        WriteFile(folder / "web-js" / "control_mappings.js", mappings.data(), mappings.size()) &&
+        WriteFile(folder / "web-js" / "editor_size.js", size.data(), size.size()) &&
+        WriteFile(folder / "web-styles" / "editor_size.css", sizeStyle.data(), sizeStyle.size());
     return modulesWritten ? 0 : 1;
 }
