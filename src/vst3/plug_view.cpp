@@ -8,7 +8,7 @@
 
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
-#include "platform/editor_window.h"
+#include "platform/vst3_host.h"
 #include "vst3/plug_vst3.h"
 #include "vst3/view_keys.h"
 

@@ -6,7 +6,7 @@
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
 #include "platform/desktop_scale.h"
-#include "platform/host_context.h"
+#include "platform/vst3_host.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/param_ids.h"

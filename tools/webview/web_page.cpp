@@ -6,8 +6,8 @@
 #include "glib_callback.h"
 #include "gobject_ref.h"
 #include "page_scheme.h"
+#include "open_uri.h"
 #include "page_zoom.h"
-#include "platform/linux_open_uri.h"
 #include "platform/linux_webview_protocol.h"
 #include "plugin_link.h"
 
