@@ -113,15 +113,16 @@ public:
     // [ui] Physical pixels per logical editor pixel: the host's factor once it set one,
     // else the desktop's scale (1 until told). Sizes and limits above are logical.
     float EditorScale() const noexcept { return editorScale_.Value(); }
+    // [ui] The desktop's scale for the editor's window, as the format binding learns
+    // it; true when the scale in force changed (it does not while the host's factor
+    // is set).
+    bool SetDesktopEditorScale(float scale) noexcept { return editorScale_.SetDesktop(scale); }
 
 protected:
     // [ui]
     void SetEditorSize(int width, int height) noexcept { editorWidth_ = width, editorHeight_ = height; }
     // [ui] Each pair is ordered so that the minimum is not above the maximum.
     void SetEditorSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight) noexcept;
-    // [ui] The desktop's scale for the editor's window; true when the scale in force
-    // changed (it does not while the host's factor is set).
-    bool SetDesktopEditorScale(float scale) noexcept { return editorScale_.SetDesktop(scale); }
 
 private:
     std::vector<std::unique_ptr<IParam>> params_;
