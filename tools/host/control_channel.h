@@ -16,6 +16,8 @@
 //                      view opened later before its size is asked
 //   size               "size <width> <height>": the host window's size now
 //   process <blocks>   runs blocks of a test tone through the effect
+//   tone on|off        processes the test tone continuously at the pace of real time
+//   unmap, map         hides and shows the host's window; the editor stays attached
 //   children           "child <pid> <name> <state>" for each child process
 //   ping               "ok ping" (the host is alive and answering)
 //   quit               closes the editor and ends the host
