@@ -4,19 +4,13 @@
 // reads the parameters by these indices.
 
 #include <array>
-#include <cstdint>
 
+#include "effect/cranzel_editor_size.h"
 #include "effect/cranzel_version.h"
 #include "framework/param.h"
 #include "framework/plugin_config.h"
 
 namespace cranzel {
-
-// The editor's default size in pixels at a scale of 1, the size the page is designed
-// at. The page's copy (web/js/editor_size.js, web/styles/editor_size.css) is written
-// from the configuration record by cranzel-page-fixtures.
-inline constexpr int32_t kCranzelEditorWidth = 1024;
-inline constexpr int32_t kCranzelEditorHeight = 627;
 
 // The vendor's name wherever a host shows it (the configuration record, the VST 3
 // factory). The version is in effect/cranzel_version.h, written by the build.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "effect/cranzel_editor_size.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 namespace cranzel::host {
@@ -14,8 +15,9 @@ constexpr double kSampleRate = 48000.0;
 constexpr int kBlockFrames = 512;
 constexpr double kToneHz = 220.0;
 constexpr float kToneLevel = 0.5f;
-constexpr int kDefaultWidth = 1024;
-constexpr int kDefaultHeight = 627;
+// The window starts at the editor's default size, the size the view reports first.
+constexpr int kDefaultWidth = kCranzelEditorWidth;
+constexpr int kDefaultHeight = kCranzelEditorHeight;
 
 }  // namespace
 

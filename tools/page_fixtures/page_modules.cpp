@@ -62,7 +62,7 @@ std::string EditorSizeModule() {
         return "export const " + std::string(name) + " = " + std::to_string(value) + "; // " + std::string(what) +
                "\n";
     };
-    return Header("src/effect/cranzel_definition.h", "editor_size.js") +
+    return Header("src/effect/cranzel_editor_size.h", "editor_size.js") +
            "\n// The editor's size in pixels at a scale of 1: the default the page is designed at,\n"
            "// and the smallest and largest a host may make it.\n" +
            line("kEditorWidth", config.editorWidth, "default width") +
@@ -75,7 +75,7 @@ std::string EditorSizeModule() {
 
 std::string EditorSizeStyle() {
     const PluginConfig config = MakeCranzelConfig();
-    std::string header = Header("src/effect/cranzel_definition.h", "editor_size.css", "web-styles");
+    std::string header = Header("src/effect/cranzel_editor_size.h", "editor_size.css", "web-styles");
     // The same words as a CSS comment.
     std::string comment = "/*";
     for (std::size_t at = 0; at < header.size();) {

@@ -1,6 +1,8 @@
-// How much larger or smaller than its default 1024 × 627 the editor is shown.
+import { kEditorHeight, kEditorWidth } from './editor_size.js';
+
+// How much larger or smaller than its default size the editor is shown.
 export function editorScale() {
-    return Math.min(window.innerWidth / 1024, window.innerHeight / 627);
+    return Math.min(window.innerWidth / kEditorWidth, window.innerHeight / kEditorHeight);
 }
 
 // Keeps the stylesheet's design unit (--u, one pixel at the default size) as a pixel

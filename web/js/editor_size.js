@@ -1,5 +1,5 @@
 // Written by cranzel-page-fixtures from the plug-in's constants; do not edit here.
-// After changing src/effect/cranzel_definition.h, build and copy
+// After changing src/effect/cranzel_editor_size.h, build and copy
 // <build>/page-fixtures/web-js/editor_size.js over this file (a test fails
 // while the two differ).
 
