@@ -1,5 +1,7 @@
 #include "platform/linux_webview_protocol.h"
 
+#include "editor/json_limits.h"
+
 namespace cranzel::platform::webview_protocol {
 
 std::string EncodeMessage(const nlohmann::json& message) {
@@ -7,6 +9,7 @@ std::string EncodeMessage(const nlohmann::json& message) {
 }
 
 std::optional<nlohmann::json> DecodeMessage(const std::string& line) {
+    if (!JsonNestingWithin(line, kMaxJsonDepth)) return std::nullopt;  // no tree for deep text
     nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
     if (!message.is_object()) return std::nullopt;
     const auto kind = message.find(kKind);

@@ -14,6 +14,10 @@
 //    pending until the "answer" with that id arrives, so neither side ever waits.
 // 5. Closing the socket ends the conversation: the helper exits on end of file.
 //
+// Bounds: a line longer than LineChannel::kMaxLineBytes is dropped by the reader as
+// it streams in; a page message longer than kMaxPageMessageBytes
+// (editor/json_limits.h) is never sent by the helper.
+//
 // Every member is optional to the reader: a message it cannot use is ignored.
 
 #include <optional>
@@ -59,7 +63,7 @@ inline constexpr std::string_view kDownloadFailed = "downloadFailed";      // pa
 std::string EncodeMessage(const nlohmann::json& message);
 
 // [any thread] The object on a line, or nothing when the line is not a JSON object
-// with a string member kKind.
+// with a string member kKind, or is nested deeper than kMaxJsonDepth.
 std::optional<nlohmann::json> DecodeMessage(const std::string& line);
 
 // [any thread] Readers that never throw: the member's value, or `fallback` when it is
