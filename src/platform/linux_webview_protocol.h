@@ -36,6 +36,10 @@ inline constexpr int kHelperFd = 3;
 inline constexpr std::string_view kPageScheme = "cranzel";
 inline constexpr std::string_view kPageHost = "cranzel.example";
 
+// [any thread] Whether `uri` belongs to the page's origin: <scheme>://<host> itself,
+// an address below it, or a blob made by the page (blob:<scheme>://<host>/...).
+bool IsPageAddress(std::string_view uri);
+
 // Member holding the message name.
 inline constexpr const char* kKind = "kind";
 
