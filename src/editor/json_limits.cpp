@@ -26,7 +26,8 @@ bool JsonNestingWithin(std::string_view text, int maxDepth) noexcept {
                 break;
             case ']':
             case '}':
-                --depth;  // unbalanced text is the parser's to refuse
+                // Closers without openers never buy depth for later openers.
+                if (depth > 0) --depth;
                 break;
             default:
                 break;

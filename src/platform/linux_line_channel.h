@@ -23,7 +23,7 @@ public:
     // page message of at most kMaxPageMessageBytes (editor/json_limits.h) escaped as a
     // JSON string (at most six bytes per byte); a longer line is dropped as it streams
     // in, never held whole, and the lines after it are read as usual.
-    static constexpr std::size_t kMaxLineBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kMaxLineBytes = std::size_t{2} << 20;
     // This much unsent output means the peer is broken.
     static constexpr std::size_t kMaxBufferedBytes = std::size_t{64} << 20;
 
@@ -39,8 +39,9 @@ public:
     int Fd() const noexcept { return fd_; }
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    // [owner's thread] Reads what the socket holds now (at most about 1 MiB per call, so
-    // one busy peer cannot hold the loop) and appends every complete line of at most
+    // [owner's thread] Reads what the socket holds now (at most 256 KiB per call, so one
+    // busy peer cannot hold the loop: a call never hands out more lines than the owner
+    // handles in a few milliseconds) and appends every complete line of at most
     // kMaxLineBytes, without its newline. Returns false once the peer has closed or the
     // channel is broken; lines read before that are still appended.
     bool Receive(std::vector<std::string>& lines);
