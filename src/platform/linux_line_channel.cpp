@@ -10,7 +10,7 @@ namespace cranzel::platform {
 
 namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kMaxReadPerCall = 4 * kReadChunk;
+constexpr std::size_t kMaxReadPerCall = kReadChunk;
 }  // namespace
 
 LineChannel::LineChannel(int fd) noexcept : fd_(fd) {

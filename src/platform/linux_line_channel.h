@@ -39,7 +39,7 @@ public:
     int Fd() const noexcept { return fd_; }
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    // [owner's thread] Reads what the socket holds now (at most 256 KiB per call, so one
+    // [owner's thread] Reads what the socket holds now (at most 64 KiB per call, so one
     // busy peer cannot hold the loop: a call never hands out more lines than the owner
     // handles in a few milliseconds) and appends every complete line of at most
     // kMaxLineBytes, without its newline. Returns false once the peer has closed or the

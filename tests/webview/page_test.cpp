@@ -70,7 +70,8 @@ TEST_F(Page, ScriptResultsReachTheCompletionAsJson) {
 }
 
 TEST_F(Page, TextsLargerThanTheSocketTakesAtOnceArriveWhole) {
-    const std::size_t size = std::size_t{3} << 20;
+    // Far more than a socket buffer, within the bound of one line of the channel.
+    const std::size_t size = std::size_t{1} << 20;
     EXPECT_EQ(Evaluate("'" + std::string(size, 'x') + "'.length"), std::to_string(size));
     // The longest page message there may be: the string's text with its two quotes.
     const std::size_t longest = kMaxPageMessageBytes - 2;
