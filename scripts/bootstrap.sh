@@ -18,6 +18,8 @@ packages=(
   xvfb xauth x11-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
+  # the libFuzzer targets: clang with its fuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # the Windows build: mingw-w64 (POSIX threads) and Wine to run its programs and tests
   g++-mingw-w64-x86-64-posix wine64
 )

@@ -65,7 +65,7 @@ void LineChannel::LineSplitter::Feed(std::string_view bytes, std::vector<std::st
             continue;
         }
         const std::size_t length = newline == std::string_view::npos ? bytes.size() : newline;
-        if (partial_.size() + length > kMaxLineBytes) {
+        if (partial_.size() + length > maxLineBytes_) {
             // Over the bound: what was kept goes now, the rest as it arrives.
             Clear();
             discarding_ = newline == std::string_view::npos;

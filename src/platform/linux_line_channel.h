@@ -50,11 +50,13 @@ public:
     // complete yet over to the next call. The reader behind Receive, on its own.
     class LineSplitter {
     public:
+        explicit LineSplitter(std::size_t maxLineBytes = kMaxLineBytes) noexcept : maxLineBytes_(maxLineBytes) {}
         void Feed(std::string_view bytes, std::vector<std::string>& lines);
         std::size_t Pending() const noexcept { return partial_.size(); }
         void Clear() noexcept;
 
     private:
+        std::size_t maxLineBytes_;
         std::string partial_;
         bool discarding_ = false;  // inside a line over the bound: skip to its newline
     };
