@@ -234,7 +234,7 @@ void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
 
 void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) {
     if (!IsPluginParam(paramIdx)) return;
-    auto open = openGestures_[static_cast<std::size_t>(paramIdx)];
+    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
     if (open) return;
     open = true;
     BeginHostParamEdit(paramIdx);
@@ -242,7 +242,7 @@ void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) {
 
 void IPlugVST3::EndParamChangeFromEditor(int paramIdx) {
     if (!IsPluginParam(paramIdx)) return;
-    auto open = openGestures_[static_cast<std::size_t>(paramIdx)];
+    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
     if (!open) return;
     open = false;
     EndHostParamEdit(paramIdx);
