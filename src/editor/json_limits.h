@@ -7,7 +7,7 @@
 // is deeply nested, so the text is bounded before it is parsed:
 //   - one page message is at most kMaxPageMessageBytes of text. The largest message
 //     the page has reason to send is a few kilobytes (a key press or a tagged request
-//     with a little Base64 data); the bound leaves fifty times that and more.
+//     with a little Base64 data); the bound leaves more than ten times that.
 //     The helper drops a longer message before it sends it, and the plug-in drops
 //     one it receives all the same.
 //   - nesting deeper than kMaxJsonDepth arrays and objects is refused before any
@@ -18,7 +18,7 @@
 
 namespace cranzel {
 
-inline constexpr std::size_t kMaxPageMessageBytes = std::size_t{256} << 10;
+inline constexpr std::size_t kMaxPageMessageBytes = std::size_t{64} << 10;
 inline constexpr int kMaxJsonDepth = 32;
 
 // [any thread] Whether no array or object in `text` lies deeper than `maxDepth`

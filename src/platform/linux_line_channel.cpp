@@ -9,7 +9,7 @@
 namespace cranzel::platform {
 
 namespace {
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::size_t kMaxReadPerCall = kReadChunk;
 }  // namespace
 

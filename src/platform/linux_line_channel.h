@@ -23,7 +23,7 @@ public:
     // page message of at most kMaxPageMessageBytes (editor/json_limits.h) escaped as a
     // JSON string (at most six bytes per byte); a longer line is dropped as it streams
     // in, never held whole, and the lines after it are read as usual.
-    static constexpr std::size_t kMaxLineBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kMaxLineBytes = std::size_t{512} << 10;
     // This much unsent output means the peer is broken.
     static constexpr std::size_t kMaxBufferedBytes = std::size_t{64} << 20;
 
@@ -39,7 +39,7 @@ public:
     int Fd() const noexcept { return fd_; }
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    // [owner's thread] Reads what the socket holds now (at most 64 KiB per call, so one
+    // [owner's thread] Reads what the socket holds now (at most 16 KiB per call, so one
     // busy peer cannot hold the loop: a call never hands out more lines than the owner
     // handles in a few milliseconds) and appends every complete line of at most
     // kMaxLineBytes, without its newline. Returns false once the peer has closed or the

@@ -22,8 +22,17 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // What the host may cost while it is attacked: every answer comes within this time,
-// and its resident memory grows by less than this.
-constexpr auto kLongestAnswer = 100ms;
+// and its resident memory grows by less than this. The time is a bound on stalling
+// (unbounded input once held the host for seconds), not a speed goal: a sanitizer
+// build, where every instruction costs several times as much, gets it scaled.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSanitizerSlowdown = 10;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerSlowdown = 5;
+#else
+constexpr int kSanitizerSlowdown = 1;
+#endif
+constexpr auto kLongestAnswer = 100ms * kSanitizerSlowdown;
 constexpr long kMostGrowthKb = 64 * 1024;
 
 long ResidentKb(pid_t pid) {
@@ -151,7 +160,7 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
                              "head -c 60000000 /dev/zero | tr '\\000' '[' >&3\n"
                              // a nested page message inside the line bound
                              "printf '\\n{\"kind\":\"message\",\"json\":\"' >&3\n"
-                             "head -c 1500000 /dev/zero | tr '\\000' '[' >&3\n"
+                             "head -c 400000 /dev/zero | tr '\\000' '[' >&3\n"
                              "printf '\"}\\n' >&3\n"
                              // a flood
                              "yes '" R"({"kind":"message","json":"{\"msg\":\"flood\"}"})" "' | head -n 300000 >&3\n"

@@ -43,7 +43,7 @@ TEST(LineChannel, DeliversWholeLinesWhateverTheWritesLookLike) {
 TEST(LineChannel, KeepsWhatTheSocketDoesNotTakeAndReportsThePeerGoing) {
     ChannelPair pair;
     // Far more than a socket buffer holds: the rest waits in the channel.
-    const std::string big(1 << 20, 'x');
+    const std::string big(LineChannel::kMaxLineBytes, 'x');
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(pair.a.Send(big));
     EXPECT_TRUE(pair.a.HasPendingOutput());
     std::vector<std::string> lines;
@@ -96,8 +96,13 @@ TEST(LineChannel, ALineWithoutEndNeverGrowsPastTheBoundAndTheChannelStaysOpen) {
         if (n > 0) written += static_cast<std::size_t>(n);
         ASSERT_TRUE(pair.b.Receive(lines));
     }
-    ASSERT_EQ(::write(pair.a.Fd(), "\nnext\n", 6), 6);
-    while (lines.empty()) ASSERT_TRUE(pair.b.Receive(lines));
+    // An empty line ends the long one; the socket may still be full, so the channel queues.
+    ASSERT_TRUE(pair.a.Send(""));
+    ASSERT_TRUE(pair.a.Send("next"));
+    while (lines.empty()) {
+        ASSERT_TRUE(pair.b.Receive(lines));
+        ASSERT_TRUE(pair.a.Flush());
+    }
     EXPECT_EQ(lines, std::vector<std::string>{"next"});
     // Nothing too long goes out either: the peer would drop it.
     EXPECT_TRUE(pair.a.Send(std::string(LineChannel::kMaxLineBytes + 1, 'z')));

@@ -71,14 +71,15 @@ TEST_F(Page, ScriptResultsReachTheCompletionAsJson) {
 
 TEST_F(Page, TextsLargerThanTheSocketTakesAtOnceArriveWhole) {
     // Far more than a socket buffer, within the bound of one line of the channel.
-    const std::size_t size = std::size_t{1} << 20;
+    const std::size_t size = std::size_t{400} << 10;
     EXPECT_EQ(Evaluate("'" + std::string(size, 'x') + "'.length"), std::to_string(size));
-    // The longest page message there may be: the string's text with its two quotes.
+    // The longest page message there may be (the string's text with its two quotes),
+    // sent in a loop so that the socket's buffer overflows.
     const std::size_t longest = kMaxPageMessageBytes - 2;
     view->events.clear();
-    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(longest) + ")); 0");
-    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; }));
-    EXPECT_EQ(view->Texts("message").front(), "\"" + std::string(longest, 'y') + "\"");
+    Evaluate("for (let i = 0; i < 8; ++i) IPlugSendMsg('y'.repeat(" + std::to_string(longest) + ")); 0");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 8; }));
+    for (const std::string& text : view->Texts("message")) EXPECT_EQ(text, "\"" + std::string(longest, 'y') + "\"");
 }
 
 TEST_F(Page, AMessageOverTheBoundIsDroppedAndTheNextArrives) {
