@@ -20,6 +20,8 @@ packages=(
   xvfb xauth x11-utils x11-xserver-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
+  # the libFuzzer targets: clang with its fuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # the LV2 build and its tests: headers and schemas, lilv and its lv2apply, the
   # Turtle validator, jalv for the UI and a JACK server for jalv to run on
   lv2-dev liblilv-dev lilv-utils sordi serdi jalv jackd2

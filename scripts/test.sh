@@ -2,13 +2,14 @@
 # Runs every test: installs what is missing, builds, starts a virtual X display
 # for the windowed tests, runs the whole suite (C++ suites, page tests in headless
 # Chromium, end-to-end tests), then the C++ suites again under ASan+UBSan and
-# under TSan, each in a build tree of its own.
-#   scripts/test.sh [release|asan|tsan ...]   (default: all three)
+# under TSan, each in a build tree of its own, and last the libFuzzer targets for
+# CRANZEL_FUZZ_SECONDS each (default 60; scripts/fuzz.sh).
+#   scripts/test.sh [release|asan|tsan|fuzz ...]   (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavours=("$@")
-((${#flavours[@]})) || flavours=(release asan tsan)
+((${#flavours[@]})) || flavours=(release asan tsan fuzz)
 
 scripts/bootstrap.sh
 
@@ -32,6 +33,11 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 status=0
 for flavour in "${flavours[@]}"; do
+  if [[ "$flavour" == fuzz ]]; then
+    echo "=== fuzz: build and run"
+    scripts/fuzz.sh "${CRANZEL_FUZZ_SECONDS:-60}" || status=1
+    continue
+  fi
   echo "=== $flavour: build"
   scripts/build.sh "$flavour"
   echo "=== $flavour: test"

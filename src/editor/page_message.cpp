@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/base64.h"
+#include "editor/json_limits.h"
 #include "editor/key_translation.h"
 
 namespace cranzel {
@@ -147,6 +148,9 @@ std::optional<PageMessage> ReadKey(const json& object) {
 }  // namespace
 
 std::optional<PageMessage> ReadPageMessage(std::string_view text, int paramCount) {
+    // Bounded before the parse: a tree of deeply nested text would cost far more
+    // memory and time than the text itself.
+    if (text.size() > kMaxPageMessageBytes || !JsonNestingWithin(text, kMaxJsonDepth)) return std::nullopt;
     const json object = json::parse(text.begin(), text.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) return std::nullopt;
     const std::string* msg = StringMember(object, "msg");

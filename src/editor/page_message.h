@@ -15,8 +15,9 @@
 // their low 8 bits); "S", "C", "A" and "isUp" are booleans; "utf8" is a string; "data"
 // is decoded only when it is a string, otherwise the message carries no bytes.
 //
-// Everything else is outside the protocol and reads as nothing: text that is not a
-// JSON object, no "msg" or an unknown one, a missing or mistyped member, a parameter
+// Everything else is outside the protocol and reads as nothing: text longer than
+// kMaxPageMessageBytes or nested deeper than kMaxJsonDepth (editor/json_limits.h),
+// text that is not a JSON object, no "msg" or an unknown one, a missing or mistyped member, a parameter
 // index outside the parameter list, a non-finite value, a whole number that does not
 // fit its field, data whose decoded size would be negative. None of that throws;
 // only running out of memory does (std::bad_alloc), which the caller keeps from the host.

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 #include <sys/pidfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,7 +37,55 @@ struct SpawnSetup {
     }
 };
 
+constexpr std::string_view kDroppedVariables[] = {
+    "GTK_PATH", "GTK_MODULES", "GTK2_MODULES", "GTK3_MODULES", "GTK_IM_MODULE_FILE", "GTK_EXE_PREFIX",
+    "GTK_DATA_PREFIX", "GTK2_RC_FILES", "GTK_RC_FILES", "GIO_EXTRA_MODULES", "GIO_MODULE_DIR",
+    "GDK_PIXBUF_MODULE_FILE", "GDK_PIXBUF_MODULEDIR", "GST_PLUGIN_PATH", "GST_PLUGIN_PATH_1_0",
+    "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_SCANNER", "GST_REGISTRY",
+    "GST_REGISTRY_1_0", "WEBKIT_EXEC_PATH", "WEBKIT_INJECTED_BUNDLE_PATH",
+};
+
+bool IsSanitizerRuntime(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    for (const std::string_view prefix : {"libasan.", "libtsan.", "libubsan.", "liblsan.", "libclang_rt."})
+        if (name.substr(0, prefix.size()) == prefix) return true;
+    return false;
+}
+
+// LD_PRELOAD with only the sanitizer runtimes in it (entries separated by colons or
+// spaces, as the loader reads them); empty when none is left.
+std::string SanitizerPreloads(std::string_view value) {
+    std::string kept;
+    while (!value.empty()) {
+        const std::size_t end = value.find_first_of(": ");
+        const std::string_view entry = value.substr(0, end);
+        if (!entry.empty() && IsSanitizerRuntime(entry)) kept += (kept.empty() ? "" : ":") + std::string(entry);
+        if (end == std::string_view::npos) break;
+        value.remove_prefix(end + 1);
+    }
+    return kept;
+}
+
 }  // namespace
+
+std::vector<std::string> HelperEnvironment(char* const* environment) {
+    std::vector<std::string> kept;
+    for (char* const* entry = environment; entry && *entry; ++entry) {
+        const std::string_view text = *entry;
+        const std::size_t equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        if (name == "LD_PRELOAD" && equals != std::string_view::npos) {
+            const std::string preloads = SanitizerPreloads(text.substr(equals + 1));
+            if (!preloads.empty()) kept.push_back("LD_PRELOAD=" + preloads);
+            continue;
+        }
+        if (name.substr(0, 3) == "LD_") continue;
+        bool dropped = false;
+        for (const std::string_view variable : kDroppedVariables) dropped = dropped || name == variable;
+        if (!dropped) kept.emplace_back(text);
+    }
+    return kept;
+}
 
 std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd) {
     if (program.empty() || program.front() != '/' || childFd < 0) return std::nullopt;
@@ -76,8 +126,14 @@ std::optional<HelperProcess> StartHelperProcess(const std::string& program, int 
     char parentFlag[] = "--parent-pid";
     char* argv[] = {programCopy.data(), parentFlag, parentPid.data(), nullptr};
 
+    std::vector<std::string> environment = HelperEnvironment(environ);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv, environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv, envp.data()) != 0)
         return std::nullopt;
 
     HelperProcess process;

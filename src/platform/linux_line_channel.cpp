@@ -9,8 +9,8 @@
 namespace cranzel::platform {
 
 namespace {
-constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kMaxReadPerCall = 16 * kReadChunk;
+constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::size_t kMaxReadPerCall = kReadChunk;
 }  // namespace
 
 LineChannel::LineChannel(int fd) noexcept : fd_(fd) {
@@ -44,39 +44,71 @@ void LineChannel::Close() noexcept {
         ::close(fd_);
         fd_ = -1;
     }
-    input_.clear();
+    input_.Clear();
     output_.clear();
     outputSent_ = 0;
+}
+
+void LineChannel::LineSplitter::Clear() noexcept {
+    partial_.clear();
+    partial_.shrink_to_fit();
+    discarding_ = false;
+}
+
+void LineChannel::LineSplitter::Feed(std::string_view bytes, std::vector<std::string>& lines) {
+    while (!bytes.empty()) {
+        const std::size_t newline = bytes.find('\n');
+        if (discarding_) {
+            if (newline == std::string_view::npos) return;  // still inside the long line
+            discarding_ = false;
+            bytes.remove_prefix(newline + 1);
+            continue;
+        }
+        const std::size_t length = newline == std::string_view::npos ? bytes.size() : newline;
+        if (partial_.size() + length > maxLineBytes_) {
+            // Over the bound: what was kept goes now, the rest as it arrives.
+            Clear();
+            discarding_ = newline == std::string_view::npos;
+            if (newline == std::string_view::npos) return;
+            bytes.remove_prefix(newline + 1);
+            continue;
+        }
+        if (newline == std::string_view::npos) {
+            partial_.append(bytes);
+            return;
+        }
+        if (partial_.empty()) {
+            lines.emplace_back(bytes.substr(0, newline));
+        } else {
+            partial_.append(bytes.substr(0, newline));
+            lines.push_back(std::move(partial_));
+            partial_.clear();
+        }
+        bytes.remove_prefix(newline + 1);
+    }
 }
 
 bool LineChannel::Receive(std::vector<std::string>& lines) {
     if (fd_ < 0) return false;
     char buffer[kReadChunk];
     std::size_t readThisCall = 0;
-    bool open = true;
     while (readThisCall < kMaxReadPerCall) {
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0) {
-            input_.append(buffer, static_cast<std::size_t>(n));
+            input_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
             readThisCall += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        open = false;  // end of file or a real error
-        break;
+        return false;  // end of file or a real error
     }
-
-    std::size_t start = 0;
-    for (std::size_t newline; (newline = input_.find('\n', start)) != std::string::npos; start = newline + 1)
-        lines.emplace_back(input_, start, newline - start);
-    input_.erase(0, start);
-    if (input_.size() > kMaxBufferedBytes) open = false;
-    return open;
+    return true;
 }
 
 bool LineChannel::Send(std::string_view line) {
     if (fd_ < 0) return false;
+    if (line.size() > kMaxLineBytes) return true;
     if (output_.size() - outputSent_ + line.size() + 1 > kMaxBufferedBytes) return false;
     if (outputSent_ == output_.size()) {
         output_.clear();

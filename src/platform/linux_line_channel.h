@@ -19,7 +19,12 @@ namespace cranzel::platform {
 
 class LineChannel {
 public:
-    // A line longer than this, or this much unsent output, means the peer is broken.
+    // The longest line either side reads or sends. The largest legitimate line is a
+    // page message of at most kMaxPageMessageBytes (editor/json_limits.h) escaped as a
+    // JSON string (at most six bytes per byte); a longer line is dropped as it streams
+    // in, never held whole, and the lines after it are read as usual.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{512} << 10;
+    // This much unsent output means the peer is broken.
     static constexpr std::size_t kMaxBufferedBytes = std::size_t{64} << 20;
 
     LineChannel() = default;
@@ -34,14 +39,31 @@ public:
     int Fd() const noexcept { return fd_; }
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    // [owner's thread] Reads what the socket holds now (at most about 1 MiB per call, so
-    // one busy peer cannot hold the loop) and appends every complete line, without its
-    // newline. Returns false once the peer has closed or the channel is broken; lines
-    // read before that are still appended.
+    // [owner's thread] Reads what the socket holds now (at most 16 KiB per call, so one
+    // busy peer cannot hold the loop: a call never hands out more lines than the owner
+    // handles in a few milliseconds) and appends every complete line of at most
+    // kMaxLineBytes, without its newline. Returns false once the peer has closed or the
+    // channel is broken; lines read before that are still appended.
     bool Receive(std::vector<std::string>& lines);
 
+    // [any thread] Splits `bytes` into lines as Receive does, carrying a line that is not
+    // complete yet over to the next call. The reader behind Receive, on its own.
+    class LineSplitter {
+    public:
+        explicit LineSplitter(std::size_t maxLineBytes = kMaxLineBytes) noexcept : maxLineBytes_(maxLineBytes) {}
+        void Feed(std::string_view bytes, std::vector<std::string>& lines);
+        std::size_t Pending() const noexcept { return partial_.size(); }
+        void Clear() noexcept;
+
+    private:
+        std::size_t maxLineBytes_;
+        std::string partial_;
+        bool discarding_ = false;  // inside a line over the bound: skip to its newline
+    };
+
     // [owner's thread] Queues `line` plus a newline and writes as much as the socket
-    // takes. `line` must not contain a newline. Returns false when the channel is broken.
+    // takes. `line` must not contain a newline. A line longer than kMaxLineBytes is
+    // dropped (the peer would drop it). Returns false when the channel is broken.
     bool Send(std::string_view line);
 
     // [owner's thread] Writes queued output; false when the channel is broken.
@@ -53,7 +75,7 @@ public:
 
 private:
     int fd_ = -1;
-    std::string input_;
+    LineSplitter input_;
     std::string output_;
     std::size_t outputSent_ = 0;
 };

@@ -1,12 +1,23 @@
 #include "platform/linux_webview_protocol.h"
 
+#include "editor/json_limits.h"
+
 namespace cranzel::platform::webview_protocol {
+
+bool IsPageAddress(std::string_view uri) {
+    if (uri.substr(0, 5) == "blob:") uri.remove_prefix(5);
+    const std::string origin = std::string(kPageScheme) + "://" + std::string(kPageHost);
+    if (uri.substr(0, origin.size()) != origin) return false;
+    uri.remove_prefix(origin.size());
+    return uri.empty() || uri.front() == '/';
+}
 
 std::string EncodeMessage(const nlohmann::json& message) {
     return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<nlohmann::json> DecodeMessage(const std::string& line) {
+    if (!JsonNestingWithin(line, kMaxJsonDepth)) return std::nullopt;  // no tree for deep text
     nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
     if (!message.is_object()) return std::nullopt;
     const auto kind = message.find(kKind);

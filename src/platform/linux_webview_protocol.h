@@ -14,6 +14,10 @@
 //    pending until the "answer" with that id arrives, so neither side ever waits.
 // 5. Closing the socket ends the conversation: the helper exits on end of file.
 //
+// Bounds: a line longer than LineChannel::kMaxLineBytes is dropped by the reader as
+// it streams in; a page message longer than kMaxPageMessageBytes
+// (editor/json_limits.h) is never sent by the helper.
+//
 // Every member is optional to the reader: a message it cannot use is ignored.
 
 #include <optional>
@@ -31,6 +35,10 @@ inline constexpr int kHelperFd = 3;
 // A scheme of our own, because WebKit does not let an application serve https.
 inline constexpr std::string_view kPageScheme = "cranzel";
 inline constexpr std::string_view kPageHost = "cranzel.example";
+
+// [any thread] Whether `uri` belongs to the page's origin: <scheme>://<host> itself,
+// an address below it, or a blob made by the page (blob:<scheme>://<host>/...).
+bool IsPageAddress(std::string_view uri);
 
 // Member holding the message name.
 inline constexpr const char* kKind = "kind";
@@ -59,7 +67,7 @@ inline constexpr std::string_view kDownloadFailed = "downloadFailed";      // pa
 std::string EncodeMessage(const nlohmann::json& message);
 
 // [any thread] The object on a line, or nothing when the line is not a JSON object
-// with a string member kKind.
+// with a string member kKind, or is nested deeper than kMaxJsonDepth.
 std::optional<nlohmann::json> DecodeMessage(const std::string& line);
 
 // [any thread] Readers that never throw: the member's value, or `fallback` when it is

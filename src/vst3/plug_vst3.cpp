@@ -1,5 +1,7 @@
 #include "vst3/plug_vst3.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 
@@ -24,7 +26,8 @@ using Steinberg::uint32;
 IPlugVST3::IPlugVST3(const PluginConfig& config)
     : IPlugAPIBase(config),
       IPlugVST3ProcessorBase(config, *this,
-                             ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}) {}
+                             ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}),
+      openGestures_(static_cast<std::size_t>(NParams()), false) {}
 
 IPlugVST3::~IPlugVST3() {
     // A host that releases the object without terminate still gets its handler back.
@@ -81,6 +84,7 @@ void IPlugVST3::IdentifyHostOf(Steinberg::FUnknown* context) {
 }
 
 tresult PLUGIN_API IPlugVST3::terminate() {
+    EndOpenGestures();  // while the host's handler is still known
     TerminateController();
     initialized_ = false;
     return SingleComponentEffect::terminate();
@@ -225,7 +229,8 @@ void IPlugVST3::EndHostParamEdit(int paramIdx) {
 }
 
 void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    if (!IsPluginParam(paramIdx)) return;
+    if (!IsPluginParam(paramIdx) || !std::isfinite(normalized)) return;
+    normalized = std::clamp(normalized, 0.0, 1.0);
     if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(paramIdx)))
         parameter->setNormalized(normalized);
     IParam& param = *GetParam(paramIdx);
@@ -233,6 +238,31 @@ void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
     InformHostOfParamValue(paramIdx, normalized);
     OnParamChange(paramIdx, kSourceUI, -1);
     OnEditorParamChange(paramIdx, kSourceUI);
+}
+
+void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) {
+    if (!IsPluginParam(paramIdx)) return;
+    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
+    if (open) return;
+    open = true;
+    BeginHostParamEdit(paramIdx);
+}
+
+void IPlugVST3::EndParamChangeFromEditor(int paramIdx) {
+    if (!IsPluginParam(paramIdx)) return;
+    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
+    if (!open) return;
+    open = false;
+    EndHostParamEdit(paramIdx);
+}
+
+void IPlugVST3::CloseEditorWindow() {
+    IPlugAPIBase::CloseEditorWindow();
+    EndOpenGestures();
+}
+
+void IPlugVST3::EndOpenGestures() {
+    for (int i = 0; i < NParams(); ++i) EndParamChangeFromEditor(i);
 }
 
 void IPlugVST3::PushAllParamsToHost() {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "editor/json_limits.h"
 #include "editor/key_translation.h"
 #include "page_message_cases.h"
 
@@ -55,6 +56,43 @@ TEST(PageMessage, MessagesInsideTheProtocolReadAsTheirCalls) {
 
 TEST(PageMessage, TextsOutsideTheProtocolReadAsNothing) {
     for (const std::string_view json : test::kOutsideProtocol) EXPECT_FALSE(ReadPageMessage(json, kParams)) << json;
+}
+
+// Bounded before any parse: text over the size bound, or nested deeper than the
+// depth bound, reads as nothing, however valid; up to the bounds it reads as usual.
+TEST(PageMessage, TextsOverTheSizeOrDepthBoundReadAsNothing) {
+    const auto nestedIn = [](int depth) {
+        return R"({"msg":"BPCFUI","paramIdx":2,"extra":)" + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_TRUE(ReadPageMessage(nestedIn(kMaxJsonDepth), kParams));
+    EXPECT_FALSE(ReadPageMessage(nestedIn(kMaxJsonDepth + 1), kParams));
+    EXPECT_FALSE(ReadPageMessage(std::string(60'000'000, '['), kParams)) << "the nested 60 MB message";
+
+    const std::string head = R"({"msg":"BPCFUI","paramIdx":2,"pad":")";
+    const std::string tail = R"("})";
+    const std::string fits = head + std::string(kMaxPageMessageBytes - head.size() - tail.size(), ' ') + tail;
+    ASSERT_EQ(fits.size(), kMaxPageMessageBytes);
+    EXPECT_TRUE(ReadPageMessage(fits, kParams));
+    const std::string over = head + std::string(kMaxPageMessageBytes + 1 - head.size() - tail.size(), ' ') + tail;
+    EXPECT_FALSE(ReadPageMessage(over, kParams));
+    // Brackets inside strings are text, escaped quotes included.
+    EXPECT_TRUE(ReadPageMessage(R"({"msg":"BPCFUI","paramIdx":2,"s":"\"[[[[)" + std::string(100, '[') + R"("})",
+                                kParams));
+}
+
+TEST(JsonNesting, CountsArraysAndObjectsOutsideStrings) {
+    struct Case {
+        const char* text;
+        int deepest;  // the smallest bound the text is within
+    };
+    for (const Case& c : {Case{"", 0}, Case{"1", 0}, Case{"[]", 1}, Case{"{\"a\":[{}]}", 3}, Case{"[[]][[]]", 2},
+                          Case{"\"[[[\"", 0}, Case{"[\"\\\"[[\"]", 1}, Case{"]]]][[", 2}, Case{"[\"\\\\\"[[", 3}}) {
+        EXPECT_TRUE(JsonNestingWithin(c.text, c.deepest)) << c.text;
+        if (c.deepest > 0) {
+            EXPECT_FALSE(JsonNestingWithin(c.text, c.deepest - 1)) << c.text;
+        }
+    }
 }
 
 TEST(PageMessage, ParameterIndicesDependOnTheParameterCount) {

@@ -82,6 +82,15 @@ TEST_F(RenderErrors, SayWhatIsWrongInOneLineAndWriteNothing) {
         {"a ramp below its range", stereo, {"in.wav", "-o", "out.wav", "--ramp", "Downsample=-5:100"},
          "outside its range"},
         {"a value that is no number", stereo, {"in.wav", "-o", "out.wav", "--set", "Mix=loud"}, "is not a number"},
+        {"a hexadecimal value", stereo, {"in.wav", "-o", "out.wav", "--set", "Mix=0x10"}, "'0x10' is not a number"},
+        {"the word inf", stereo, {"in.wav", "-o", "out.wav", "--set", "Mix=inf"}, "'inf' is not a number"},
+        {"the word nan in a ramp", stereo, {"in.wav", "-o", "out.wav", "--ramp", "Mix=0:nan"}, "'nan' is not a number"},
+        {"a number too large for a double", stereo, {"in.wav", "-o", "out.wav", "--set", "Mix=1e999"},
+         "'1e999' is not a number"},
+        {"a value just above its range, shown as given", stereo,
+         {"in.wav", "-o", "out.wav", "--set", "Mix=100.0000001"}, "Mix=100.0000001 is outside its range 0 to 100"},
+        {"a ramp end just below its range, shown as given", stereo,
+         {"in.wav", "-o", "out.wav", "--ramp", "Volume=50:-0.000001"}, "Volume=-0.000001 is outside its range"},
         {"a folder that is not a bundle",
          [](const RenderErrors& t) {
              t.WriteStereoInput("in.wav");

@@ -123,6 +123,15 @@ TEST_F(Rendering, SettingsAndAutomationTakeEffect) {
         << "the values given, in the parameters' own units";
 }
 
+// Decimal numbers in every plain form mean the same value: sign, point, exponent,
+// spaces and a percent sign around them.
+TEST_F(Rendering, ReadsPlainDecimalNumbersInEveryForm) {
+    WriteStereoInput("in.wav");
+    const auto set = RenderFile("in.wav", "set.wav", {"--set", "Gate Rate=+2.5e1", "--set", "Mix= 80. %"});
+    ASSERT_TRUE(set);
+    EXPECT_TRUE(SameSamples(*set, Expected("in.wav", {{"Gate Rate", 25.0}, {"Mix", 80.0}})));
+}
+
 // A setting of one name (here the bypass) is the same whatever case it is written in.
 TEST_F(Rendering, NamesParametersInAnyCase) {
     WriteStereoInput("in.wav");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "browser_fixture.h"
+#include "platform/linux_helper_process.h"
 
 namespace cranzel::test {
 namespace {
@@ -221,6 +223,79 @@ TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the test process is left";
     EXPECT_EQ(errno, ECHILD);
+}
+
+// The helper's environment as /proc shows it, one "NAME=VALUE" per entry.
+std::vector<std::string> EnvironmentOf(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/environ");
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(file, entry, '\0');) entries.push_back(entry);
+    return entries;
+}
+
+// A host that steers its own library loading (as hosts shipping their own GLib and
+// GTK do) does not steer the helper's: with a broken libgtk-3 first on the library
+// path and foreign toolkit modules everywhere, the page still opens.
+TEST_F(BrowserLifetime, AHostsLibraryAndToolkitSteeringDoesNotReachTheHelper) {
+    const std::filesystem::path poison = scratch / "poison";
+    std::filesystem::create_directories(poison / "gtk-2.0" / "modules");
+    for (const char* library : {"libgtk-3.so.0", "libglib-2.0.so.0", "libwebkit2gtk-4.1.so.0", "libpoison.so",
+                                "gtk-2.0/modules/libpoison.so"})
+        std::ofstream(poison / library) << "not a library\n";
+    const std::vector<std::pair<const char*, std::string>> poisoned = {
+        {"LD_LIBRARY_PATH", poison.string()},
+        {"LD_PRELOAD", (poison / "libpoison.so").string()},
+        {"GTK_PATH", poison.string()},
+        {"GTK_MODULES", "poison"},
+        {"GTK2_RC_FILES", (poison / "gtkrc").string()},
+        {"GTK_IM_MODULE_FILE", (poison / "immodules.cache").string()},
+        {"GIO_EXTRA_MODULES", poison.string()},
+        {"GST_PLUGIN_PATH", poison.string()},
+    };
+    for (const auto& [name, value] : poisoned) setenv(name, value.c_str(), 1);
+    setenv("CRANZEL_TEST_KEPT", "kept", 1);
+    const bool ready = OpenAndWaitReady();
+    for (const auto& [name, value] : poisoned) unsetenv(name);
+    unsetenv("CRANZEL_TEST_KEPT");
+    ASSERT_TRUE(ready);
+    WriteStandardPage();
+    ASSERT_TRUE(Navigate());
+    EXPECT_TRUE(WaitForMessage("boot"));
+
+    const std::vector<std::string> environment = EnvironmentOf(view->Browser().HelperProcessId());
+    for (const auto& [name, value] : poisoned)
+        for (const std::string& entry : environment) EXPECT_NE(entry.rfind(std::string(name) + "=", 0), 0u) << entry;
+    const auto has = [&](const std::string& entry) {
+        return std::find(environment.begin(), environment.end(), entry) != environment.end();
+    };
+    EXPECT_TRUE(has("CRANZEL_TEST_KEPT=kept"));
+    EXPECT_TRUE(has(std::string("DISPLAY=") + std::getenv("DISPLAY")));
+    EXPECT_TRUE(has(std::string("XDG_DATA_HOME=") + std::getenv("XDG_DATA_HOME")));
+}
+
+TEST(HelperEnvironment, DropsWhatSteersLoadingAndKeepsTheDesktopSession) {
+    std::vector<std::string> given = {
+        "DISPLAY=:5", "XAUTHORITY=/home/u/.Xauthority", "XDG_RUNTIME_DIR=/run/user/1000", "HOME=/home/u",
+        "LANG=es_AR.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+        "PATH=/usr/bin", "GTK_THEME=Adwaita", "GTK_IM_MODULE=ibus", "LD_LIBRARY_PATH=/usr/lib/ardour7",
+        "GTK_PATH=/etc/ardour7:/usr/lib/ardour7", "GTK_MODULES=canberra", "GTK2_RC_FILES=/etc/ardour7/gtkrc",
+        "GTK_IM_MODULE_FILE=/usr/lib/ardour7/immodules", "GIO_EXTRA_MODULES=/usr/lib/ardour7/gio",
+        "LD_AUDIT=/x/audit.so", "GST_PLUGIN_PATH=/opt/daw/gst", "WEBKIT_EXEC_PATH=/opt/daw/webkit",
+        "LD_PRELOAD=/opt/daw/libhook.so:/usr/lib/x86_64-linux-gnu/libasan.so.8 /opt/x/libclang_rt.tsan-x86_64.so",
+        "NOEQUALS"};
+    std::vector<char*> environment;
+    for (std::string& entry : given) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    EXPECT_EQ(platform::HelperEnvironment(environment.data()),
+              (std::vector<std::string>{
+                  "DISPLAY=:5", "XAUTHORITY=/home/u/.Xauthority", "XDG_RUNTIME_DIR=/run/user/1000", "HOME=/home/u",
+                  "LANG=es_AR.UTF-8", "LC_NUMERIC=de_DE.UTF-8",
+                  "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "PATH=/usr/bin", "GTK_THEME=Adwaita",
+                  "GTK_IM_MODULE=ibus",
+                  "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libasan.so.8:/opt/x/libclang_rt.tsan-x86_64.so",
+                  "NOEQUALS"}));
+    char* none[] = {const_cast<char*>("LD_PRELOAD=/opt/daw/libhook.so"), nullptr};
+    EXPECT_EQ(platform::HelperEnvironment(none), std::vector<std::string>{});
 }
 
 TEST_F(BrowserLifetime, TheBrowsersToolkitLivesOnlyInTheHelper) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,10 +26,11 @@ protected:
 
     // Clicks a link that downloads `bytes` bytes of a blob of `type` as `name`.
     void StartBlobDownload(int bytes, const std::string& type, const std::string& name) {
-        Evaluate("const a = document.createElement('a');"
+        // In a block of its own, so that one page can start several.
+        Evaluate("{ const a = document.createElement('a');"
                  "a.href = URL.createObjectURL(new Blob([new Uint8Array(" + std::to_string(bytes) +
                  ").fill(65)], {type: '" + type + "'}));"
-                 "a.download = '" + name + "'; document.body.appendChild(a); a.click(); 0");
+                 "a.download = '" + name + "'; document.body.appendChild(a); a.click(); } 0");
     }
 
     bool WaitForEnd() {
@@ -86,6 +88,42 @@ TEST_F(Download, ADownloadThatCannotBeWrittenEndsAsFailed) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(view->Texts("failed"), std::vector<std::string>{target});
     EXPECT_EQ(view->Count("finished"), 0);
+}
+
+// Left where the browser proposes it, without a downloads folder of the desktop's: in
+// ~/Downloads (made for it), under a visible name, next to what is there already.
+TEST_F(Download, TheProposalIsAVisibleNewFileInDownloadsOfTheHomeFolder) {
+    const std::filesystem::path home = scratch / "home";
+    std::filesystem::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);  // no user-dirs.dirs there
+    view->CloseBrowser();
+    const bool opened = OpenStandardPage();  // the helper takes the environment at its start
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(opened);
+    view->downloadPath = [](const std::string& proposed) { return proposed; };
+
+    for (int round = 0; round < 2; ++round) {
+        view->events.clear();
+        StartBlobDownload(1000 + round, "application/octet-stream", ".bash_profile");
+        ASSERT_TRUE(WaitForEnd());
+    }
+    const std::filesystem::path downloads = home / "Downloads";
+    EXPECT_EQ(std::filesystem::file_size(downloads / "bash_profile"), 1000u);
+    EXPECT_EQ(std::filesystem::file_size(downloads / "bash_profile (1)"), 1001u);
+    EXPECT_EQ(view->Texts("finished"), std::vector<std::string>{(downloads / "bash_profile (1)").string()});
+    EXPECT_FALSE(std::filesystem::exists(home / ".bash_profile"));
+    EXPECT_FALSE(std::filesystem::exists(downloads / ".bash_profile"));
+
+    // A refused download leaves no empty file behind.
+    view->events.clear();
+    view->allowDownload = false;
+    StartBlobDownload(10, "text/html", "page.html");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_FALSE(std::filesystem::exists(downloads / "page.html"));
 }
 
 }  // namespace

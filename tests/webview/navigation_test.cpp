@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,27 @@ protected:
         WriteFile("second.html", "<body>second</body>");
         ASSERT_TRUE(OpenAndWaitReady());
     }
+
+    // Puts a stand-in for the desktop's opener first on PATH (it notes its argument
+    // in `opened`) and reopens the browser, whose helper takes PATH at its start.
+    void StubTheDesktopOpener() {
+        const std::filesystem::path bin = scratch / "bin";
+        opened = scratch / "opened.txt";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        chmod((bin / "xdg-open").c_str(), 0755);
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+        view->CloseBrowser();
+        const bool ready = OpenAndWaitReady();
+        setenv("PATH", path.c_str(), 1);
+        ASSERT_TRUE(ready);
+    }
+    std::string OpenedText() const {
+        std::ifstream file(opened);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    std::filesystem::path opened;
 
     // Refuses every navigation, so that only the address asked about is seen.
     std::string AddressAskedFor(const std::string& path) {
@@ -67,40 +89,82 @@ TEST_F(Navigation, OnlySuccessfulNavigationsRaisePageLoaded) {
     view->events.clear();
     view->NavigateToFile((folder / "second.html").string());
     ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1; }));
-    // A scheme that nothing serves fails; the next good one loads again.
-    Evaluate("location.href = 'nowhere-scheme://x/'; 0");
+    // A file that is not there fails; the next good one loads again.
+    Evaluate("location.href = 'missing.html'; 0");
     ASSERT_TRUE(WaitFor([&] { return view->Count("navigation") == 2; }));
     ASSERT_TRUE(Navigate());
     EXPECT_EQ(view->Count("loaded"), 2);
 }
 
+// Only the top frame showing the page's own origin reaches the plug-in: frames of
+// other origins, frames of the page's own, and a top frame sent elsewhere cannot post.
+TEST_F(Navigation, OnlyTheTopFrameOfThePagesOriginPosts) {
+    const std::string tryPosting =
+        "function attempt(name, post) { try { post(); } catch (e) {} }"
+        "attempt('shim', () => window.chrome.webview.postMessage({from: FROM + ' shim'}));"
+        "attempt('handler', () => window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"' + FROM + ' handler\"}'));"
+        "attempt('event', () => document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: '{\"from\":\"' + FROM + ' event\"}'})));"
+        "attempt('parent', () => parent.IPlugSendMsg({from: FROM + ' parent'}));"
+        "attempt('top', () => top.document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: '{\"from\":\"' + FROM + ' top\"}'})));";
+    WriteFile("tries.js", tryPosting);
+    WriteFile("own-frame.html", "<script>const FROM = 'own frame';</script><script src='tries.js'></script>");
+    const std::string opaque = "<script>const FROM = 'opaque frame';" + tryPosting + "</script>";
+    std::string escaped;
+    for (const char c : opaque) escaped += c == '"' ? std::string("&quot;") : std::string(1, c);
+    WriteFile("frames.html",
+              "<body><iframe sandbox='allow-scripts' srcdoc=\"" + escaped + "\"></iframe>"
+              "<iframe src='data:text/html,<script>window.chrome.webview.postMessage({from: 1})</script>'></iframe>"
+              "<iframe src='https://cranzel.example/elsewhere.html'></iframe>"
+              "<iframe src='own-frame.html'></iframe>"
+              "<script>const FROM = 'top';"
+              "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.cranzel &&"
+              " window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"top handler\"}');"
+              "addEventListener('load', () => setTimeout(() => IPlugSendMsg({from: 'top', done: true}), 300));"
+              "</script></body>");
+    StubTheDesktopOpener();
+    view->events.clear();
+    ASSERT_TRUE(Navigate("frames.html"));
+    ASSERT_TRUE(WaitForMessage("done"));
+    // The top frame's own post, and the same-origin frame calling the top frame's function.
+    std::vector<std::string> messages = view->Texts("message");
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, (std::vector<std::string>{R"({"from":"own frame parent"})", R"({"from":"own frame top"})",
+                                                  R"({"from":"top","done":true})"}));
+    // Frames asked for nothing outside the origin: those loads were refused in the helper.
+    for (const std::string& asked : view->Texts("navigation"))
+        EXPECT_TRUE(asked.rfind("cranzel://cranzel.example/", 0) == 0 || asked == "about:srcdoc") << asked;
+
+    // The top frame cannot be sent away from the origin, by address or by script; the
+    // web address (followed as the user's, as the owner's scripts are) opens on the
+    // desktop, the frame's load of one (nobody's gesture) does not.
+    for (const char* away : {"data:text/html,<script>IPlugSendMsg({from: 1})</script>", "about:blank#x",
+                             "cranzel://other.example/index.html", "file:///etc/hostname",
+                             "https://cranzel.example/followed"}) {
+        view->events.clear();
+        ASSERT_TRUE(Evaluate(std::string("location.href = \"") + away + "\"; 0")) << away;
+        EXPECT_EQ(Evaluate("location.href"), "\"cranzel://cranzel.example/frames.html\"") << away;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !OpenedText().empty(); }));
+    EXPECT_EQ(OpenedText(), "https://cranzel.example/followed\n");
+    Evaluate("IPlugSendMsg({from: 'still here'}); 0");
+    ASSERT_TRUE(WaitForMessage("still here"));
+    EXPECT_EQ(view->Texts("message"), std::vector<std::string>{R"({"from":"still here"})"});
+    EXPECT_EQ(view->Count("loaded"), 0);
+}
+
 TEST_F(Navigation, NewWindowsOpenOnlyWebAddressesOnTheDesktop) {
-    // A stand-in for the desktop's opener, found first on PATH, that notes its argument.
-    const std::filesystem::path bin = scratch / "bin";
-    const std::filesystem::path opened = scratch / "opened.txt";
-    std::filesystem::create_directories(bin);
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-    chmod((bin / "xdg-open").c_str(), 0755);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-    view->CloseBrowser();
-    ASSERT_TRUE(OpenAndWaitReady());  // the helper takes PATH at its start
+    StubTheDesktopOpener();
     ASSERT_TRUE(Navigate());
 
-    auto openedText = [&] {
-        std::ifstream file(opened);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
     for (const char* refused : {"mailto:someone@cranzel.example", "file:///etc/passwd", "javascript:alert(1)",
                                 "cranzel://cranzel.example/second.html", "ftp://cranzel.example/x"})
         Evaluate(std::string("window.open('") + refused + "'); 0");
     Evaluate("window.open('https://cranzel.example/docs?a=1&b=2', '_blank'); 0");
-    ASSERT_TRUE(WaitFor([&] { return !openedText().empty(); }));
-    EXPECT_EQ(openedText(), "https://cranzel.example/docs?a=1&b=2\n");
+    ASSERT_TRUE(WaitFor([&] { return !OpenedText().empty(); }));
+    EXPECT_EQ(OpenedText(), "https://cranzel.example/docs?a=1&b=2\n");
     // No browser window of its own came up, and the page stayed.
     EXPECT_EQ(parent->Children().size(), 1u);
     EXPECT_EQ(Evaluate("location.pathname"), "\"/index.html\"");
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

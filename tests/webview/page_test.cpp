@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "browser_fixture.h"
+#include "editor/json_limits.h"
 
 namespace cranzel::test {
 namespace {
@@ -69,12 +70,26 @@ TEST_F(Page, ScriptResultsReachTheCompletionAsJson) {
 }
 
 TEST_F(Page, TextsLargerThanTheSocketTakesAtOnceArriveWhole) {
-    const std::size_t size = std::size_t{3} << 20;
+    // Far more than a socket buffer, within the bound of one line of the channel.
+    const std::size_t size = std::size_t{400} << 10;
     EXPECT_EQ(Evaluate("'" + std::string(size, 'x') + "'.length"), std::to_string(size));
+    // The longest page message there may be (the string's text with its two quotes),
+    // sent in a loop so that the socket's buffer overflows.
+    const std::size_t longest = kMaxPageMessageBytes - 2;
     view->events.clear();
-    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(size) + ")); 0");
-    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; }));
-    EXPECT_EQ(view->Texts("message").front(), "\"" + std::string(size, 'y') + "\"");
+    Evaluate("for (let i = 0; i < 8; ++i) IPlugSendMsg('y'.repeat(" + std::to_string(longest) + ")); 0");
+    ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 8; }));
+    for (const std::string& text : view->Texts("message")) EXPECT_EQ(text, "\"" + std::string(longest, 'y') + "\"");
+}
+
+TEST_F(Page, AMessageOverTheBoundIsDroppedAndTheNextArrives) {
+    view->events.clear();
+    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(kMaxPageMessageBytes - 1) + "));"
+             " IPlugSendMsg('\u00e9'.repeat(" + std::to_string(kMaxPageMessageBytes / 2) + "));"
+             " IPlugSendMsg({after: 1}); 0");
+    ASSERT_TRUE(WaitForMessage("after"));
+    // The second counts as a string of the bound's length in the page, but its UTF-8 is longer.
+    EXPECT_EQ(view->Texts("message"), std::vector<std::string>{R"({"after":1})"});
 }
 
 TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {

@@ -64,7 +64,9 @@ struct Automation {
 
 // Finds a parameter by its title and converts a value in its own units to normalized,
 // refusing values outside the parameter's range.
-double NormalizedFor(const EffectInstance& effect, const std::string& name, double plain, ParameterDescription& found) {
+double NormalizedFor(const EffectInstance& effect, const std::string& name, const ParameterValue& given,
+                     ParameterDescription& found) {
+    const double plain = given.value;
     const auto parameter = effect.FindParameter(name);
     if (!parameter) {
         std::string known;
@@ -75,9 +77,7 @@ double NormalizedFor(const EffectInstance& effect, const std::string& name, doub
     if (plain < std::min(low, high) || plain > std::max(low, high)) {
         char range[96];
         std::snprintf(range, sizeof range, "%g to %g", std::min(low, high), std::max(low, high));
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%g", plain);
-        throw std::runtime_error(parameter->title + "=" + shown + " is outside its range " + range);
+        throw std::runtime_error(parameter->title + "=" + given.text + " is outside its range " + range);
     }
     found = *parameter;
     return effect.ToNormalized(parameter->id, plain);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace cranzel::render {
 
@@ -22,16 +23,45 @@ const char* const kRenderUsage =
     "  -h, --help            this text\n";
 
 namespace {
-double ParseNumber(const std::string& text, const std::string& what) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
+// True for a plain decimal number: an optional sign, digits with an optional point
+// (at least one digit in all) and an optional decimal exponent. strtod alone would
+// also take hexadecimal ("0x10" as 16) and the words inf and nan.
+bool IsPlainDecimal(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+// A number in a parameter's own units, as the user wrote it: leading and trailing
+// spaces and one trailing "%" ("80%" reads as 80 for a percentage) are allowed.
+ParameterValue ParseNumber(const std::string& text, const std::string& what) {
+    std::string_view number = text;
+    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    if (!number.empty() && number.back() == '%') number.remove_suffix(1);
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    const std::string plain(number);
+    if (!IsPlainDecimal(plain)) throw std::runtime_error(what + ": '" + text + "' is not a number");
     errno = 0;
-    const double value = std::strtod(begin, &end);
-    while (end && *end == ' ') ++end;
-    if (end && *end == '%') ++end;  // "80%" reads as 80 for a percentage
-    if (end == begin || *end != '\0' || errno == ERANGE || !std::isfinite(value))
-        throw std::runtime_error(what + ": '" + text + "' is not a number");
-    return value;
+    const double value = std::strtod(plain.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(value)) throw std::runtime_error(what + ": '" + text + "' is not a number");
+    return {value, plain};
 }
 
 std::pair<std::string, std::string> SplitAssignment(const std::string& text, const char* option) {
@@ -63,7 +93,8 @@ RenderOptions ParseRenderOptions(int argc, char** argv) {
             auto [name, range] = SplitAssignment(value("--ramp"), "--ramp");
             const auto colon = range.find(':');
             if (colon == std::string::npos) throw std::runtime_error("--ramp expects NAME=FROM:TO, got '" + name + "=" + range + "'");
-            options.ramps.push_back({name, ParseNumber(range.substr(0, colon), name), ParseNumber(range.substr(colon + 1), name)});
+            options.ramps.push_back(
+                {name, ParseNumber(range.substr(0, colon), name), ParseNumber(range.substr(colon + 1), name)});
         } else if (arg == "--block") {
             const std::string text = value("--block");
             char* end = nullptr;

@@ -7,15 +7,22 @@
 
 namespace cranzel::render {
 
+// A value in a parameter's own units, with the text it was read from (messages
+// show the value as the user wrote it, never rounded).
+struct ParameterValue {
+    double value = 0.0;
+    std::string text;
+};
+
 struct ParameterSetting {
     std::string name;
-    double value = 0.0;  // in the parameter's own units
+    ParameterValue value;
 };
 
 struct ParameterRamp {
     std::string name;
-    double from = 0.0;
-    double to = 0.0;
+    ParameterValue from;
+    ParameterValue to;
 };
 
 struct RenderOptions {

@@ -1,8 +1,8 @@
 #include "downloads.h"
 
 #include <memory>
-#include <sys/stat.h>
 
+#include "download_name.h"
 #include "glib_callback.h"
 #include "gobject_ref.h"
 #include "platform/linux_webview_protocol.h"
@@ -13,15 +13,6 @@ namespace cranzel::webview {
 namespace protocol = platform::webview_protocol;
 using nlohmann::json;
 
-namespace {
-
-bool Exists(const std::string& path) {
-    struct stat info{};
-    return lstat(path.c_str(), &info) == 0;
-}
-
-}  // namespace
-
 Downloads::Downloads(WebKitWebContext* context, PluginLink& link) : context_(context), link_(link) {
     g_signal_connect(context_, "download-started", Callback(&Downloads::OnStarted), this);
 }
@@ -30,28 +21,17 @@ Downloads::~Downloads() {
     g_signal_handlers_disconnect_by_data(context_, this);
     for (auto& [download, state] : downloads_) {
         g_signal_handlers_disconnect_by_data(download, this);
+        ReleaseDownloadPath(state.reserved);
         g_object_unref(download);
     }
 }
 
-std::string Downloads::ProposedPath(const std::string& suggestedName) {
-    // The name comes from the page or a server: keep its last component only, so it
-    // cannot point anywhere but into the folder.
-    std::string name = suggestedName.substr(suggestedName.find_last_of('/') + 1);
-    if (name.empty() || name == "." || name == "..") name = "download";
-
-    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    const std::string base = std::string(folder ? folder : g_get_home_dir()) + "/";
-    if (!Exists(base + name)) return base + name;
-
-    const auto dot = name.find_last_of('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-    for (int n = 1; n < 10000; ++n) {
-        std::string candidate = base + stem + " (" + std::to_string(n) + ")" + extension;
-        if (!Exists(candidate)) return candidate;
-    }
-    return base + name;
+std::string Downloads::ProposedPath(const std::string& suggestedName, bool& reserved) {
+    const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    const std::string folder = DownloadFolder(xdg ? xdg : "", g_get_home_dir());
+    std::string path = ReserveDownloadPath(folder, suggestedName);
+    reserved = !path.empty();
+    return reserved ? path : folder + "/" + PlainDownloadName(suggestedName);
 }
 
 void Downloads::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
@@ -68,7 +48,10 @@ gboolean Downloads::OnDecideDestination(WebKitDownload* download, gchar* suggest
     auto* downloads = static_cast<Downloads*>(self);
     WebKitURIResponse* response = webkit_download_get_response(download);
     const char* mime = response ? webkit_uri_response_get_mime_type(response) : nullptr;
-    const std::string proposed = ProposedPath(suggestedName ? suggestedName : "");
+    bool reserved = false;
+    const std::string proposed = ProposedPath(suggestedName ? suggestedName : "", reserved);
+    if (const auto found = downloads->downloads_.find(download); found != downloads->downloads_.end() && reserved)
+        found->second.reserved = proposed;
     // Held until the answers arrive: the download cannot vanish under them.
     auto held = std::make_shared<GObjectRef>(download);
 
@@ -95,8 +78,11 @@ gboolean Downloads::OnDecideDestination(WebKitDownload* download, gchar* suggest
                         webkit_download_cancel(download);
                         return;
                     }
-                    // The owner chose this path, so it may replace a file there.
-                    webkit_download_set_allow_overwrite(download, TRUE);
+                    // The file reserved for the proposal is ours to replace, and a path of
+                    // the owner's own choosing may replace a file there; the proposal
+                    // without a reservation may not.
+                    const bool ours = path == found->second.reserved;
+                    webkit_download_set_allow_overwrite(download, ours || path != proposed ? TRUE : FALSE);
                     webkit_download_set_destination(download, uri);
                     g_free(uri);
                 });
@@ -126,6 +112,7 @@ void Downloads::OnFinished(WebKitDownload* download, gpointer self) {
     if (found == downloads->downloads_.end()) return;
     const Download state = found->second;
     downloads->downloads_.erase(found);
+    if (state.failed || state.path != state.reserved) ReleaseDownloadPath(state.reserved);
     g_signal_handlers_disconnect_by_data(download, self);
     downloads->link_.Send({{protocol::kKind, state.failed ? protocol::kDownloadFailed : protocol::kDownloadFinished},
                            {"path", state.path}});

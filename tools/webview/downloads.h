@@ -24,13 +24,16 @@ public:
     Downloads(const Downloads&) = delete;
     Downloads& operator=(const Downloads&) = delete;
 
-    // [any thread] `suggestedName` reduced to a plain file name, in the downloads folder
-    // (or the home folder), made unique so that no existing file is overwritten.
-    static std::string ProposedPath(const std::string& suggestedName);
+    // [main loop] `suggestedName` reduced to a plain file name that is no hidden file,
+    // in the XDG downloads folder, else ~/Downloads (created when missing), made unique
+    // by creating its file exclusively (`reserved`), so that no existing file is
+    // overwritten (download_name.h).
+    static std::string ProposedPath(const std::string& suggestedName, bool& reserved);
 
 private:
     struct Download {
-        std::string path;  // the chosen path once known
+        std::string path;      // the chosen path once known
+        std::string reserved;  // the empty file made for the proposal, if any
         bool failed = false;
     };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "downloads.h"
+#include "editor/json_limits.h"
 #include "glib_callback.h"
 #include "gobject_ref.h"
 #include "page_scheme.h"
@@ -19,20 +20,44 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kHandlerName = "cranzel";
+// The script world of the bridge below: page scripts never run in it, so they cannot
+// reach the message handler registered there.
+constexpr const char* kBridgeWorld = "cranzel-bridge";
 
 // The page-side scripts post through window.chrome.webview.postMessage; this shim
-// gives them that name over WebKit's script message handler. The value travels as
-// its JSON text made in the page (with the page's own member order, which a
-// structured clone would not keep); what JSON cannot hold goes as null.
-constexpr const char* kPostMessageShim =
-    "(function() {"
-    " var handler = window.webkit.messageHandlers.cranzel;"
-    " var stringify = JSON.stringify;"
-    " window.chrome = window.chrome || {};"
-    " window.chrome.webview = { postMessage: function(message) {"
-    "  var text = stringify(message);"
-    "  handler.postMessage(text === undefined ? 'null' : text); } };"
-    "})();";
+// gives them that name in every frame. The value travels as its JSON text made in
+// the page (with the page's own member order, which a structured clone would not
+// keep); what JSON cannot hold goes as null; a text over the page message bound is
+// dropped here already. The text is handed to the bridge as an event on the frame's
+// own document.
+std::string PostMessageShim() {
+    return "(function() {"
+           " var stringify = JSON.stringify, dispatch = EventTarget.prototype.dispatchEvent;"
+           " var PostEvent = CustomEvent, root = document;"
+           " window.chrome = window.chrome || {};"
+           " window.chrome.webview = { postMessage: function(message) {"
+           "  var text = stringify(message);"
+           "  if (text === undefined) text = 'null';"
+           "  if (text.length > " + std::to_string(kMaxPageMessageBytes) + ") return;"
+           "  dispatch.call(root, new PostEvent('cranzel-post-message', { detail: text })); } };"
+           "})();";
+}
+
+// The only way to the message handler: injected into the top frame only, in a world
+// of its own, and listening only while that frame shows the page's own origin. A
+// frame of another origin can neither reach the top frame's document nor run code in
+// this world, so nothing it posts gets through.
+std::string Bridge() {
+    return "(function() {"
+           " if (location.protocol !== '" + std::string(protocol::kPageScheme) + ":' || location.host !== '" +
+           std::string(protocol::kPageHost) + "') return;"
+           " var handler = window.webkit.messageHandlers." + kHandlerName + ";"
+           " document.addEventListener('cranzel-post-message', function(event) {"
+           "  var text = event.detail;"
+           "  if (typeof text === 'string' && text.length <= " + std::to_string(kMaxPageMessageBytes) + ")"
+           "   handler.postMessage(text); });"
+           "})();";
+}
 
 // The JSON text of a value; values JSON cannot hold (undefined, functions, cycles)
 // count as null.
@@ -50,6 +75,27 @@ void AddScript(WebKitUserContentManager* manager, const char* source) {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
+}
+
+void AddBridge(WebKitUserContentManager* manager) {
+    const std::string source = Bridge();
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+bool IsUserGesture(WebKitPolicyDecision* decision) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    return action && webkit_navigation_action_is_user_gesture(action);
+}
+
+// Addresses a frame may show: the page's own origin (its blobs included, which
+// downloads use) and the empty documents frames start with.
+bool MayNavigateTo(const std::string& uri) {
+    return protocol::IsPageAddress(uri) || uri == "about:blank" || uri == "about:srcdoc";
 }
 
 std::string RequestUri(WebKitPolicyDecision* decision) {
@@ -100,10 +146,11 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     downloads_ = std::make_unique<Downloads>(context_, link_);
 
     content_ = webkit_user_content_manager_new();
-    AddScript(content_, kPostMessageShim);
+    AddScript(content_, PostMessageShim().c_str());
+    AddBridge(content_);
     for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
     g_signal_connect(content_, "script-message-received::cranzel", Callback(&WebPage::OnScriptMessage), this);
-    webkit_user_content_manager_register_script_message_handler(content_, kHandlerName);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, kHandlerName, kBridgeWorld);
 
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_enable_javascript(webSettings, TRUE);
@@ -150,7 +197,12 @@ void WebPage::Navigate(const std::string& folder, const std::string& uri) {
     webkit_web_view_load_uri(view_, uri.c_str());
 }
 
-void WebPage::ShowHtml(const std::string& html) { webkit_web_view_load_html(view_, html.c_str(), nullptr); }
+// The plug-in's own text, shown as a document of the page's origin (so that the
+// injected scripts may post from it as from the page).
+void WebPage::ShowHtml(const std::string& html) {
+    const std::string base = std::string(protocol::kPageScheme) + "://" + std::string(protocol::kPageHost) + "/";
+    webkit_web_view_load_html(view_, html.c_str(), base.c_str());
+}
 
 void WebPage::RunScript(int64_t id, const std::string& script) {
     if (id == 0) {
@@ -191,16 +243,17 @@ void WebPage::SetShown(bool shown) {
 
 void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     auto* page = static_cast<WebPage*>(self);
+    // Only the bridge reaches the handler, and it posts only from the top frame of the
+    // page's origin; the view's address is checked all the same.
+    const char* shown = webkit_web_view_get_uri(page->view_);
+    if (!shown || !protocol::IsPageAddress(shown)) return;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    std::string text;
-    if (value && jsc_value_is_string(value)) {
-        gchar* posted = jsc_value_to_string(value);
-        text = posted ? posted : "null";
-        g_free(posted);
-    } else {
-        text = JsonText(value);  // posted to the handler directly, not through the shim
-    }
-    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", text}});
+    if (!value || !jsc_value_is_string(value)) return;
+    gchar* posted = jsc_value_to_string(value);
+    std::string text = posted ? posted : "null";
+    g_free(posted);
+    if (text.size() > kMaxPageMessageBytes) return;  // UTF-8 may be longer than the page's count
+    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", std::move(text)}});
 }
 
 gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -208,6 +261,14 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     auto* page = static_cast<WebPage*>(self);
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            // No frame leaves the page's origin: a web address the user follows opens on
+            // the desktop, as a new window would; everything else elsewhere is refused.
+            if (const std::string uri = RequestUri(decision); !MayNavigateTo(uri)) {
+                const bool followed = IsUserGesture(decision);
+                webkit_policy_decision_ignore(decision);
+                if (followed) OpenElsewhere(uri);
+                return TRUE;
+            }
             // Pending until the owner answers; WebKit waits while we hold the decision.
             auto held = std::make_shared<GObjectRef>(decision);
             page->link_.Ask({{protocol::kKind, protocol::kAllowNavigation}, {"uri", RequestUri(decision)}},
