@@ -23,9 +23,11 @@ namespace {
 // x rounded to the nearest whole number, halves away from zero, exactly: |x| + 0.5 is
 // exact in the wider type (a float below 2^23 needs at most 25 bits, a double below
 // 2^52 at most 54, and long double has 64 here), so its floor is the exact result.
-// Larger magnitudes, infinities and NaN are already whole (or stay NaN).
+// Larger magnitudes and infinities are already whole; a NaN comes back quiet, as
+// from any arithmetic.
 template <typename T, typename Wide>
 T ExactRoundHalfAway(T x, T inlineLimit) {
+    if (std::isnan(x)) return x + x;
     if (!(std::fabs(x) < inlineLimit)) return x;
     const Wide rounded = std::floor(std::fabs(static_cast<Wide>(x)) + Wide(0.5));
     return std::copysign(static_cast<T>(rounded), x);
