@@ -39,6 +39,7 @@ for flavour in "${flavours[@]}"; do
   # Page tests exercise the browser, not our native code: once is enough.
   exclude=()
   [[ "$flavour" == release ]] || exclude=(-LE page)
+  [[ "$flavour" != windows ]] || build/windows/wine-run --serve
   if ! ctest --test-dir "build/$flavour" --output-on-failure --parallel "$(nproc)" --timeout 600 "${exclude[@]}"; then
     status=1
   fi
