@@ -54,8 +54,6 @@ void* BrowserHost::ParentWindow() const { return impl_->parent; }
 
 void BrowserHost::SetHelperPath(std::string) {}
 
-void BrowserHost::SetDpiSource(DpiSource) {}
-
 int BrowserHost::HelperProcessId() const { return -1; }
 
 }  // namespace cranzel
