@@ -3,6 +3,9 @@
 
 #include "platform/browser_host.h"
 
+#include <cmath>
+#include <limits>
+
 namespace cranzel {
 
 struct BrowserHost::Impl {
@@ -20,7 +23,22 @@ void* BrowserHost::OpenBrowser(void* parent) {
 
 void BrowserHost::CloseBrowser() {}
 
-void BrowserHost::SetBrowserBounds(float, float, float, float, float) {}
+namespace {
+// An edge in physical pixels: the ceiling of its scaled value, within int32.
+int32_t Edge(float value) {
+    const float edge = std::ceil(value);
+    if (std::isnan(edge)) return 0;
+    if (edge <= static_cast<float>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (edge >= static_cast<float>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(edge);
+}
+int32_t PlusOne(int32_t edge) { return edge < std::numeric_limits<int32_t>::max() ? edge + 1 : edge; }
+}  // namespace
+
+// Stored at scale 1 (96 dots per inch): without a browser there is no window to ask.
+void BrowserHost::SetBrowserBounds(float x, float y, float width, float height, float) {
+    impl_->bounds = {Edge(x), Edge(y), PlusOne(Edge(x + width)), PlusOne(Edge(y + height))};
+}
 
 void BrowserHost::NavigateToFile(const std::string&) {}
 
