@@ -1,10 +1,12 @@
-# VST 3 bundles: a module target plus the folder layout Linux hosts load.
+# VST 3 bundles: a module target plus the folder layout hosts load.
 #
 #   <Name>.vst3/
 #     Contents/
-#       x86_64-linux/
+#       x86_64-linux/                    on Linux
 #         <Name>.so           the module; exports only the five VST 3 entry points
 #         cranzel-webview     the web view helper, when that program is part of the build
+#       x86_64-win/                      on Windows
+#         <Name>.vst3         the module (a DLL); exports GetPluginFactory, InitDll, ExitDll
 #       Resources/
 #         moduleinfo.json     what the module's factory reports, read back from the built module
 #         web/                the editor page, when the project has one
@@ -17,6 +19,8 @@
 #     [WEB_DIR <dir>])           copied to Resources/web when it exists (default: <source>/web)
 #
 # Target <Name> builds the whole bundle; <Name>_module is the module library itself.
+# Files listed in the global property CRANZEL_BUNDLE_ARCH_FILES (set before the
+# project is fully configured) are copied beside the module of every bundle.
 
 function(cranzel_add_vst3_bundle name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "SOURCES;LIBS" ${ARGN})
@@ -33,31 +37,54 @@ function(cranzel_add_vst3_bundle name)
   set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/vst3/entry")
   cmake_path(NORMAL_PATH entry_dir)
   set(bundle "${ARG_OUTPUT_DIRECTORY}/${name}.vst3")
-  set(arch_dir "${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
+  if(WIN32)
+    set(arch_dir "${bundle}/Contents/x86_64-win")
+    set(entry_prefix win)
+    set(other_prefix linux)
+  else()
+    set(arch_dir "${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
+    set(entry_prefix linux)
+    set(other_prefix win)
+  endif()
   set(resources_dir "${bundle}/Contents/Resources")
-  set(version_script "${entry_dir}/exports.map")
 
   # The module. The static libraries it links are built with default visibility;
   # the version script keeps them out of the dynamic symbol table, -Bsymbolic binds
   # the module's calls to its own code whatever else the host has loaded, and
   # --no-undefined makes a missing definition (such as the create hook) a link error
   # instead of a load failure in the host.
+  # Entry points of the other platform (<other>_*.cpp) stay out.
   file(GLOB entry_sources CONFIGURE_DEPENDS "${entry_dir}/*.cpp")
+  list(FILTER entry_sources EXCLUDE REGEX "/${other_prefix}_[^/]*$")
   add_library(${name}_module MODULE ${entry_sources} ${ARG_SOURCES})
   cranzel_target_warnings(${name}_module)
   target_link_libraries(${name}_module PRIVATE cranzel_core ${ARG_LIBS})
-  target_link_options(${name}_module PRIVATE
-    "-Wl,--version-script=${version_script}" -Wl,--no-undefined -Wl,-Bsymbolic)
+  if(WIN32)
+    # The definition file names the three exports and nothing else. -static (the
+    # toolchain's) keeps the compiler's runtime inside the DLL, so the module depends
+    # on Windows' own DLLs only.
+    set(export_list "${entry_dir}/exports.def")
+    target_sources(${name}_module PRIVATE "${export_list}")
+    target_link_options(${name}_module PRIVATE -Wl,--no-undefined)
+    set(module_suffix ".vst3")
+  else()
+    set(export_list "${entry_dir}/exports.map")
+    target_link_options(${name}_module PRIVATE
+      "-Wl,--version-script=${export_list}" -Wl,--no-undefined -Wl,-Bsymbolic)
+    set(module_suffix ".so")
+  endif()
   # The generator expression keeps multi-configuration generators from adding a
   # configuration folder inside the bundle.
   set_target_properties(${name}_module PROPERTIES
     OUTPUT_NAME "${name}"
     PREFIX ""
-    SUFFIX ".so"
+    SUFFIX "${module_suffix}"
     LIBRARY_OUTPUT_DIRECTORY "${arch_dir}$<0:>"
-    LINK_DEPENDS "${version_script}")
+    RUNTIME_OUTPUT_DIRECTORY "${arch_dir}$<0:>"
+    LINK_DEPENDS "${export_list}")
 
-  # moduleinfo.json, read back from the built module as a host reads it.
+  # moduleinfo.json, read back from the built module as a host reads it (for a
+  # Windows module: by the Windows build of the tool, under the emulator).
   set(moduleinfo "${resources_dir}/moduleinfo.json")
   add_custom_command(
     OUTPUT "${moduleinfo}"
@@ -95,10 +122,20 @@ function(cranzel_add_vst3_bundle name)
 endfunction()
 
 function(_cranzel_bundle_add_webview_helper name)
+  get_target_property(arch_dir ${name} CRANZEL_BUNDLE_ARCH_DIR)
+  get_property(arch_files GLOBAL PROPERTY CRANZEL_BUNDLE_ARCH_FILES)
+  if(arch_files)
+    add_custom_target(${name}_arch_files
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${arch_dir}"
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${arch_files} "${arch_dir}/"
+      DEPENDS ${arch_files}
+      COMMENT "Placing ${arch_files} beside the module of ${name}.vst3"
+      VERBATIM)
+    add_dependencies(${name} ${name}_arch_files)
+  endif()
   if(NOT TARGET cranzel-webview)
     return()
   endif()
-  get_target_property(arch_dir ${name} CRANZEL_BUNDLE_ARCH_DIR)
   add_custom_target(${name}_webview_helper
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${arch_dir}"
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:cranzel-webview>" "${arch_dir}/"

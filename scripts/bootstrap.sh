@@ -18,6 +18,8 @@ packages=(
   xvfb xauth x11-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
+  # the Windows build: mingw-w64 (POSIX threads) and Wine to run its programs and tests
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()
@@ -49,4 +51,42 @@ if [[ -f package-lock.json ]]; then
     npm ci --no-audit --no-fund --loglevel=error
     cp package-lock.json "$stamp"
   fi
+fi
+
+# The WebView2 SDK for the Windows build: the NuGet package Microsoft.Web.WebView2 at
+# one pinned version, restored into build/nuget by the .NET SDK from a project that
+# holds nothing but the package reference.
+webview2_version=$(head -n 1 cmake/WebView2Version.txt)
+webview2_root=build/nuget/microsoft.web.webview2/$webview2_version
+if [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]]; then
+  if ! command -v dotnet >/dev/null; then
+    # Debian does not package the .NET SDK; Microsoft's signed apt repository does.
+    echo "bootstrap: installing the .NET SDK from packages.microsoft.com"
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+    . /etc/os-release
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends curl ca-certificates
+    deb=$(mktemp --suffix=.deb)
+    curl -fsSL -o "$deb" "https://packages.microsoft.com/config/debian/${VERSION_ID}/packages-microsoft-prod.deb"
+    "${sudo[@]}" dpkg -i "$deb"
+    rm -f "$deb"
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends dotnet-sdk-8.0
+  fi
+  echo "bootstrap: restoring Microsoft.Web.WebView2 $webview2_version"
+  restore=build/nuget/restore
+  mkdir -p "$restore"
+  framework="net$(dotnet --version | cut -d. -f1).0"
+  cat >"$restore/WebView2Sdk.csproj" <<PROJECT
+<Project Sdk="Microsoft.NET.Sdk">
+  <PropertyGroup>
+    <TargetFramework>$framework</TargetFramework>
+  </PropertyGroup>
+  <ItemGroup>
+    <PackageReference Include="Microsoft.Web.WebView2" Version="[$webview2_version]" />
+  </ItemGroup>
+</Project>
+PROJECT
+  DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1 \
+    dotnet restore "$restore/WebView2Sdk.csproj" --packages "$PWD/build/nuget" --verbosity quiet
 fi

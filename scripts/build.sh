@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project into build/<flavour>.
-#   scripts/build.sh [release|asan|tsan]   (default: release)
+#   scripts/build.sh [release|asan|tsan|windows]   (default: release)
+# windows cross-compiles the Windows module and its tests with mingw-w64; they run
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
+options=()
 case "$flavour" in
   release) sanitize="" ;;
   asan)    sanitize="address,undefined" ;;
   tsan)    sanitize="thread" ;;
-  *) echo "build.sh: unknown flavour '$flavour' (release, asan or tsan)" >&2; exit 2 ;;
+  windows) sanitize=""; options=(-DCMAKE_TOOLCHAIN_FILE=cmake/MingwToolchain.cmake) ;;
+  *) echo "build.sh: unknown flavour '$flavour' (release, asan, tsan or windows)" >&2; exit 2 ;;
 esac
 
 dir=build/$flavour
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_SANITIZE="$sanitize" -DCRANZEL_WERROR=ON >/dev/null
+cmake -S . -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_SANITIZE="$sanitize" \
+  -DCRANZEL_WERROR=ON >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
