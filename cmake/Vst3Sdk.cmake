@@ -36,6 +36,10 @@ add_library(vst3_sdk STATIC
   # The view interfaces' identifiers, which the SDK sources above leave undefined.
   ${CMAKE_SOURCE_DIR}/src/vst3/sdk/gui_iids.cpp
 )
+if(NOT WIN32)
+  # ... and those of the run-loop interfaces the SDK declares on Linux only.
+  target_sources(vst3_sdk PRIVATE ${CMAKE_SOURCE_DIR}/src/vst3/sdk/linux_view_iids.cpp)
+endif()
 # Third-party code: its own warnings are not ours to fix.
 target_compile_options(vst3_sdk PRIVATE -w)
 target_include_directories(vst3_sdk SYSTEM PUBLIC "${_sdk}")

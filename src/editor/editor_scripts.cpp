@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "editor/base64.h"
-#include "framework/c_locale.h"
+#include "platform/c_locale.h"
 
 namespace cranzel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/c_locale.h"
+#include "platform/c_locale.h"
 #include "framework/editor_delegate.h"
 
 namespace cranzel {

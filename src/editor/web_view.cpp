@@ -1,6 +1,6 @@
 #include "editor/web_view.h"
 
-#include "platform/desktop_folder.h"
+#include "platform/folders.h"
 
 namespace cranzel {
 

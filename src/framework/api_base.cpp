@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/trace.h"
+#include "platform/calendar_time.h"
 
 namespace cranzel {
 namespace {
@@ -32,7 +33,7 @@ std::string LocalTimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     std::tm utc{};
-    if (!localtime_r(&now, &local) || !gmtime_r(&now, &utc)) return {};
+    if (!platform::LocalCalendarTime(now, local) || !platform::UtcCalendarTime(now, utc)) return {};
     char text[64];
     const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d %H:%M ", &local);
     const int offset = UtcOffsetMinutes(local, utc);

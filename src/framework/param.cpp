@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/c_locale.h"
+#include "platform/c_locale.h"
 
 namespace cranzel {
 namespace {

@@ -9,8 +9,9 @@
 // is still running.
 //
 // The ticks come from the platform: on Linux from the host's run loop (see
-// platform/run_loop.h; a timer started before any run loop is known waits for the
-// first one offered), on Windows from SetTimer.
+// platform/linux_run_loop.h; a timer started before any run loop is known waits for
+// the first one offered), on Windows from SetTimer on the thread that starts the
+// timer, through that thread's message loop (platform/win_timer.cpp).
 
 #include <cstdint>
 #include <functional>

@@ -20,9 +20,9 @@
 #include "platform/linux_helper_process.h"
 #include "platform/linux_line_channel.h"
 #include "platform/linux_run_loop_handler.h"
-#include "platform/linux_user_data_folder.h"
+#include "platform/folders.h"
 #include "platform/linux_webview_protocol.h"
-#include "platform/run_loop.h"
+#include "platform/linux_run_loop.h"
 
 namespace cranzel {
 

@@ -1,4 +1,4 @@
-#include "framework/c_locale.h"
+#include "platform/c_locale.h"
 
 #include <cstdarg>
 #include <cstdio>

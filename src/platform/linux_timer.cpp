@@ -10,7 +10,7 @@
 // a timer being cancelled or destroyed on another thread waits for its running tick
 // to end. A callback may cancel timers, its own included: the lock is re-entrant.
 //
-// The run loop is the one the binding offers (platform/run_loop.h). Timers started
+// The run loop is the one the binding offers (platform/linux_run_loop.h). Timers started
 // before any is known wait in the registry; the first offer registers them all. The
 // registry keeps its run-loop reference as long as at least one timer is in it and
 // drops it with the last cancel. Every call into the run loop is made under the lock,
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "framework/timer.h"
-#include "platform/run_loop.h"
+#include "platform/linux_run_loop.h"
 
 namespace cranzel {
 namespace {

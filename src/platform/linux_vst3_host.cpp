@@ -1,13 +1,19 @@
-// Linux side of the editor window: X11 window IDs, and the frame's run loop as the
-// only way onto the host's UI thread.
+// Linux side of what the VST 3 host offers: X11 window IDs, and the run loop of the
+// host context or the view's frame as the only way onto the host's UI thread.
 
-#include "platform/editor_window.h"
+#include "platform/vst3_host.h"
 
-#include "platform/run_loop.h"
+#include "platform/linux_run_loop.h"
 
 namespace cranzel::platform {
 
 Steinberg::FIDString EditorWindowType() noexcept { return Steinberg::kPlatformTypeX11EmbedWindowID; }
+
+void OfferHostContext(Steinberg::FUnknown* context) {
+    if (!context) return;
+    Steinberg::FUnknownPtr<Steinberg::Linux::IRunLoop> runLoop(context);
+    if (runLoop) OfferHostRunLoop(runLoop);
+}
 
 void OfferViewFrame(Steinberg::IPlugFrame* frame) {
     if (!frame) return;

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "framework/host_identification.h"
-#include "platform/editor_window.h"
+#include "platform/vst3_host.h"
 #include "vst3/plug_vst3.h"
 #include "vst3/view_keys.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "framework/host_identification.h"
-#include "platform/host_context.h"
+#include "platform/vst3_host.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/param_ids.h"

@@ -10,7 +10,7 @@
 #include "component_handler.h"
 #include "host_application.h"
 #include "host_fixtures.h"
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"

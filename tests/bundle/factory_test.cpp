@@ -77,7 +77,7 @@ private:
 };
 
 TEST(ModuleEntryPoints, AllFiveAreExported) {
-    ModuleLibrary library(ModulePath());
+    host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
     EXPECT_NE(library.GetPluginFactory, nullptr);
     EXPECT_NE(library.InitDll, nullptr);
@@ -87,7 +87,7 @@ TEST(ModuleEntryPoints, AllFiveAreExported) {
 }
 
 TEST(ModuleEntryPoints, InitAndExitCountTheirCallers) {
-    ModuleLibrary library(ModulePath());
+    host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
     EXPECT_TRUE(library.InitDll());
     EXPECT_TRUE(library.InitDll());
@@ -201,7 +201,7 @@ TEST_F(ClassFactory, AnswersItsThreeInterfacesAsOneObject) {
 }
 
 TEST(FactoryLifetime, EveryCallHandsOutAReferenceToTheSameFactory) {
-    ModuleLibrary library(ModulePath());
+    host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
     ASSERT_TRUE(library.ModuleEntry(library.Handle()));
     IPluginFactory* first = library.GetPluginFactory();
@@ -217,7 +217,7 @@ TEST(FactoryLifetime, EveryCallHandsOutAReferenceToTheSameFactory) {
 
 // A host that scans, lets go of everything and comes back later.
 TEST(FactoryLifetime, ANewFactoryAfterTheLastReleaseHasOneClass) {
-    ModuleLibrary library(ModulePath());
+    host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
     ASSERT_TRUE(library.ModuleEntry(library.Handle()));
     for (int round = 0; round < 3; ++round) {
@@ -234,7 +234,7 @@ TEST(FactoryLifetime, ANewFactoryAfterTheLastReleaseHasOneClass) {
 }
 
 TEST(FactoryLifetime, InstancesOutliveTheFactory) {
-    ModuleLibrary library(ModulePath());
+    host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
     ASSERT_TRUE(library.ModuleEntry(library.Handle()));
     IPluginFactory* factory = library.GetPluginFactory();

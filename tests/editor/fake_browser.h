@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/timer.h"
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 #include "protocol_plugin.h"
 
 namespace cranzel::test {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux_event_loop.h"
-#include "platform/run_loop.h"
+#include "linux_event_loop.h"
+#include "platform/linux_run_loop.h"
 #include "recording_plugin.h"
 #include "trace_capture.h"
 

@@ -1,6 +1,6 @@
 // The project's own run loop, as the tests and tools use it in place of a host's.
 
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "counting_handlers.h"
+#include "linux_counting_handlers.h"
 
 namespace cranzel::platform {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux_event_loop.h"
-#include "platform/run_loop.h"
+#include "linux_event_loop.h"
+#include "platform/linux_run_loop.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "view_fixtures.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/linux_child_reaper.h"
-#include "platform/run_loop.h"
+#include "platform/linux_run_loop.h"
 
 namespace cranzel::test {
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "framework/timer.h"
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 #include "recording_web_view.h"
 #include "x11_parent_window.h"
 

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "editor/web_view.h"
-#include "platform/desktop_folder.h"
-#include "platform/linux_user_data_folder.h"
+#include "platform/folders.h"
 
 namespace cranzel::test {
 namespace {

@@ -24,7 +24,7 @@
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 
 namespace cranzel::host {
 

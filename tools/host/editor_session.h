@@ -18,7 +18,7 @@
 #include "host_application.h"
 #include "host_frame.h"
 #include "host_window.h"
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "vst3_module.h"
 

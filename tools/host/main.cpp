@@ -18,7 +18,7 @@
 #include "child_processes.h"
 #include "control_channel.h"
 #include "editor_session.h"
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 #include "ref_counted.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux_event_loop.h"
+#include "linux_event_loop.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

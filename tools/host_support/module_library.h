@@ -1,58 +1,61 @@
 #pragma once
-// ModuleLibrary: the bundle's module opened with dlopen and its five entry points
-// looked up, without calling any of them. For the tests that watch the entry points
-// and the factory's lifetime themselves, so that no other holder keeps a reference.
-
-#include <dlfcn.h>
+// ModuleLibrary: a module file loaded the way this platform's hosts load one (dlopen
+// on Linux, LoadLibraryW on Windows) and its VST 3 entry points looked up by name,
+// without calling any of them. Vst3Module enters the module through it; tests that
+// watch the entry points and the factory's lifetime themselves use it directly, so
+// that no other holder keeps a reference.
 
 #include <filesystem>
 #include <string>
 
 #include "pluginterfaces/base/ipluginbase.h"
 
-#include "bundle_under_test.h"
-
-namespace cranzel::test {
+namespace cranzel::host {
 
 class ModuleLibrary {
 public:
-    explicit ModuleLibrary(const std::filesystem::path& module) {
-        handle_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) {
-            const char* why = dlerror();
-            error_ = why ? why : "dlopen failed";
-            return;
-        }
-        GetPluginFactory = Symbol<Steinberg::IPluginFactory* (*)()>("GetPluginFactory");
-        InitDll = Symbol<bool (*)()>("InitDll");
-        ExitDll = Symbol<bool (*)()>("ExitDll");
-        ModuleEntry = Symbol<bool (*)(void*)>("ModuleEntry");
-        ModuleExit = Symbol<bool (*)()>("ModuleExit");
-    }
-    ~ModuleLibrary() {
-        if (handle_) dlclose(handle_);
-    }
+    // The module file inside a bundle: <bundle>/Contents/x86_64-linux/<stem>.so on
+    // Linux, <bundle>/Contents/x86_64-win/<stem>.vst3 on Windows.
+    static std::filesystem::path FileInBundle(const std::filesystem::path& bundle);
+    // [any thread] Whether a module of this process was loaded from `file`.
+    static bool IsLoaded(const std::filesystem::path& file);
+
+    // [ui] Loads `file`; Loaded() tells whether that worked, Error() why not.
+    explicit ModuleLibrary(const std::filesystem::path& file);
+    // [ui] Unloads what the constructor loaded.
+    ~ModuleLibrary();
     ModuleLibrary(const ModuleLibrary&) = delete;
     ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
-    bool Loaded() const { return handle_ != nullptr; }
-    const std::string& Error() const { return error_; }
-    void* Handle() const { return handle_; }
+    bool Loaded() const noexcept { return handle_ != nullptr; }
+    const std::string& Error() const noexcept { return error_; }
+    // The loader's handle: dlopen's on Linux, the HMODULE on Windows.
+    void* Handle() const noexcept { return handle_; }
 
-    Steinberg::IPluginFactory* (*GetPluginFactory)() = nullptr;
+    // [ui] Enters the module as this platform's hosts do: ModuleEntry(handle) on
+    // Linux, InitDll on Windows. False when the module refuses or lacks the function.
+    bool Enter();
+    // [ui] Leaves it: ModuleExit on Linux, ExitDll on Windows.
+    bool Leave();
+
+    // The exported entry points, null where the module does not export one (Windows
+    // modules have no ModuleEntry and ModuleExit).
+    Steinberg::IPluginFactory*(PLUGIN_API* GetPluginFactory)() = nullptr;
     bool (*InitDll)() = nullptr;
     bool (*ExitDll)() = nullptr;
     bool (*ModuleEntry)(void*) = nullptr;
     bool (*ModuleExit)() = nullptr;
 
 private:
+    // [ui] The exported function `name`, or null.
+    void* Symbol(const char* name) const;
     template <typename T>
-    T Symbol(const char* name) {
-        return reinterpret_cast<T>(dlsym(handle_, name));
+    void Find(T& function, const char* name) const {
+        function = reinterpret_cast<T>(Symbol(name));
     }
 
     void* handle_ = nullptr;
     std::string error_;
 };
 
-}  // namespace cranzel::test
+}  // namespace cranzel::host

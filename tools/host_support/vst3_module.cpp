@@ -1,23 +1,9 @@
 #include "vst3_module.h"
 
-#include <dlfcn.h>
-
 namespace cranzel::host {
-namespace {
-using GetFactoryProc = Steinberg::IPluginFactory* (*)();
-using ModuleEntryProc = bool (*)(void*);
-using ModuleExitProc = bool (*)();
-
-template <typename T>
-T Symbol(void* library, const char* name) {
-    return reinterpret_cast<T>(dlsym(library, name));
-}
-}  // namespace
 
 std::filesystem::path Vst3Module::LibraryPathOf(const std::filesystem::path& bundle) {
-    std::filesystem::path folder = bundle;
-    if (!folder.has_filename()) folder = folder.parent_path();  // a trailing slash
-    return folder / "Contents" / "x86_64-linux" / (folder.stem().string() + ".so");
+    return ModuleLibrary::FileInBundle(bundle);
 }
 
 std::unique_ptr<Vst3Module> Vst3Module::Load(const std::filesystem::path& bundle, std::string& error) {
@@ -35,24 +21,22 @@ std::unique_ptr<Vst3Module> Vst3Module::Load(const std::filesystem::path& bundle
         error = "not a VST 3 bundle (missing " + module->libraryPath_.string() + ")";
         return nullptr;
     }
-    module->library_ = dlopen(module->libraryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module->library_) {
-        const char* why = dlerror();
-        error = "cannot load " + module->libraryPath_.string() + ": " + (why ? why : "unknown error");
+    module->library_ = std::make_unique<ModuleLibrary>(module->libraryPath_);
+    if (!module->library_->Loaded()) {
+        error = "cannot load " + module->libraryPath_.string() + ": " + module->library_->Error();
         return nullptr;
     }
-    auto entry = Symbol<ModuleEntryProc>(module->library_, "ModuleEntry");
-    auto getFactory = Symbol<GetFactoryProc>(module->library_, "GetPluginFactory");
-    if (!entry || !getFactory) {
-        error = "not a VST 3 module (no ModuleEntry/GetPluginFactory): " + module->libraryPath_.string();
+    if (!module->library_->GetPluginFactory) {
+        error = "not a VST 3 module (no GetPluginFactory): " + module->libraryPath_.string();
         return nullptr;
     }
-    if (!entry(module->library_)) {
-        error = "the module refused to start (ModuleEntry failed): " + module->libraryPath_.string();
+    if (!module->library_->Enter()) {
+        error = "the module refused to start (its entry point failed or is missing): " +
+                module->libraryPath_.string();
         return nullptr;
     }
     module->entered_ = true;
-    module->factory_ = Steinberg::owned(getFactory());
+    module->factory_ = Steinberg::owned(module->library_->GetPluginFactory());
     if (!module->factory_) {
         error = "the module returned no factory: " + module->libraryPath_.string();
         return nullptr;
@@ -62,11 +46,7 @@ std::unique_ptr<Vst3Module> Vst3Module::Load(const std::filesystem::path& bundle
 
 Vst3Module::~Vst3Module() {
     factory_ = nullptr;
-    if (library_) {
-        if (entered_)
-            if (auto exitProc = Symbol<ModuleExitProc>(library_, "ModuleExit")) exitProc();
-        dlclose(library_);
-    }
+    if (library_ && entered_) library_->Leave();
 }
 
 }  // namespace cranzel::host

@@ -1,8 +1,9 @@
 #pragma once
-// Vst3Module: a VST 3 bundle loaded the way a Linux host loads it: the bundle
-// folder is checked, its Contents/x86_64-linux/<name>.so is opened with dlopen,
-// ModuleEntry is called with the library handle and GetPluginFactory hands out the
-// factory. Destruction releases the factory, calls ModuleExit and closes the library.
+// Vst3Module: a VST 3 bundle loaded the way this platform's hosts load it: the bundle
+// folder is checked, its module file is loaded (ModuleLibrary: dlopen on Linux,
+// LoadLibraryW on Windows), the module is entered (ModuleEntry on Linux, InitDll on
+// Windows) and GetPluginFactory hands out the factory. Destruction releases the
+// factory, leaves the module and unloads it.
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
+
+#include "module_library.h"
 
 namespace cranzel::host {
 
@@ -23,16 +26,16 @@ public:
     Vst3Module& operator=(const Vst3Module&) = delete;
 
     Steinberg::IPluginFactory* Factory() const noexcept { return factory_.get(); }
-    void* LibraryHandle() const noexcept { return library_; }
+    void* LibraryHandle() const noexcept { return library_ ? library_->Handle() : nullptr; }
     const std::filesystem::path& LibraryPath() const noexcept { return libraryPath_; }
 
-    // The library inside a bundle: <bundle>/Contents/x86_64-linux/<bundle stem>.so.
+    // The module file inside a bundle (ModuleLibrary::FileInBundle).
     static std::filesystem::path LibraryPathOf(const std::filesystem::path& bundle);
 
 private:
     Vst3Module() = default;
 
-    void* library_ = nullptr;
+    std::unique_ptr<ModuleLibrary> library_;
     std::filesystem::path libraryPath_;
     bool entered_ = false;
     Steinberg::IPtr<Steinberg::IPluginFactory> factory_;

@@ -1,19 +1,22 @@
 #pragma once
-// A VST 3 module loaded the way a Linux host loads one: dlopen, ModuleEntry, then
-// GetPluginFactory; undone in reverse order when the object goes away.
+// A VST 3 module loaded the way this platform's hosts load one (ModuleLibrary), then
+// entered (ModuleEntry on Linux, InitDll on Windows) and asked for its factory;
+// undone in reverse order when the object goes away.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "pluginterfaces/base/ipluginbase.h"
+
+#include "module_library.h"
 
 namespace cranzel::tools {
 
 class LoadedModule {
 public:
     // [main thread] Loads `path`. On failure returns null and says why in `error`.
-    static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string& error);
-    LoadedModule() = default;
+    static std::unique_ptr<LoadedModule> Open(const std::filesystem::path& path, std::string& error);
     ~LoadedModule();
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
@@ -22,7 +25,9 @@ public:
     Steinberg::IPluginFactory* factory() const { return factory_; }
 
 private:
-    void* library_ = nullptr;
+    explicit LoadedModule(const std::filesystem::path& path) : library_(path) {}
+
+    host::ModuleLibrary library_;
     bool entered_ = false;
     Steinberg::IPluginFactory* factory_ = nullptr;
 };

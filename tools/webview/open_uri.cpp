@@ -1,4 +1,4 @@
-#include "platform/linux_open_uri.h"
+#include "open_uri.h"
 
 #include <spawn.h>
 

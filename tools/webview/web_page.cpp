@@ -6,7 +6,7 @@
 #include "glib_callback.h"
 #include "gobject_ref.h"
 #include "page_scheme.h"
-#include "platform/linux_open_uri.h"
+#include "open_uri.h"
 #include "platform/linux_webview_protocol.h"
 #include "plugin_link.h"
 

@@ -1,6 +1,8 @@
 #pragma once
-// The functions a VST 3 module exports on Linux, and their types for hosts that look
-// them up with dlsym. GetPluginFactory itself is declared by the SDK (ipluginbase.h).
+// The functions a VST 3 module exports, and their types for hosts that look them up
+// by name. GetPluginFactory itself is declared by the SDK (ipluginbase.h). A Windows
+// module exports GetPluginFactory, InitDll and ExitDll; a Linux module ModuleEntry and
+// ModuleExit besides (linux_module_entry.cpp).
 //
 // A host calls ModuleEntry (or InitDll) once after loading the module and ModuleExit
 // (or ExitDll) once before unloading it; the calls count, and an exit without a

@@ -1,10 +1,10 @@
-// InitDll / ExitDll and the Linux entry and exit points: the module's user count and
-// its own handle.
+// InitDll / ExitDll: the module's user count, and its own handle published for the
+// framework by the first user.
 
 #include <atomic>
 
-#include "platform/module_path.h"
 #include "vst3/entry/module_exports.h"
+#include "vst3/entry/module_handle.h"
 
 namespace cranzel::entry {
 namespace {
@@ -15,19 +15,23 @@ std::atomic<platform::ModuleHandle> gModuleHandle{nullptr};
 // Any address inside the module names it.
 const char kAddressInsideModule = 0;
 
-// Windows tells a module its handle when the process attaches it; here the module
-// asks the loader itself, on the first entry call that needs it.
-platform::ModuleHandle RecordModuleHandle() noexcept
+}  // namespace
+
+void RecordModuleHandle(platform::ModuleHandle module) noexcept
+{
+    gModuleHandle.store(module, std::memory_order_release);
+}
+
+platform::ModuleHandle RecordedModuleHandle() noexcept
 {
     platform::ModuleHandle handle = gModuleHandle.load(std::memory_order_acquire);
     if (handle == nullptr) {
         handle = platform::ModuleHandleOf(&kAddressInsideModule);
-        gModuleHandle.store(handle, std::memory_order_release);
+        RecordModuleHandle(handle);
     }
     return handle;
 }
 
-}  // namespace
 }  // namespace cranzel::entry
 
 extern "C" {
@@ -35,7 +39,7 @@ extern "C" {
 SMTG_EXPORT_SYMBOL bool InitDll()
 {
     using namespace cranzel;
-    const platform::ModuleHandle module = entry::RecordModuleHandle();
+    const platform::ModuleHandle module = entry::RecordedModuleHandle();
     if (entry::gUserCount.fetch_add(1, std::memory_order_acq_rel) + 1 == 1)
         platform::PublishModuleInstance(module);
     return true;
@@ -44,17 +48,6 @@ SMTG_EXPORT_SYMBOL bool InitDll()
 SMTG_EXPORT_SYMBOL bool ExitDll()
 {
     return cranzel::entry::gUserCount.fetch_sub(1, std::memory_order_acq_rel) - 1 >= 0;
-}
-
-SMTG_EXPORT_SYMBOL bool ModuleEntry(void*)
-{
-    cranzel::entry::RecordModuleHandle();
-    return InitDll();
-}
-
-SMTG_EXPORT_SYMBOL bool ModuleExit()
-{
-    return ExitDll();
 }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 // Interface identifiers of the SDK's view interfaces. The SDK sources compiled into
 // vst3_sdk define the core and VST interface identifiers but not these; plug-in and
-// hosts alike need them, so they are compiled into the SDK library too.
+// hosts alike need them, so they are compiled into the SDK library too. The Linux
+// run-loop interfaces, which the SDK declares on Linux only, are in
+// linux_view_iids.cpp.
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -10,9 +12,4 @@ namespace Steinberg {
 DEF_CLASS_IID (IPlugView)
 DEF_CLASS_IID (IPlugFrame)
 DEF_CLASS_IID (IPlugViewContentScaleSupport)
-namespace Linux {
-DEF_CLASS_IID (IEventHandler)
-DEF_CLASS_IID (ITimerHandler)
-DEF_CLASS_IID (IRunLoop)
-}  // namespace Linux
 }  // namespace Steinberg

@@ -4,7 +4,6 @@
 // A suite of its own because the other bundle suites keep the module mapped for the
 // whole test process. The memory check needs LeakSanitizer (the ASan+UBSan build).
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,11 +24,7 @@ using namespace Steinberg;
 
 const std::filesystem::path kBundle = CRANZEL_BUNDLE_DIR;
 
-bool ModuleIsMapped() {
-    void* handle = dlopen(host::Vst3Module::LibraryPathOf(kBundle).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
-    return handle != nullptr;
-}
+bool ModuleIsMapped() { return host::ModuleLibrary::IsLoaded(host::Vst3Module::LibraryPathOf(kBundle)); }
 
 // Load, make an effect, process a block, release everything, unload.
 void UseTheModuleOnce() {
@@ -63,7 +58,7 @@ TEST(ModuleUnload, GivesBackEverythingAndLoadsAgainFromScratch) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         UseTheModuleOnce();
-        ASSERT_FALSE(ModuleIsMapped()) << "the last dlclose unmaps the module";
+        ASSERT_FALSE(ModuleIsMapped()) << "the last unload unmaps the module";
     }
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak report above lists what the module kept";
