@@ -156,14 +156,12 @@ public:
     // Calls each handler; the handler may remove itself or others meanwhile.
     template <class... Args>
     bool Invoke(Args... args) {
-        std::vector<Handler*> handlers;
-        for (auto& entry : entries_) {
-            entry.second.Get()->AddRef();  // as WebView2 holds a handler while it runs
-            handlers.push_back(entry.second.Get());
-        }
-        for (Handler* handler : handlers) {
-            handler->Invoke(args...);
-            handler->Release();
+        // As WebView2 does, each handler is held while it runs.
+        std::vector<HostRef<Handler>> handlers;
+        for (auto& entry : entries_) handlers.emplace_back(entry.second.Get());
+        for (HostRef<Handler>& handler : handlers) {
+            handler.Get()->Invoke(args...);
+            handler.Reset();
         }
         return !handlers.empty();
     }
@@ -208,10 +206,17 @@ public:
     HRESULT CreateEnvironment(PCWSTR browserFolder, PCWSTR userDataFolder, ICoreWebView2EnvironmentOptions* options,
                               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
-    void NoteHostRelease(ULONG left) {
+    // The fake's references on each host object. Only when the fake lets go of its last
+    // one does the object's remaining count say whether someone else still holds it.
+    void NoteHostRetain(IUnknown* object) {
+        if (holds_[object]++ == 0) ++hostObjectsHeld_;
+    }
+    void NoteHostRelease(IUnknown* object, ULONG left) {
+        if (--holds_[object] != 0) return;
+        holds_.erase(object);
+        --hostObjectsHeld_;
         if (left != 0) ++hostObjectsLeftAlive_;
     }
-    void NoteHostRetain(int delta) { hostObjectsHeld_ += delta; }
 
     int64_t& NextToken() { return nextToken_; }
     const Switches& Current() const { return switches_; }
@@ -266,6 +271,7 @@ private:
     HWND window_ = nullptr;
     std::deque<std::function<void()>> tasks_;
     int64_t nextToken_ = 1;
+    std::map<IUnknown*, int> holds_;
     int hostObjectsHeld_ = 0;
     int hostObjectsLeftAlive_ = 0;
     std::vector<Ref<FakeEnvironment>> environments_;
@@ -278,15 +284,15 @@ template <class T>
 HostRef<T>::HostRef(T* object) : object_(object) {
     if (object_) {
         object_->AddRef();
-        TheRuntime().NoteHostRetain(1);
+        TheRuntime().NoteHostRetain(object_);
     }
 }
 
 template <class T>
 void HostRef<T>::Reset() {
     if (T* object = std::exchange(object_, nullptr)) {
-        TheRuntime().NoteHostRetain(-1);
-        TheRuntime().NoteHostRelease(object->Release());
+        const ULONG left = object->Release();
+        TheRuntime().NoteHostRelease(object, left);
     }
 }
 
