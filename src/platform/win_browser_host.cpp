@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "editor/web_view.h"
+#include "platform/folders.h"
 #include "platform/win_web_view_com.h"
 #include "platform/win_web_view_loader.h"
 #include "platform/win_web_view_options.h"
@@ -32,7 +33,6 @@ namespace cranzel {
 using platform::ComRef;
 using platform::MakeHandler;
 using platform::TakeBrowserText;
-using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
 
 namespace {
@@ -41,6 +41,7 @@ namespace {
 constexpr char kVirtualHostName[] = "cranzel.example";
 constexpr wchar_t kVirtualHostNameW[] = L"cranzel.example";
 constexpr std::size_t kMaxAddressBytes = 2048;  // the address, its terminating zero included
+constexpr std::size_t kMaxUserDataFolderUnits = 4096;
 constexpr float kReferenceDpi = 96.0f;
 
 // One edge: the single-precision ceiling of the scaled value, kept inside int32.
@@ -128,7 +129,10 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
     parent = static_cast<HWND>(parentWindow);
     attempt = std::make_shared<Attempt>(Attempt{this});
 
-    const std::wstring userDataFolder = platform::WebViewUserDataFolderW();
+    // Empty when the shell knows no roaming folder or the path is too long: the
+    // browser then keeps its data where it does by default.
+    const std::wstring userDataFolder =
+        platform::Utf8ToUtf16Within(platform::WebViewUserDataFolder(), kMaxUserDataFolderUnits);
 
     ComRef<ICoreWebView2EnvironmentOptions> options = platform::MakeEnvironmentOptions();
     options->put_AllowSingleSignOnUsingOSPrimaryAccount(FALSE);
@@ -398,7 +402,7 @@ void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion co
         [from = attempt, completion = std::move(completion)](HRESULT, LPCWSTR result) -> HRESULT {
             // A result of a browser closed meanwhile is dropped: the owner that asked
             // may be gone.
-            if (from && from->impl && completion && result) completion(Utf16ToUtf8(result));
+            if (from && from->impl && completion && result) completion(platform::BrowserTextToUtf8(result));
             return S_OK;
         });
     webView->ExecuteScript(Utf8ToUtf16(script).c_str(), handler.Get());

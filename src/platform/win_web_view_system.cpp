@@ -4,17 +4,11 @@
 #include <utility>
 
 #include <shellapi.h>
-#include <shlobj.h>
 #include <wininet.h>
-
-#include "platform/win_web_view_text.h"
 
 namespace cranzel::platform {
 
 namespace {
-
-constexpr std::size_t kMaxUserDataFolderUnits = 4096;
-constexpr char kUserDataFolderTail[] = "\\orlinvex\\WebViewCache";
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 // Written without synchronisation: only UI threads touch it, and every value any of
@@ -31,14 +25,6 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
 }
 
 }  // namespace
-
-std::wstring WebViewUserDataFolderW() {
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
-    const std::string utf8 = Utf16ToUtf8(folder);
-    if (utf8.empty()) return {};
-    return Utf8ToUtf16(utf8 + kUserDataFolderTail, kMaxUserDataFolderUnits);
-}
 
 unsigned WindowDpi(HWND window) {
     if (!getDpiForWindow) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the web view host asks of Windows itself: its data folder, the window's DPI
-// and opening an address in the user's browser.
+// What the web view host asks of Windows itself: the window's DPI and opening an
+// address in the user's browser.
 
 #include <functional>
 #include <string>
@@ -9,12 +9,6 @@
 #include <windows.h>
 
 namespace cranzel::platform {
-
-// [ui] The roaming application data folder (its current value; nothing is created)
-// + "\orlinvex\WebViewCache", in UTF-16 of at most 4096 code units. Empty when the
-// shell reports no such folder or the result would be longer: the browser then keeps
-// its data where it would by default.
-std::wstring WebViewUserDataFolderW();
 
 // [ui] The DPI of `window` through GetDpiForWindow, which older systems lack: it is
 // looked up by name in user32.dll once and kept for the process (looked up again on
