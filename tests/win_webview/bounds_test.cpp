@@ -11,7 +11,7 @@
 namespace cranzel::test {
 namespace {
 
-using Bounds = WinBrowserTest;
+using WebView2Bounds = WinBrowserTest;
 
 struct BoundsCase {
     float dpi;
@@ -28,12 +28,12 @@ TEST_P(ScaledBounds, AreStoredAndAppliedWithTheZoomFactor) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     view->SetBrowserBounds(c.x, c.y, c.width, c.height, c.scale);
-    EXPECT_EQ(view->Browser().Bounds(), c.expected);
+    EXPECT_EQ(view->Browser().WebView2Bounds(), c.expected);
     EXPECT_EQ(fake->Calls(), (std::vector<std::string>{c.applied}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bounds, ScaledBounds,
+    WebView2Bounds, ScaledBounds,
     ::testing::Values(
         BoundsCase{96, 0, 0, 1024, 627, 1, {0, 0, 1025, 628}, "Controller.SetBoundsAndZoomFactor(0,0,1025,628, 1)"},
         BoundsCase{144, 0, 0, 1024, 627, 1, {0, 0, 1537, 942}, "Controller.SetBoundsAndZoomFactor(0,0,1537,942, 1)"},
@@ -41,15 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{120, 0.5f, 0, 1, 1, 1.5f, {1, 0, 3, 3}, "Controller.SetBoundsAndZoomFactor(1,0,3,3, 1.5)"},
         BoundsCase{0, 0, 0, 800, 600, 1, {0, 0, 801, 601}, "Controller.SetBoundsAndZoomFactor(0,0,801,601, 1)"}));
 
-TEST_F(Bounds, BoundsStoredBeforeTheBrowserExistsAreAppliedWhenItIsConfigured) {
+TEST_F(WebView2Bounds, BoundsStoredBeforeTheBrowserExistsAreAppliedWhenItIsConfigured) {
     view->Browser().SetDpiSource([] { return 144.0f; });
     view->SetBrowserBounds(0, 0, 1024, 627, 1);
-    EXPECT_EQ(view->Browser().Bounds(), (BrowserBounds{0, 0, 1537, 942}));
+    EXPECT_EQ(view->Browser().WebView2Bounds(), (BrowserBounds{0, 0, 1537, 942}));
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_TRUE(Called("Controller.put_Bounds(0,0,1537,942)"));
 }
 
-TEST_F(Bounds, TheWindowsDpiComesFromTheSystem) {
+TEST_F(WebView2Bounds, TheWindowsDpiComesFromTheSystem) {
     ASSERT_TRUE(OpenAndWaitReady());
     const unsigned dpi = platform::WindowDpi(parent);
     ASSERT_GT(dpi, 0u) << "GetDpiForWindow is there under Wine";
@@ -58,7 +58,7 @@ TEST_F(Bounds, TheWindowsDpiComesFromTheSystem) {
     const float s = static_cast<float>(dpi) / 96.0f;
     const BrowserBounds expected{0, 0, static_cast<int32_t>(std::ceil(s * 1024.0f)) + 1,
                                  static_cast<int32_t>(std::ceil(s * 627.0f)) + 1};
-    EXPECT_EQ(view->Browser().Bounds(), expected);
+    EXPECT_EQ(view->Browser().WebView2Bounds(), expected);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 namespace cranzel::test {
 namespace {
 
-using Download = WinBrowserTest;
+using WebView2Download = WinBrowserTest;
 
 constexpr auto kCompleted = COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED;
 constexpr auto kInterrupted = COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
 constexpr auto kInProgress = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
 
-TEST_F(Download, AnAllowedDownloadIsSavedWhereTheOwnerChoseAndReportedToItsEnd) {
+TEST_F(WebView2Download, AnAllowedDownloadIsSavedWhereTheOwnerChoseAndReportedToItsEnd) {
     view->downloadPath = [](const std::string& proposed) { return proposed + ".\xC3\xA9\xE6\x9D\xB1"; };
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
@@ -52,7 +52,7 @@ TEST_F(Download, AnAllowedDownloadIsSavedWhereTheOwnerChoseAndReportedToItsEnd) 
     EXPECT_EQ(view->Texts("finished"), (std::vector<std::string>{chosen}));
 }
 
-TEST_F(Download, AnInterruptedDownloadIsReportedAsFailedOnce) {
+TEST_F(WebView2Download, AnInterruptedDownloadIsReportedAsFailedOnce) {
     ASSERT_TRUE(OpenAndWaitReady());
     const fake_webview2::DownloadResult started = fake->RaiseDownloadStarting(L"image/png", L"C:\\d\\scope.png");
     EXPECT_TRUE(fake->RaiseDownloadState(started.id, kInterrupted));
@@ -61,7 +61,7 @@ TEST_F(Download, AnInterruptedDownloadIsReportedAsFailedOnce) {
     EXPECT_EQ(view->Count("finished"), 0);
 }
 
-TEST_F(Download, ARefusedTypeIsCancelledButStillGetsItsPathAndSubscriptions) {
+TEST_F(WebView2Download, ARefusedTypeIsCancelledButStillGetsItsPathAndSubscriptions) {
     view->allowDownload = false;
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
@@ -79,7 +79,7 @@ TEST_F(Download, ARefusedTypeIsCancelledButStillGetsItsPathAndSubscriptions) {
     EXPECT_EQ(view->Texts("failed"), (std::vector<std::string>{"C:\\d\\page.html"}));
 }
 
-TEST_F(Download, TwoDownloadsAtOnceAreEachReportedToTheirOwnEnd) {
+TEST_F(WebView2Download, TwoDownloadsAtOnceAreEachReportedToTheirOwnEnd) {
     ASSERT_TRUE(OpenAndWaitReady());
     const fake_webview2::DownloadResult first = fake->RaiseDownloadStarting(L"application/zip", L"C:\\d\\a.zip");
     const fake_webview2::DownloadResult second = fake->RaiseDownloadStarting(L"application/zip", L"C:\\d\\b.zip");
@@ -91,7 +91,7 @@ TEST_F(Download, TwoDownloadsAtOnceAreEachReportedToTheirOwnEnd) {
     EXPECT_EQ(fake->Subscribers("StateChanged"), 0);
 }
 
-TEST_F(Download, ClosingTheBrowserEndsTheDownloadsSubscriptions) {
+TEST_F(WebView2Download, ClosingTheBrowserEndsTheDownloadsSubscriptions) {
     ASSERT_TRUE(OpenAndWaitReady());
     const fake_webview2::DownloadResult started = fake->RaiseDownloadStarting(L"application/zip", L"C:\\d\\a.zip");
     view->CloseBrowser();

@@ -11,9 +11,9 @@ namespace {
 
 using fake_webview2::EnvironmentAnswer;
 using fake_webview2::Switches;
-using Lifetime = WinBrowserTest;
+using WebView2Lifetime = WinBrowserTest;
 
-TEST_F(Lifetime, OpenBrowserReturnsTheParentBeforeAnyCompletionHasRun) {
+TEST_F(WebView2Lifetime, OpenBrowserReturnsTheParentBeforeAnyCompletionHasRun) {
     EXPECT_EQ(view->OpenBrowser(parent), parent);
     EXPECT_TRUE(view->events.empty());
     EXPECT_FALSE(view->Browser().BrowserExists());
@@ -27,7 +27,7 @@ TEST_F(Lifetime, OpenBrowserReturnsTheParentBeforeAnyCompletionHasRun) {
     EXPECT_GT(fake->PendingCompletions(), 0);
 }
 
-TEST_F(Lifetime, TheBrowserIsConfiguredInOrderAndThenTheOwnerIsTold) {
+TEST_F(WebView2Lifetime, TheBrowserIsConfiguredInOrderAndThenTheOwnerIsTold) {
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_EQ(view->events.size(), 1u);
     EXPECT_TRUE(view->Browser().BrowserExists());
@@ -55,14 +55,14 @@ TEST_F(Lifetime, TheBrowserIsConfiguredInOrderAndThenTheOwnerIsTold) {
     EXPECT_EQ(CallsFrom("Environment."), expected);
 }
 
-TEST_F(Lifetime, DeveloperToolsDecideContextMenusAndDevTools) {
+TEST_F(WebView2Lifetime, DeveloperToolsDecideContextMenusAndDevTools) {
     view->EnableDevTools(true);
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_TRUE(Called("Settings.put_AreDefaultContextMenusEnabled(1)"));
     EXPECT_TRUE(Called("Settings.put_AreDevToolsEnabled(1)"));
 }
 
-TEST_F(Lifetime, MissingOptionalInterfacesSkipOnlyTheirSteps) {
+TEST_F(WebView2Lifetime, MissingOptionalInterfacesSkipOnlyTheirSteps) {
     fake->Settings().offerWebView4 = false;
     fake->Settings().offerController2 = false;
     ASSERT_TRUE(OpenAndWaitReady());
@@ -104,7 +104,7 @@ Switches With(void (*change)(Switches&)) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lifetime, FailedStarts,
+    WebView2Lifetime, FailedStarts,
     ::testing::Values(
         FailedStart{"NoRuntime", With([](Switches& s) { s.environment = EnvironmentAnswer::kNoCall; }),
                     "Options.IsCustomCrashReportingEnabled=0"},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStart{"NoWebView", With([](Switches& s) { s.offerWebView = false; }), "Controller.get_CoreWebView2"}),
     [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
 
-TEST_F(Lifetime, CloseBrowserClosesTheControllerLastAndEndsEverySubscription) {
+TEST_F(WebView2Lifetime, CloseBrowserClosesTheControllerLastAndEndsEverySubscription) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     view->CloseBrowser();
@@ -133,7 +133,7 @@ TEST_F(Lifetime, CloseBrowserClosesTheControllerLastAndEndsEverySubscription) {
     EXPECT_FALSE(completed);
 }
 
-TEST_F(Lifetime, OpenBrowserAfterCloseBrowserStartsAfresh) {
+TEST_F(WebView2Lifetime, OpenBrowserAfterCloseBrowserStartsAfresh) {
     ASSERT_TRUE(OpenAndWaitReady());
     view->CloseBrowser();
     fake->ClearCalls();
@@ -144,7 +144,7 @@ TEST_F(Lifetime, OpenBrowserAfterCloseBrowserStartsAfresh) {
     EXPECT_TRUE(view->Browser().BrowserExists());
 }
 
-TEST_F(Lifetime, OpenBrowserWhileOpenReplacesTheBrowser) {
+TEST_F(WebView2Lifetime, OpenBrowserWhileOpenReplacesTheBrowser) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     view->OpenBrowser(parent);
@@ -152,7 +152,7 @@ TEST_F(Lifetime, OpenBrowserWhileOpenReplacesTheBrowser) {
     ASSERT_TRUE(PumpUntil([&] { return view->Count("ready") == 2; }));
 }
 
-TEST_F(Lifetime, AnEnvironmentArrivingAfterCloseBrowserIsNotUsed) {
+TEST_F(WebView2Lifetime, AnEnvironmentArrivingAfterCloseBrowserIsNotUsed) {
     fake->Settings().holdCompletions = true;
     view->OpenBrowser(parent);
     view->CloseBrowser();
@@ -162,7 +162,7 @@ TEST_F(Lifetime, AnEnvironmentArrivingAfterCloseBrowserIsNotUsed) {
     EXPECT_TRUE(view->events.empty());
 }
 
-TEST_F(Lifetime, AControllerArrivingAfterCloseBrowserIsClosed) {
+TEST_F(WebView2Lifetime, AControllerArrivingAfterCloseBrowserIsClosed) {
     view->OpenBrowser(parent);
     ASSERT_TRUE(PumpUntil([&] { return Called("Environment.CreateCoreWebView2Controller(window)"); }));
     fake->Settings().holdCompletions = true;
@@ -173,7 +173,7 @@ TEST_F(Lifetime, AControllerArrivingAfterCloseBrowserIsClosed) {
     EXPECT_TRUE(view->events.empty());
 }
 
-TEST_F(Lifetime, CompletionsArrivingAfterTheOwnerIsGoneDoNothing) {
+TEST_F(WebView2Lifetime, CompletionsArrivingAfterTheOwnerIsGoneDoNothing) {
     view->OpenBrowser(parent);
     ASSERT_TRUE(PumpUntil([&] { return Called("Environment.CreateCoreWebView2Controller(window)"); }));
     fake->Settings().holdCompletions = true;
@@ -182,7 +182,7 @@ TEST_F(Lifetime, CompletionsArrivingAfterTheOwnerIsGoneDoNothing) {
     ASSERT_TRUE(PumpUntil([&] { return Called("Controller.Close"); }));
 }
 
-TEST_F(Lifetime, TheOwnerMayCloseTheBrowserFromInsideAnEvent) {
+TEST_F(WebView2Lifetime, TheOwnerMayCloseTheBrowserFromInsideAnEvent) {
     ASSERT_TRUE(OpenAndWaitReady());
     view->onEvent = [&](const WebViewEvent& event) {
         if (event.kind == "message") view->CloseBrowser();
@@ -194,7 +194,7 @@ TEST_F(Lifetime, TheOwnerMayCloseTheBrowserFromInsideAnEvent) {
     EXPECT_EQ(view->Count("message"), 1);
 }
 
-TEST_F(Lifetime, TheOwnerMayOpenTheFirstPageFromOnBrowserReady) {
+TEST_F(WebView2Lifetime, TheOwnerMayOpenTheFirstPageFromOnBrowserReady) {
     view->onEvent = [&](const WebViewEvent& event) {
         if (event.kind == "ready") view->NavigateToHtml("<p>first</p>");
     };

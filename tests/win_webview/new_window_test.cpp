@@ -8,9 +8,9 @@
 namespace cranzel::test {
 namespace {
 
-using NewWindow = WinBrowserTest;
+using WebView2NewWindow = WinBrowserTest;
 
-TEST_F(NewWindow, AWebAddressOpensInTheDefaultBrowserAndTheRequestIsHandled) {
+TEST_F(WebView2NewWindow, AWebAddressOpensInTheDefaultBrowserAndTheRequestIsHandled) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     const fake_webview2::NewWindowResult result = fake->RaiseNewWindowRequested(L"https://example.com/caf\u00e9?q=\u6771");
@@ -22,7 +22,7 @@ TEST_F(NewWindow, AWebAddressOpensInTheDefaultBrowserAndTheRequestIsHandled) {
     EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"NewWindowArgs.get_Uri", "NewWindowArgs.put_Handled(1)"}));
 }
 
-TEST_F(NewWindow, WithoutAConnectionTheRequestIsLeftToWebView2) {
+TEST_F(WebView2NewWindow, WithoutAConnectionTheRequestIsLeftToWebView2) {
     shell.connected = false;
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
@@ -32,14 +32,14 @@ TEST_F(NewWindow, WithoutAConnectionTheRequestIsLeftToWebView2) {
     EXPECT_TRUE(fake->Calls().empty()) << "the address is not even read";
 }
 
-TEST_F(NewWindow, AFailedShellCallLeavesTheRequestToWebView2) {
+TEST_F(WebView2NewWindow, AFailedShellCallLeavesTheRequestToWebView2) {
     shell.shellResult = SE_ERR_NOASSOC;
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_FALSE(fake->RaiseNewWindowRequested(L"http://example.com/").handled);
     EXPECT_EQ(shell.opened.size(), 1u);
 }
 
-TEST_F(NewWindow, WithoutTheSecondArgumentsInterfaceNothingIsAsked) {
+TEST_F(WebView2NewWindow, WithoutTheSecondArgumentsInterfaceNothingIsAsked) {
     fake->Settings().offerNewWindowArgs2 = false;
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_FALSE(fake->RaiseNewWindowRequested(L"https://example.com/").handled);
@@ -56,12 +56,12 @@ TEST_P(OtherSchemes, AreNeverHandedToTheShell) {
     EXPECT_TRUE(shell.opened.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewWindow, OtherSchemes,
+INSTANTIATE_TEST_SUITE_P(WebView2NewWindow, OtherSchemes,
                          ::testing::Values(L"file:///C:/Windows/System32/calc.exe", L"C:\\Windows\\notepad.exe",
                                            L"ms-settings:privacy", L"mailto:a@example.com", L"javascript:alert(1)",
                                            L"httpx://example.com/", L"", L"\\\\server\\share\\run.bat"));
 
-TEST_F(NewWindow, TheSchemeIsComparedWithoutRegardToCase) {
+TEST_F(WebView2NewWindow, TheSchemeIsComparedWithoutRegardToCase) {
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_TRUE(fake->RaiseNewWindowRequested(L"HTTPS://EXAMPLE.COM/").handled);
     EXPECT_TRUE(fake->RaiseNewWindowRequested(L"Http://example.com/").handled);

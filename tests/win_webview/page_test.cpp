@@ -10,7 +10,7 @@
 namespace cranzel::test {
 namespace {
 
-using Page = WinBrowserTest;
+using WebView2Page = WinBrowserTest;
 
 struct FileNavigation {
     const char* name;
@@ -33,7 +33,7 @@ TEST_P(FileNavigations, MapTheFolderAndNavigateToTheFileUnderTheVirtualHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Page, FileNavigations,
+    WebView2Page, FileNavigations,
     ::testing::Values(
         FileNavigation{"FullPath", "C:\\b\\web\\index.html",
                        "WebView3.SetVirtualHostNameToFolderMapping(cranzel.example, C:\\b\\web, 2)",
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "https://cranzel.example/p\xC3\xA1gina \xF0\x9D\x84\x9E.html"}),
     [](const ::testing::TestParamInfo<FileNavigation>& info) { return std::string(info.param.name); });
 
-TEST_F(Page, WithoutTheVirtualHostInterfaceTheFileIsStillNavigatedTo) {
+TEST_F(WebView2Page, WithoutTheVirtualHostInterfaceTheFileIsStillNavigatedTo) {
     fake->Settings().offerWebView3 = false;
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
@@ -60,7 +60,7 @@ TEST_F(Page, WithoutTheVirtualHostInterfaceTheFileIsStillNavigatedTo) {
     EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"WebView.Navigate(https://cranzel.example/index.html)"}));
 }
 
-TEST_F(Page, TheAddressIsCutAt2047Bytes) {
+TEST_F(WebView2Page, TheAddressIsCutAt2047Bytes) {
     fake->Settings().autoNavigate = false;
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
@@ -70,7 +70,7 @@ TEST_F(Page, TheAddressIsCutAt2047Bytes) {
     EXPECT_TRUE(Called("WebView.Navigate(" + address + ")"));
 }
 
-TEST_F(Page, NavigateToHtmlShowsTheDocumentText) {
+TEST_F(WebView2Page, NavigateToHtmlShowsTheDocumentText) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     const std::string html = "<h3>CRANZEL: no se encontr&oacute; \xC3\xB1 \xF0\x9F\x8E\x9B</h3>";
@@ -79,7 +79,7 @@ TEST_F(Page, NavigateToHtmlShowsTheDocumentText) {
     ASSERT_TRUE(PumpUntil([&] { return view->Count("loaded") == 1; }));
 }
 
-TEST_F(Page, ARefusedNavigationIsCancelledAndAFailedOneRaisesNothing) {
+TEST_F(WebView2Page, ARefusedNavigationIsCancelledAndAFailedOneRaisesNothing) {
     ASSERT_TRUE(OpenAndWaitReady());
     view->allowNavigation = [](const std::string& url) { return url.find("evil") == std::string::npos; };
     const fake_webview2::NavigationResult refused = fake->RaiseNavigationStarting(L"https://evil.example/\u00e9");
@@ -97,7 +97,7 @@ TEST_F(Page, ARefusedNavigationIsCancelledAndAFailedOneRaisesNothing) {
     EXPECT_EQ(view->Count("loaded"), 1);
 }
 
-TEST_F(Page, APageMessageReachesTheOwnerAsTheJsonWebView2Made) {
+TEST_F(WebView2Page, APageMessageReachesTheOwnerAsTheJsonWebView2Made) {
     ASSERT_TRUE(OpenAndWaitReady());
     const std::wstring object = L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.8,\"t\":\"Gr\u00fc\u00dfe \U0001D11E\"}";
     EXPECT_TRUE(fake->RaiseWebMessage(object));
@@ -105,7 +105,7 @@ TEST_F(Page, APageMessageReachesTheOwnerAsTheJsonWebView2Made) {
     EXPECT_EQ(view->Texts("message"), (std::vector<std::string>{Narrow(object), "\"plain \xE6\x9D\xB1\""}));
 }
 
-TEST_F(Page, AScriptRunsWithItsTextAndItsResultReachesTheCompletion) {
+TEST_F(WebView2Page, AScriptRunsWithItsTextAndItsResultReachesTheCompletion) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->Settings().scriptResult = std::wstring(L"\"Gr\u00fc\u00dfe \U0001D11E\"");
     fake->ClearCalls();
@@ -118,7 +118,7 @@ TEST_F(Page, AScriptRunsWithItsTextAndItsResultReachesTheCompletion) {
     EXPECT_EQ(*result, "\"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9D\x84\x9E\"");
 }
 
-TEST_F(Page, AScriptWithoutResultTextOrWithoutCompletionCallsNothing) {
+TEST_F(WebView2Page, AScriptWithoutResultTextOrWithoutCompletionCallsNothing) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->Settings().scriptResult.reset();
     bool completed = false;
@@ -129,7 +129,7 @@ TEST_F(Page, AScriptWithoutResultTextOrWithoutCompletionCallsNothing) {
     EXPECT_TRUE(Called("WebView.ExecuteScript(2)"));
 }
 
-TEST_F(Page, AScriptResultArrivingAfterCloseBrowserIsDropped) {
+TEST_F(WebView2Page, AScriptResultArrivingAfterCloseBrowserIsDropped) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->Settings().holdCompletions = true;
     bool completed = false;
@@ -140,7 +140,7 @@ TEST_F(Page, AScriptResultArrivingAfterCloseBrowserIsDropped) {
     EXPECT_FALSE(completed);
 }
 
-TEST_F(Page, TextThatIsNotUtf8CrossesAsEmptyText) {
+TEST_F(WebView2Page, TextThatIsNotUtf8CrossesAsEmptyText) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     view->RunScript("bad \xC3(", {});
