@@ -398,7 +398,8 @@ void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
 
 void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion completion) {
     if (!webView) return;
-    auto handler = MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler, IID_ICoreWebView2ExecuteScriptCompletedHandler>(
+    auto handler = MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler,
+                               IID_ICoreWebView2ExecuteScriptCompletedHandler>(
         [from = attempt, completion = std::move(completion)](HRESULT, LPCWSTR result) -> HRESULT {
             // A result of a browser closed meanwhile is dropped: the owner that asked
             // may be gone.

@@ -47,7 +47,8 @@ bool InternetConnected() {
 
 bool OpenInDefaultBrowser(HWND owner, const std::wstring& uri) {
     if (!IsWebAddress(uri)) return false;
-    if (shellCalls.shellExecute) return shellCalls.shellExecute(owner, L"open", uri.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
+    if (shellCalls.shellExecute)
+        return shellCalls.shellExecute(owner, L"open", uri.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
     const HINSTANCE result = ShellExecuteW(owner, L"open", uri.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
