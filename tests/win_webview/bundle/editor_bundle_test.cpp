@@ -175,5 +175,43 @@ TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
     // TearDown checks that nothing of either side is still referenced.
 }
 
+// The shipped bundle, with the SDK's own loader: there is no WebView2 runtime under
+// Wine, so the editor area stays empty, and opening and closing it must neither crash
+// nor disturb the host.
+TEST(ShippedBundle, WithoutARuntimeTheEditorAreaStaysEmpty) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    HWND parent = CreateWindowExW(0, L"STATIC", L"Cranzel bundle host", WS_OVERLAPPEDWINDOW, 0, 0, 1100, 700, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!parent) GTEST_SKIP() << "no window (an X display is needed under Wine)";
+    {
+        std::string error;
+        std::unique_ptr<host::Vst3Module> module =
+            host::Vst3Module::Load(std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR), error);
+        ASSERT_TRUE(module) << error;
+        auto context = Steinberg::owned(new host::HostApplication("Cranzel Bundle Tests"));
+        std::unique_ptr<host::EffectInstance> instance = host::EffectInstance::Create(*module, context, error);
+        ASSERT_TRUE(instance) << error;
+        for (int round = 0; round < 2; ++round) {
+            auto view = Steinberg::owned(instance->Controller()->createView("editor"));
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (std::chrono::steady_clock::now() < until) {
+                MSG message;
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            const std::filesystem::path shippedLoader =
+                std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR) / "Contents" / "x86_64-win" / "WebView2Loader.dll";
+            EXPECT_NE(GetModuleHandleW(shippedLoader.c_str()), nullptr) << "the shipped loader was not loaded";
+            HWND child = GetWindow(parent, GW_CHILD);
+            EXPECT_EQ(child, nullptr) << "no browser window without a runtime";
+            EXPECT_EQ(view->removed(), Steinberg::kResultOk);
+        }
+    }
+    DestroyWindow(parent);
+    CoUninitialize();
+}
+
 }  // namespace
 }  // namespace cranzel::test
