@@ -6,7 +6,10 @@
 // constructs the plug-in), about every interval. Every running timer of the process
 // is in one registry, in order of creation, guarded by one critical section (which
 // the owning thread may enter again). A tick enters it, finds the first timer with
-// the tick's identifier and runs that timer's callback inside it: a timer being
+// the tick's identifier that the ticking thread started, and runs that timer's
+// callback inside it. (The system keeps window-less timer identifiers apart per
+// thread only, so two threads' timers may share one; matching the identifier alone
+// would run one instance's callback on another instance's thread.) A timer being
 // started or cancelled on another thread waits for a running tick to end, a callback
 // may cancel timers, its own included, and a tick that arrives after the cancel finds
 // nothing.
@@ -71,6 +74,7 @@ public:
         Registry& registry = TheRegistry();
         RegistryLock lock(registry);
         identifier_ = identifier;
+        thread_ = GetCurrentThreadId();
         registry.timers.push_back(this);
     }
 
@@ -88,10 +92,14 @@ public:
 
     // [registry lock held]
     void Tick() { callback_(*this); }
-    UINT_PTR Identifier() const noexcept { return identifier_; }
+    // [registry lock held] Whether a tick of `identifier` on `thread` is this timer's.
+    bool Owns(UINT_PTR identifier, DWORD thread) const noexcept {
+        return identifier_ != 0 && identifier_ == identifier && thread_ == thread;
+    }
 
 private:
     UINT_PTR identifier_ = 0;  // the system's identifier; 0 while not running; guarded by the registry lock
+    DWORD thread_ = 0;         // the thread that started it, whose message loop ticks it
     TimerCallback callback_;
     int32_t intervalMs_;
 };
@@ -99,8 +107,9 @@ private:
 void CALLBACK TimerProc(HWND, UINT, UINT_PTR identifier, DWORD) {
     Registry& registry = TheRegistry();
     RegistryLock lock(registry);
+    const DWORD thread = GetCurrentThreadId();
     const auto it = std::find_if(registry.timers.begin(), registry.timers.end(),
-                                 [&](const Timer_impl* t) { return t->Identifier() == identifier; });
+                                 [&](const Timer_impl* t) { return t->Owns(identifier, thread); });
     if (it != registry.timers.end()) (*it)->Tick();
 }
 
