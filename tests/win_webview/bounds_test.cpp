@@ -28,7 +28,7 @@ TEST_P(ScaledBounds, AreStoredAndAppliedWithTheZoomFactor) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
     view->SetBrowserBounds(c.x, c.y, c.width, c.height, c.scale);
-    EXPECT_EQ(view->Browser().WebView2Bounds(), c.expected);
+    EXPECT_EQ(view->Browser().Bounds(), c.expected);
     EXPECT_EQ(fake->Calls(), (std::vector<std::string>{c.applied}));
 }
 
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WebView2Bounds, BoundsStoredBeforeTheBrowserExistsAreAppliedWhenItIsConfigured) {
     view->Browser().SetDpiSource([] { return 144.0f; });
     view->SetBrowserBounds(0, 0, 1024, 627, 1);
-    EXPECT_EQ(view->Browser().WebView2Bounds(), (BrowserBounds{0, 0, 1537, 942}));
+    EXPECT_EQ(view->Browser().Bounds(), (BrowserBounds{0, 0, 1537, 942}));
     ASSERT_TRUE(OpenAndWaitReady());
     EXPECT_TRUE(Called("Controller.put_Bounds(0,0,1537,942)"));
 }
@@ -58,7 +58,7 @@ TEST_F(WebView2Bounds, TheWindowsDpiComesFromTheSystem) {
     const float s = static_cast<float>(dpi) / 96.0f;
     const BrowserBounds expected{0, 0, static_cast<int32_t>(std::ceil(s * 1024.0f)) + 1,
                                  static_cast<int32_t>(std::ceil(s * 627.0f)) + 1};
-    EXPECT_EQ(view->Browser().WebView2Bounds(), expected);
+    EXPECT_EQ(view->Browser().Bounds(), expected);
 }
 
 }  // namespace
