@@ -2,13 +2,14 @@
 # Runs every test: installs what is missing, builds, starts a virtual X display
 # for the windowed tests, runs the whole suite (C++ suites, page tests in headless
 # Chromium, end-to-end tests), then the C++ suites again under ASan+UBSan and
-# under TSan, each in a build tree of its own.
-#   scripts/test.sh [release|asan|tsan ...]   (default: all three)
+# under TSan, and last the Windows build's suites under Wine, each flavour in a
+# build tree of its own.
+#   scripts/test.sh [release|asan|tsan|windows ...]   (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavours=("$@")
-((${#flavours[@]})) || flavours=(release asan tsan)
+((${#flavours[@]})) || flavours=(release asan tsan windows)
 
 scripts/bootstrap.sh
 
@@ -38,8 +39,11 @@ for flavour in "${flavours[@]}"; do
   # Page tests exercise the browser, not our native code: once is enough.
   exclude=()
   [[ "$flavour" == release ]] || exclude=(-LE page)
+  [[ "$flavour" != windows ]] || build/windows/wine-run --serve
   if ! ctest --test-dir "build/$flavour" --output-on-failure --parallel "$(nproc)" --timeout 600 "${exclude[@]}"; then
     status=1
   fi
+  # Wine's helper processes outlive the tests; none may stay on the display.
+  [[ "$flavour" != windows ]] || build/windows/wine-run --stop || true
 done
 exit $status

@@ -23,7 +23,8 @@ namespace {
 // x rounded to the nearest whole number, halves away from zero, exactly: |x| + 0.5 is
 // exact in the wider type (a float below 2^23 needs at most 25 bits, a double below
 // 2^52 at most 54, and long double has 64 here), so its floor is the exact result.
-// Larger magnitudes, infinities and NaN are already whole (or stay NaN).
+// Larger magnitudes and infinities are already whole. (A NaN stays a NaN; which of
+// them is the C library's business, so only that is checked.)
 template <typename T, typename Wide>
 T ExactRoundHalfAway(T x, T inlineLimit) {
     if (!(std::fabs(x) < inlineLimit)) return x;
@@ -35,7 +36,7 @@ T ExactRoundHalfAway(T x, T inlineLimit) {
     static_assert(std::numeric_limits<double>::digits >= 25);
     const float fast = exact::RoundHalfAway(x);
     const float exact = ExactRoundHalfAway<float, double>(x, 0x1p23f);
-    if (SameBits(fast, exact)) return ::testing::AssertionSuccess();
+    if (SameBits(fast, exact) || (std::isnan(x) && std::isnan(fast))) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "roundf(" << Hex(x) << "): " << Hex(fast) << " vs " << Hex(exact);
 }
 
@@ -43,7 +44,7 @@ T ExactRoundHalfAway(T x, T inlineLimit) {
     static_assert(std::numeric_limits<long double>::digits >= 54, "the exact reference needs a wider long double");
     const double fast = exact::RoundHalfAway(x);
     const double exact = ExactRoundHalfAway<double, long double>(x, 0x1p52);
-    if (SameBits(fast, exact)) return ::testing::AssertionSuccess();
+    if (SameBits(fast, exact) || (std::isnan(x) && std::isnan(fast))) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "round(" << Hex(x) << "): " << Hex(fast) << " vs " << Hex(exact);
 }
 
