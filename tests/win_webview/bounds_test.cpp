@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "platform/win_web_view_system.h"
@@ -19,6 +21,9 @@ struct BoundsCase {
     BrowserBounds expected;
     const char* applied;
 };
+
+// Names the case in test listings (instead of its bytes).
+void PrintTo(const BoundsCase& c, std::ostream* out) { *out << "dpi" << c.dpi << "_zoom" << c.scale; }
 
 class ScaledBounds : public WinBrowserTest, public ::testing::WithParamInterface<BoundsCase> {};
 

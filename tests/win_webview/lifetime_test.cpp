@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "win_browser_fixture.h"
 
 namespace cranzel::test {
@@ -77,6 +79,9 @@ struct FailedStart {
     Switches switches;
     const char* lastCall;  // the last call the host makes
 };
+
+// Names the case in test listings (instead of its bytes).
+void PrintTo(const FailedStart& c, std::ostream* out) { *out << c.name; }
 
 class FailedStarts : public WinBrowserTest, public ::testing::WithParamInterface<FailedStart> {};
 

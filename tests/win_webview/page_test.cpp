@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 #include "win_browser_fixture.h"
@@ -18,6 +20,9 @@ struct FileNavigation {
     std::string mapping;  // the SetVirtualHostNameToFolderMapping call
     std::string address;
 };
+
+// Names the case in test listings (instead of its bytes).
+void PrintTo(const FileNavigation& c, std::ostream* out) { *out << c.name; }
 
 class FileNavigations : public WinBrowserTest, public ::testing::WithParamInterface<FileNavigation> {};
 
