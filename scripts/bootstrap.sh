@@ -18,6 +18,9 @@ packages=(
   xvfb xauth x11-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
+  # the LV2 build and its tests: headers and schemas, lilv and its lv2apply, the
+  # Turtle validator, jalv for the UI and a JACK server for jalv to run on
+  lv2-dev liblilv-dev lilv-utils sordi serdi jalv jackd2
   # the Windows build: mingw-w64 (POSIX threads) and Wine to run its programs and tests
   g++-mingw-w64-x86-64-posix wine64
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release flavour and installs Cranzel.vst3 where Linux hosts look for the
-# user's plug-ins (~/.vst3), replacing an earlier copy.
+# Builds the release flavour and installs both bundles where Linux hosts look for the
+# user's plug-ins: Cranzel.vst3 into ~/.vst3 and Cranzel.lv2 into ~/.lv2, each
+# replacing an earlier copy.
 #   scripts/install-bundle.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,14 +14,27 @@ if [[ ! -f "$bundle/Contents/x86_64-linux/Cranzel.so" ]]; then
   exit 1
 fi
 
-target_dir="$HOME/.vst3"
-mkdir -p "$target_dir"
-# Copy beside the old bundle first, so a host scanning meanwhile never sees half a bundle.
-staging=$(mktemp -d "$target_dir/.Cranzel.vst3.XXXXXX")
-chmod 755 "$staging"
-trap 'rm -rf "$staging"' EXIT
-cp -R "$bundle/." "$staging/"
-rm -rf "$target_dir/Cranzel.vst3"
-mv "$staging" "$target_dir/Cranzel.vst3"
-trap - EXIT
-echo "Installed $target_dir/Cranzel.vst3"
+# Copies bundle $1 into folder $2 under the same name. The copy is made beside the old
+# bundle first, so a host scanning meanwhile never sees half a bundle.
+install_bundle() {
+  local bundle=$1 target_dir=$2 name
+  name=$(basename "$bundle")
+  mkdir -p "$target_dir"
+  staging=$(mktemp -d "$target_dir/.$name.XXXXXX")
+  chmod 755 "$staging"
+  trap 'rm -rf "$staging"' EXIT
+  cp -R "$bundle/." "$staging/"
+  rm -rf "${target_dir:?}/$name"
+  mv "$staging" "$target_dir/$name"
+  trap - EXIT
+  echo "Installed $target_dir/$name"
+}
+
+install_bundle "$bundle" "$HOME/.vst3"
+
+lv2_bundle=build/release/Cranzel.lv2
+if [[ ! -f "$lv2_bundle/Cranzel.so" || ! -f "$lv2_bundle/manifest.ttl" ]]; then
+  echo "install-bundle.sh: $lv2_bundle was not built" >&2
+  exit 1
+fi
+install_bundle "$lv2_bundle" "$HOME/.lv2"

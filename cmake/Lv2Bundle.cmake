@@ -1,0 +1,88 @@
+# LV2 bundles: a module target plus the folder LV2 hosts load (Linux only).
+#
+#   <Name>.lv2/
+#     manifest.ttl        the plug-in and its UI, and where each is described
+#     cranzel.ttl         ports, ranges, defaults, units and the UI, generated from the
+#                         plug-in's own tables by cranzel-lv2-description
+#     <Name>.so           the module: the plug-in and UI descriptors, nothing else exported
+#     cranzel-webview     the web view helper, when that program is part of the build
+#     web/                the editor page, when the project has one
+#
+# cranzel_add_lv2_bundle(<Name> [OUTPUT_DIRECTORY <dir>] [WEB_DIR <dir>])
+#
+# Target <Name>_lv2 builds the whole bundle; <Name>_lv2_module is the module itself.
+
+function(cranzel_add_lv2_bundle name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "" ${ARGN})
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  endif()
+  if(NOT ARG_WEB_DIR)
+    set(ARG_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
+  endif()
+
+  set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/lv2/entry")
+  cmake_path(NORMAL_PATH entry_dir)
+  set(bundle "${ARG_OUTPUT_DIRECTORY}/${name}.lv2")
+  set(version_script "${entry_dir}/exports.map")
+
+  # The module, linked as the VST 3 module is: only the descriptors exported, calls
+  # bound to the module's own code, no undefined symbol left for the host to miss.
+  file(GLOB entry_sources CONFIGURE_DEPENDS "${entry_dir}/*.cpp")
+  add_library(${name}_lv2_module MODULE ${entry_sources})
+  cranzel_target_warnings(${name}_lv2_module)
+  target_link_libraries(${name}_lv2_module PRIVATE cranzel_lv2)
+  target_link_options(${name}_lv2_module PRIVATE
+    "-Wl,--version-script=${version_script}" -Wl,--no-undefined -Wl,-Bsymbolic)
+  set_target_properties(${name}_lv2_module PROPERTIES
+    OUTPUT_NAME "${name}"
+    PREFIX ""
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${bundle}$<0:>"
+    LINK_DEPENDS "${version_script}")
+
+  # The Turtle, written again whenever the generator (and so the plug-in's tables) changes.
+  set(turtle "${bundle}/manifest.ttl" "${bundle}/cranzel.ttl")
+  add_custom_command(
+    OUTPUT ${turtle}
+    COMMAND cranzel-lv2-description "${bundle}"
+    DEPENDS cranzel-lv2-description
+    COMMENT "Describing ${name}.lv2 in Turtle"
+    VERBATIM)
+  set(bundle_outputs ${turtle})
+
+  if(IS_DIRECTORY "${ARG_WEB_DIR}")
+    file(GLOB_RECURSE web_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${ARG_WEB_DIR}/*")
+    set(web_stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_lv2_web.stamp")
+    add_custom_command(
+      OUTPUT "${web_stamp}"
+      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${bundle}/web"
+      COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ARG_WEB_DIR}" "${bundle}/web"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${web_stamp}"
+      DEPENDS ${web_files} "${ARG_WEB_DIR}"
+      COMMENT "Copying the editor page into ${name}.lv2"
+      VERBATIM)
+    list(APPEND bundle_outputs "${web_stamp}")
+  endif()
+
+  add_custom_target(${name}_lv2 ALL DEPENDS ${bundle_outputs})
+  add_dependencies(${name}_lv2 ${name}_lv2_module)
+  set_target_properties(${name}_lv2 PROPERTIES CRANZEL_BUNDLE_DIR "${bundle}")
+
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _cranzel_lv2_bundle_add_webview_helper [[${name}]])")
+endfunction()
+
+function(_cranzel_lv2_bundle_add_webview_helper name)
+  if(NOT TARGET cranzel-webview)
+    return()
+  endif()
+  get_target_property(bundle ${name}_lv2 CRANZEL_BUNDLE_DIR)
+  add_custom_target(${name}_lv2_webview_helper
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${bundle}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:cranzel-webview>" "${bundle}/"
+    DEPENDS cranzel-webview
+    COMMENT "Placing the web view helper next to ${name}.so in ${name}.lv2"
+    VERBATIM)
+  add_dependencies(${name}_lv2 ${name}_lv2_webview_helper)
+endfunction()

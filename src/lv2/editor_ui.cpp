@@ -1,0 +1,89 @@
+#include "lv2/editor_ui.h"
+
+#include <cmath>
+
+#include "lv2/idle_run_loop.h"
+#include "platform/linux_display_dpi.h"
+
+namespace cranzel {
+namespace {
+
+// The editor's logical size in the display's pixels: the scale the browser inside
+// applies to its bounds (the display's DPI over 96), so the page fits the widget.
+int DisplayPixels(int logical) {
+    const float dpi = platform::DisplayDpi();
+    const float scale = dpi > 0.0f && std::isfinite(dpi) ? dpi / platform::kReferenceDpi : 1.0f;
+    return static_cast<int>(std::ceil(scale * static_cast<float>(logical)));
+}
+
+}  // namespace
+
+std::unique_ptr<Lv2EditorUi> Lv2EditorUi::Open(IPlugLV2& plug, X11ChildWindow::WindowId parent, HostSide host) {
+    if (!plug.HasEditor() || !host.write) return nullptr;
+    const int width = DisplayPixels(plug.EditorWidth());
+    const int height = DisplayPixels(plug.EditorHeight());
+    std::unique_ptr<X11ChildWindow> window = X11ChildWindow::Create(parent, width, height);
+    if (!window) return nullptr;
+    std::unique_ptr<Lv2EditorUi> ui(new Lv2EditorUi(plug, std::move(window), host));
+    if (host.resize && host.resize->ui_resize) host.resize->ui_resize(host.resize->handle, width, height);
+    // The editor's channel and timers run in the module's loop from here on.
+    Lv2UiRunLoop();
+    plug.SetUiLink(ui.get());
+    plug.OpenEditorWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(ui->Widget())));
+    return ui;
+}
+
+Lv2EditorUi::Lv2EditorUi(IPlugLV2& plug, std::unique_ptr<X11ChildWindow> window, HostSide host)
+    : plug_(plug),
+      window_(std::move(window)),
+      host_(host),
+      written_(static_cast<std::size_t>(plug.NParams()), 0.0f),
+      hasWritten_(static_cast<std::size_t>(plug.NParams()), false) {}
+
+Lv2EditorUi::~Lv2EditorUi() {
+    plug_.CloseEditorWindow();
+    plug_.SetUiLink(nullptr);
+}
+
+void Lv2EditorUi::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
+    // Control ports only: format 0 carries one float.
+    if (format != 0 || bufferSize != sizeof(float) || !buffer) return;
+    const float value = *static_cast<const float*>(buffer);
+    const int paramIdx = static_cast<int>(port) - plug_.PortLayout().firstParamPort;
+    if (paramIdx >= 0 && paramIdx < plug_.PortLayout().paramCount) {
+        const auto slot = static_cast<std::size_t>(paramIdx);
+        // The host's echo of the page's own write changes nothing.
+        if (hasWritten_[slot] && written_[slot] == value) return;
+        hasWritten_[slot] = false;
+    }
+    plug_.HostChangedPort(static_cast<int>(port), value);
+}
+
+void Lv2EditorUi::Idle() {
+    window_->DrainEvents();
+    Lv2UiRunLoop().Dispatch();
+}
+
+void Lv2EditorUi::TouchPort(int port, bool grabbed) {
+    if (host_.touch && host_.touch->touch) host_.touch->touch(host_.touch->handle, static_cast<uint32_t>(port), grabbed);
+}
+
+void Lv2EditorUi::WritePort(int port, float value) {
+    const int paramIdx = port - plug_.PortLayout().firstParamPort;
+    if (paramIdx >= 0 && paramIdx < plug_.PortLayout().paramCount) {
+        written_[static_cast<std::size_t>(paramIdx)] = value;
+        hasWritten_[static_cast<std::size_t>(paramIdx)] = true;
+    }
+    host_.write(host_.controller, static_cast<uint32_t>(port), sizeof(float), 0, &value);
+}
+
+bool Lv2EditorUi::ResizeEditor(int logicalWidth, int logicalHeight) {
+    const int width = DisplayPixels(logicalWidth);
+    const int height = DisplayPixels(logicalHeight);
+    window_->Resize(width, height);
+    if (!host_.resize || !host_.resize->ui_resize) return false;
+    host_.resize->ui_resize(host_.resize->handle, width, height);
+    return true;
+}
+
+}  // namespace cranzel

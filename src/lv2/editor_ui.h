@@ -1,0 +1,71 @@
+#pragma once
+// Lv2EditorUi: the plug-in's editor as an LV2 X11 UI.
+//
+//   1. The host instantiates the UI with its parent window, the plug-in's handle
+//      (instance access), and optionally ui:resize and ui:touch. The UI makes a
+//      child window of the editor's size inside the parent (in the display's pixels,
+//      at the scale of its DPI, as the browser inside scales), asks the host to fit
+//      it, and opens the editor there: the same web page in the same helper
+//      process as under VST 3, so the host process never loads a browser toolkit.
+//   2. A knob turned on the page: the editor's gestures become ui:touch and its
+//      values port writes to the host, which hands them to the plug-in's run.
+//   3. Automation or a host edit: port_event tells the UI, and the page follows.
+//   4. The scope and meter: the page's requests reach the plug-in object directly
+//      (instance access), which answers from the DSP's ring and peak.
+//   5. The host calls idle on its UI thread: the editor's channel to the helper and
+//      its timers are served there.
+//   6. cleanup closes the editor and the window.
+//
+// Every call comes on the host's UI thread.
+
+#include <memory>
+#include <vector>
+
+#include <lv2/ui/ui.h>
+
+#include "lv2/plug_lv2.h"
+#include "lv2/x11_child_window.h"
+
+namespace cranzel {
+
+class Lv2EditorUi final : public Lv2UiLink {
+public:
+    // What the host offered at instantiation; `resize` and `touch` may be null.
+    struct HostSide {
+        LV2UI_Write_Function write = nullptr;
+        LV2UI_Controller controller = nullptr;
+        const LV2UI_Resize* resize = nullptr;
+        const LV2UI_Touch* touch = nullptr;
+    };
+
+    // [ui] Null when no window could be made inside `parent`.
+    static std::unique_ptr<Lv2EditorUi> Open(IPlugLV2& plug, X11ChildWindow::WindowId parent, HostSide host);
+    ~Lv2EditorUi() override;
+    Lv2EditorUi(const Lv2EditorUi&) = delete;
+    Lv2EditorUi& operator=(const Lv2EditorUi&) = delete;
+
+    // [ui] The widget the host embeds: the child window.
+    X11ChildWindow::WindowId Widget() const noexcept { return window_->Id(); }
+    // [ui] A port's value changed on the host's side.
+    void PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer);
+    // [ui] The host lends its UI thread: serve the editor's channel and timers.
+    void Idle();
+
+    // Lv2UiLink [ui]
+    void TouchPort(int port, bool grabbed) override;
+    void WritePort(int port, float value) override;
+    bool ResizeEditor(int width, int height) override;
+
+private:
+    Lv2EditorUi(IPlugLV2& plug, std::unique_ptr<X11ChildWindow> window, HostSide host);
+
+    IPlugLV2& plug_;
+    std::unique_ptr<X11ChildWindow> window_;
+    HostSide host_;
+    // The value each parameter port was last written with from the page, so the
+    // host's echo of it is not sent back to the page in the middle of a drag.
+    std::vector<float> written_;
+    std::vector<bool> hasWritten_;
+};
+
+}  // namespace cranzel

@@ -1,0 +1,86 @@
+// The module's UI side toward LV2 hosts: the descriptor of the one X11 UI and the
+// calls hosts make on it. The UI needs the plug-in instance (instance access) and a
+// parent window; without either it is refused and the plug-in runs without it.
+
+#include <exception>
+#include <string_view>
+
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
+#include "lv2/editor_ui.h"
+#include "lv2/lv2_features.h"
+#include "lv2/lv2_identity.h"
+#include "lv2/lv2_instance.h"
+
+namespace cranzel::lv2_entry {
+namespace {
+
+Lv2EditorUi& Ui(LV2UI_Handle handle) noexcept { return *static_cast<Lv2EditorUi*>(handle); }
+
+// [ui]
+LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
+                         LV2UI_Write_Function writeFunction, LV2UI_Controller controller, LV2UI_Widget* widget,
+                         const LV2_Feature* const* features) noexcept {
+    if (!pluginUri || std::string_view(pluginUri) != lv2_identity::kPluginUri || !widget) return nullptr;
+    // The instance's handle: the feature's data is the LV2_Handle the plug-in returned.
+    IPlugLV2* plug = PluginOfHandle(const_cast<void*>(Lv2FeatureData(features, LV2_INSTANCE_ACCESS_URI)));
+    const auto parent = reinterpret_cast<uintptr_t>(Lv2FeatureData(features, LV2_UI__parent));
+    if (!plug || parent == 0) return nullptr;
+    Lv2EditorUi::HostSide host;
+    host.write = writeFunction;
+    host.controller = controller;
+    host.resize = static_cast<const LV2UI_Resize*>(Lv2FeatureData(features, LV2_UI__resize));
+    host.touch = static_cast<const LV2UI_Touch*>(Lv2FeatureData(features, LV2_UI__touch));
+    try {
+        std::unique_ptr<Lv2EditorUi> ui = Lv2EditorUi::Open(*plug, static_cast<X11ChildWindow::WindowId>(parent), host);
+        if (!ui) return nullptr;
+        *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(ui->Widget()));
+        return ui.release();  // the host's until cleanup
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// [ui]
+void Cleanup(LV2UI_Handle handle) noexcept {
+    try {
+        std::unique_ptr<Lv2EditorUi> gone(static_cast<Lv2EditorUi*>(handle));
+    } catch (const std::exception&) {
+    }
+}
+
+// [ui]
+void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format,
+               const void* buffer) noexcept {
+    try {
+        Ui(handle).PortEvent(port, bufferSize, format, buffer);
+    } catch (const std::exception&) {
+    }
+}
+
+// [ui] 0: keep calling.
+int Idle(LV2UI_Handle handle) noexcept {
+    try {
+        Ui(handle).Idle();
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
+
+const LV2UI_Idle_Interface kIdleInterface = {Idle};
+
+// [any thread]
+const void* ExtensionData(const char* uri) noexcept {
+    if (uri && std::string_view(uri) == LV2_UI__idleInterface) return &kIdleInterface;
+    return nullptr;
+}
+
+const LV2UI_Descriptor kUiDescriptor = {lv2_identity::kUiUri, Instantiate, Cleanup, PortEvent, ExtensionData};
+
+}  // namespace
+}  // namespace cranzel::lv2_entry
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+    return index == 0 ? &cranzel::lv2_entry::kUiDescriptor : nullptr;
+}

@@ -1,0 +1,175 @@
+// The bundle's Turtle, as hosts read it: valid against the LV2 schemas, and saying
+// what the plug-in's own tables say (ports, ranges, defaults, units, version, UI).
+
+#include <gtest/gtest.h>
+
+#include <lilv/lilv.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "effect/cranzel_definition.h"
+#include "lilv_host.h"
+
+namespace cranzel::test {
+namespace {
+
+constexpr const char* kLv2 = "http://lv2plug.in/ns/lv2core#";
+constexpr const char* kUnits = "http://lv2plug.in/ns/extensions/units#";
+constexpr const char* kUi = "http://lv2plug.in/ns/extensions/ui#";
+
+// The specifications lv2-dev installs, and the RDF, OWL, DOAP and FOAF schemas it
+// ships with them: what the description is checked against.
+constexpr const char* kSchemaBundles[] = {
+    "atom",   "buf-size", "core",       "data-access", "dynmanifest", "event", "instance-access", "log",
+    "midi",   "morph",    "options",    "parameters",  "patch",       "port-groups", "port-props", "presets",
+    "resize-port", "schemas", "state", "time",  "ui",          "units",       "uri-map", "urid",   "worker"};
+
+std::vector<std::string> TurtleFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".ttl") files.push_back(entry.path().string());
+    return files;
+}
+
+std::string Text(const LilvNode* node) { return node ? lilv_node_as_string(node) : ""; }
+
+TEST(Lv2Description, ValidatesAgainstTheLv2Schemas) {
+    std::vector<std::string> arguments{CRANZEL_SORD_VALIDATE};
+    for (const char* bundle : kSchemaBundles) {
+        const auto folder = std::filesystem::path(CRANZEL_LV2_SCHEMA_DIR) / (std::string(bundle) + ".lv2");
+        ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+        for (auto& file : TurtleFiles(folder)) arguments.push_back(file);
+    }
+    const auto ours = TurtleFiles(Lv2BundlePath());
+    ASSERT_EQ(ours.size(), 2u) << "manifest.ttl and the plug-in's description";
+    arguments.insert(arguments.end(), ours.begin(), ours.end());
+    const ChildResult result = RunChild(arguments, CRANZEL_LV2_TEST_DIR);
+    EXPECT_TRUE(result.exited && result.exitCode == 0) << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find("Found 0 errors"), std::string::npos) << result.out << result.err;
+}
+
+class Lv2DescriptionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host_.Plugin()) << "no plug-in " << kCranzelLv2Uri << " on " << TestLv2Path(); }
+    const LilvPlugin* Plugin() const { return host_.Plugin(); }
+    const LilvNode* Uri(const std::string& uri) { return host_.Uri(uri); }
+    const LilvPort* Port(const char* symbol) {
+        LilvNode* node = lilv_new_string(host_.World(), symbol);
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(Plugin(), node);
+        lilv_node_free(node);
+        return port;
+    }
+    LilvHost host_;
+};
+
+TEST_F(Lv2DescriptionTest, IdentityComesFromTheConfiguration) {
+    const PluginConfig config = MakeCranzelConfig();
+    LilvNode* name = lilv_plugin_get_name(Plugin());
+    EXPECT_EQ(Text(name), config.effectName);
+    lilv_node_free(name);
+    LilvNode* author = lilv_plugin_get_author_name(Plugin());
+    EXPECT_EQ(Text(author), config.vendorName);
+    lilv_node_free(author);
+    auto number = [&](const char* property) {
+        LilvNodes* values = lilv_plugin_get_value(Plugin(), Uri(std::string(kLv2) + property));
+        const int value = values ? lilv_node_as_int(lilv_nodes_get_first(values)) : -1;
+        lilv_nodes_free(values);
+        return value;
+    };
+    EXPECT_EQ(number("minorVersion"), (config.versionCode >> 8) & 0xFF);
+    EXPECT_EQ(number("microVersion"), config.versionCode & 0xFF);
+    EXPECT_EQ(Text(lilv_plugin_class_get_uri(lilv_plugin_get_class(Plugin()))), std::string(kLv2) + "DistortionPlugin");
+}
+
+TEST_F(Lv2DescriptionTest, PortsFollowTheChannelsAndParameters) {
+    // Stereo in and out ("2-2"), five parameters, the enabled port, no latency port.
+    ASSERT_EQ(lilv_plugin_get_num_ports(Plugin()), 4u + kNumParams + 1u);
+    const LilvNode* audio = Uri(LILV_URI_AUDIO_PORT);
+    const LilvNode* input = Uri(LILV_URI_INPUT_PORT);
+    const LilvNode* output = Uri(LILV_URI_OUTPUT_PORT);
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(Plugin(), audio, input, nullptr), 2u);
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(Plugin(), audio, output, nullptr), 2u);
+    EXPECT_FALSE(lilv_plugin_has_latency(Plugin()));
+    // The plug-in needs nothing of the host: hosts that refuse every feature run it.
+    LilvNodes* required = lilv_plugin_get_required_features(Plugin());
+    EXPECT_EQ(lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+}
+
+// Each parameter port: the table's range and default, "%" rendered with the
+// parameter's display precision, and no scale points (no parameter has fixed texts).
+TEST_F(Lv2DescriptionTest, ParameterPortsMatchTheParameterTable) {
+    const char* symbols[kNumParams] = {"resolution", "downsample", "gate_rate", "mix", "volume"};
+    const char* renders[kNumParams] = {"%.2f%%", "%.2f%%", "%.2f%%", "%.2f%%", "%.1f%%"};
+    for (int i = 0; i < kNumParams; ++i) {
+        SCOPED_TRACE(symbols[i]);
+        const CranzelParamDefinition& row = kCranzelParams[static_cast<std::size_t>(i)];
+        const LilvPort* port = Port(symbols[i]);
+        ASSERT_TRUE(port);
+        EXPECT_EQ(lilv_port_get_index(Plugin(), port), 4u + static_cast<unsigned>(i));
+        LilvNode* name = lilv_port_get_name(Plugin(), port);
+        EXPECT_EQ(Text(name), row.name);
+        lilv_node_free(name);
+        LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+        lilv_port_get_range(Plugin(), port, &def, &min, &max);
+        EXPECT_EQ(lilv_node_as_float(def), static_cast<float>(row.defaultValue));
+        EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(row.minValue));
+        EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(row.maxValue));
+        lilv_node_free(def), lilv_node_free(min), lilv_node_free(max);
+        LilvScalePoints* points = lilv_port_get_scale_points(Plugin(), port);
+        EXPECT_EQ(points ? lilv_scale_points_size(points) : 0u, 0u);
+        lilv_scale_points_free(points);
+
+        LilvNodes* units = lilv_port_get_value(Plugin(), port, Uri(std::string(kUnits) + "unit"));
+        ASSERT_EQ(units ? lilv_nodes_size(units) : 0u, 1u);
+        const LilvNode* unit = lilv_nodes_get_first(units);
+        auto unitValue = [&](const char* property) {
+            LilvNode* value = lilv_world_get(host_.World(), unit, Uri(std::string(kUnits) + property), nullptr);
+            std::string text = Text(value);
+            lilv_node_free(value);
+            return text;
+        };
+        EXPECT_EQ(unitValue("symbol"), kCranzelParamLabel);
+        EXPECT_EQ(unitValue("render"), renders[i]);
+        lilv_nodes_free(units);
+    }
+}
+
+TEST_F(Lv2DescriptionTest, EnabledPortIsTheToggledBypassSwitch) {
+    const LilvPort* port = Port("enabled");
+    ASSERT_TRUE(port);
+    LilvNode* designation = lilv_port_get(Plugin(), port, Uri(std::string(kLv2) + "designation"));
+    EXPECT_EQ(Text(designation), std::string(kLv2) + "enabled");
+    lilv_node_free(designation);
+    EXPECT_TRUE(lilv_port_has_property(Plugin(), port, Uri(std::string(kLv2) + "toggled")));
+    LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+    lilv_port_get_range(Plugin(), port, &def, &min, &max);
+    EXPECT_EQ(lilv_node_as_float(def), 1.0f);
+    EXPECT_EQ(lilv_node_as_float(min), 0.0f);
+    EXPECT_EQ(lilv_node_as_float(max), 1.0f);
+    lilv_node_free(def), lilv_node_free(min), lilv_node_free(max);
+}
+
+// The editor: an X11 UI that needs its parent window, idle calls and the instance.
+TEST_F(Lv2DescriptionTest, UiIsAnX11UiOnInstanceAccess) {
+    LilvUIs* uis = lilv_plugin_get_uis(Plugin());
+    ASSERT_EQ(lilv_uis_size(uis), 1u);
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    EXPECT_TRUE(lilv_ui_is_a(ui, Uri(std::string(kUi) + "X11UI")));
+    LilvNodes* required = lilv_world_find_nodes(host_.World(), lilv_ui_get_uri(ui),
+                                                Uri(std::string(kLv2) + "requiredFeature"), nullptr);
+    std::vector<std::string> features;
+    LILV_FOREACH(nodes, i, required) features.push_back(Text(lilv_nodes_get(required, i)));
+    lilv_nodes_free(required);
+    for (const std::string& expected : {std::string("http://lv2plug.in/ns/ext/instance-access"),
+                                       std::string(kUi) + "parent", std::string(kUi) + "idleInterface"})
+        EXPECT_NE(std::find(features.begin(), features.end(), expected), features.end()) << expected;
+    lilv_uis_free(uis);
+}
+
+}  // namespace
+}  // namespace cranzel::test

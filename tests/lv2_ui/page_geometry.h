@@ -1,0 +1,61 @@
+#pragma once
+// Where the editor page draws what the LV2 UI tests look at, at its default size of
+// 1024 × 627, and how they find the browser's window.
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "screen_image.h"
+
+namespace cranzel::test {
+
+inline constexpr uint32_t kAccent = 0xffb23e;  // the lit segments of a control's ring
+inline bool Lit(uint32_t pixel) { return NearColour(pixel, kAccent, 24); }
+
+// The five control columns and the rows of their rings.
+inline PixelRect RingBand(int column) {
+    constexpr int kMargin = 22, kGap = 12, kColumns = 5, kRingTop = 360, kRingBottom = 535;
+    const double width = (1024.0 - 2 * kMargin - (kColumns - 1) * kGap) / kColumns;
+    const int left = static_cast<int>(kMargin + column * (width + kGap));
+    return {left, kRingTop, static_cast<int>(width), kRingBottom - kRingTop};
+}
+
+// The scope's drawing area.
+inline constexpr PixelRect kScope{30, 120, 880, 200};
+
+// Lit pixels within `radius` of a knob's centre: its ring, not the focus outline drawn
+// around it once it is dragged.
+inline int LitWithin(const ScreenImage& image, int cx, int cy, int radius) {
+    int count = 0;
+    for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, image.Height() - 1); ++y)
+        for (int x = std::max(cx - radius, 0); x <= std::min(cx + radius, image.Width() - 1); ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && Lit(image.At(x, y))) ++count;
+    return count;
+}
+
+// The deepest window named `name` below `window` (at least two levels down, so never
+// a host's own top-level window of that name), or 0; `bestDepth` receives its depth.
+inline Window FindDeepest(Display* display, Window window, const std::string& name, int depth, int& bestDepth) {
+    Window found = 0;
+    char* windowName = nullptr;
+    if (depth > 1 && XFetchName(display, window, &windowName) && windowName) {
+        if (name == windowName && depth > bestDepth) {
+            found = window;
+            bestDepth = depth;
+        }
+        XFree(windowName);
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i)
+            if (Window deeper = FindDeepest(display, children[i], name, depth + 1, bestDepth)) found = deeper;
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+}  // namespace cranzel::test

@@ -1,0 +1,19 @@
+#pragma once
+// The Turtle that describes the LV2 bundle to hosts, written from a live plug-in
+// object: its names, vendor and version from the configuration, its ports from the
+// port layout the module itself uses, each parameter port's range, default, unit,
+// display precision and fixed texts from the parameter objects.
+
+#include <string>
+
+namespace cranzel {
+
+class IPlugLV2;
+
+// [any thread] manifest.ttl: the plug-in and its UI, and where each is described.
+std::string Lv2ManifestTurtle();
+
+// [any thread] The plug-in's description: the plug-in with its ports, and its UI.
+std::string Lv2PluginTurtle(const IPlugLV2& plug);
+
+}  // namespace cranzel
