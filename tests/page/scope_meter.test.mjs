@@ -186,3 +186,85 @@ describe('scope requests', () => {
         assert.equal((await editor.scopeRequests()).length, before + 1, 'requests resume when shown again');
     });
 });
+
+// Counts what the page draws on its two canvases and the animation frames it asks for.
+function countDrawing() {
+    window.__drawn = { scope: 0, meter: 0, frames: 0 };
+    const proto = CanvasRenderingContext2D.prototype;
+    for (const name of ['clearRect', 'fillRect', 'stroke', 'fill', 'drawImage']) {
+        const original = proto[name];
+        proto[name] = function (...args) {
+            if (this.canvas.id === 'scope') ++window.__drawn.scope;
+            else if (this.canvas.id === 'meter-bar') ++window.__drawn.meter;
+            return original.apply(this, args);
+        };
+    }
+    const requestFrame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (callback) => {
+        ++window.__drawn.frames;
+        return requestFrame(callback);
+    };
+}
+
+describe('an editor at rest', () => {
+    const silence = () => Buffer.alloc(2052);
+    const drawn = (editor) => editor.page.evaluate(() => ({ ...window.__drawn }));
+
+    // Moves the clock for `ms` in small steps, answering every new scope request with
+    // the snapshot `reply()` gives, as the plug-in does. The number of requests made.
+    async function answerRequests(editor, ms, reply) {
+        let answered = (await editor.scopeRequests()).length;
+        const start = answered;
+        for (let t = 0; t < ms; t += 10) {
+            await editor.page.clock.runFor(10);
+            const asked = (await editor.scopeRequests()).length;
+            for (; answered < asked; ++answered) await editor.sendData(2, reply());
+        }
+        return answered - start;
+    }
+
+    test('draws nothing and asks only now and then while the output is silent', async () => {
+        const editor = await openEditor({ clock: true, instruments: [countDrawing] });
+        await editor.connect();
+        // The first silent snapshot is drawn; then the meter falls to its floor.
+        await answerRequests(editor, 8000, silence);
+        const settled = await drawn(editor);
+
+        const requests = await answerRequests(editor, 4000, silence);
+        assert.deepEqual(await drawn(editor), settled, 'unchanged silence draws nothing and asks for no frame');
+        assert.ok(requests >= 8 && requests <= 20, `${requests} scope requests in 4 s of silence`);
+    });
+
+    test('draws again, at the moving pace, as soon as sound returns', async () => {
+        const editor = await openEditor({ clock: true, instruments: [countDrawing] });
+        await editor.connect();
+        await answerRequests(editor, 8000, silence);
+        const settled = await drawn(editor);
+
+        // Sound returns: the next reply holds a waveform and a peak.
+        let sound = false;
+        const requests = await answerRequests(editor, 1000, () => {
+            sound = true;
+            return scopeSnapshotBytes();
+        });
+        assert.ok(sound, 'the page kept asking while it was silent');
+        const now = await drawn(editor);
+        assert.ok(now.scope > settled.scope, 'the new waveform is drawn');
+        assert.ok(now.meter > settled.meter, 'the meter shows the new peak');
+        assert.notEqual(await readout(editor), `${kMinus}\u221e`);
+        // The same snapshot again and again draws the scope once, yet the peaks keep
+        // the requests at the moving pace.
+        assert.ok(requests >= 15, `only ${requests} requests in the second after sound returned`);
+    });
+
+    test('the meter comes to rest after the sound stops', async () => {
+        const editor = await openEditor({ clock: true, instruments: [countDrawing] });
+        await editor.connect();
+        await answerRequests(editor, 500, () => scopeSnapshotBytes());
+        await answerRequests(editor, 10000, silence);
+        assert.equal(await readout(editor), `${kMinus}\u221e`);
+        const rested = await drawn(editor);
+        await answerRequests(editor, 3000, silence);
+        assert.deepEqual(await drawn(editor), rested, 'a meter at its floor is not redrawn');
+    });
+});

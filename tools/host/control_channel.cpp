@@ -148,6 +148,17 @@ void ControlChannel::Execute(const std::string& line) {
             Say("ok process");
         else
             fail("the plug-in did not process");
+    } else if (command == "tone") {
+        if (arguments.size() != 1 || (arguments[0] != "on" && arguments[0] != "off"))
+            return fail("usage: tone on|off");
+        if (arguments[0] == "on")
+            session_.StartTone();
+        else
+            session_.StopTone();
+        Say("ok tone");
+    } else if (command == "unmap" || command == "map") {
+        session_.Window().SetMapped(command == "map");
+        Say("ok " + command);
     } else if (command == "children") {
         const auto children = ChildProcessesOf(::getpid());
         for (const ChildProcess& child : children)

@@ -12,6 +12,8 @@
 //                      "event end <id>", "event restart <flags>", ...
 //   clear              forgets the record
 //   process <blocks>   runs blocks of a test tone through the effect
+//   tone on|off        processes the test tone continuously at the pace of real time
+//   unmap, map         hides and shows the host's window; the editor stays attached
 //   children           "child <pid> <name> <state>" for each child process
 //   ping               "ok ping" (the host is alive and answering)
 //   quit               closes the editor and ends the host

@@ -35,10 +35,14 @@ std::unique_ptr<EditorSession> EditorSession::Create(const std::filesystem::path
     session->left_.assign(kBlockFrames, 0.0f);
     session->right_.assign(kBlockFrames, 0.0f);
     session->window_->Resize(kDefaultWidth, kDefaultHeight, true);
+    EditorSession* self = session.get();
+    session->tone_ = std::make_unique<RealtimeTone>(
+        loop, [self](int blocks) { return self->Process(blocks); }, kBlockFrames / kSampleRate);
     return session;
 }
 
 EditorSession::~EditorSession() {
+    tone_.reset();
     CloseEditor();
     if (instance_) instance_->Controller()->setComponentHandler(nullptr);
     instance_.reset();

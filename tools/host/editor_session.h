@@ -20,6 +20,7 @@
 #include "host_window.h"
 #include "linux_event_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "realtime_tone.h"
 #include "vst3_module.h"
 
 namespace cranzel::host {
@@ -49,6 +50,9 @@ public:
     void ClearEvents() { handler_->Clear(); }
     // [ui] Runs `blocks` blocks of a stereo test tone through the effect.
     bool Process(int blocks);
+    // [ui] The same tone, processed continuously at the pace of real time until stopped.
+    void StartTone() { tone_->Start(); }
+    void StopTone() { tone_->Stop(); }
 
     HostWindow& Window() noexcept { return *window_; }
     const std::string& EffectName() const noexcept { return instance_->ClassName(); }
@@ -66,6 +70,7 @@ private:
     Steinberg::IPtr<Steinberg::IPlugView> view_;
     std::vector<float> left_, right_;
     double tonePhase_ = 0.0;
+    std::unique_ptr<RealtimeTone> tone_;
 };
 
 }  // namespace cranzel::host

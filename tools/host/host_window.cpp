@@ -59,6 +59,14 @@ void HostWindow::Resize(int width, int height, bool fixed) {
     XFlush(display_);
 }
 
+void HostWindow::SetMapped(bool mapped) {
+    if (mapped)
+        XMapWindow(display_, window_);
+    else
+        XUnmapWindow(display_, window_);
+    XFlush(display_);
+}
+
 void HostWindow::ProcessEvents(const std::function<void()>& onClose) {
     while (XPending(display_) > 0) {
         XEvent event;

@@ -26,6 +26,9 @@ public:
 
     // [ui] Gives the window this size (and, when `fixed`, only this size).
     void Resize(int width, int height, bool fixed);
+    // [ui] Maps or unmaps the window, as hosts hide an editor's window while keeping
+    // the editor attached to it.
+    void SetMapped(bool mapped);
     // [ui] Handles every event the connection has; `onClose` runs when the window
     // manager asks the window to close.
     void ProcessEvents(const std::function<void()>& onClose);

@@ -1,5 +1,6 @@
 #include "helper_app.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "platform/linux_webview_protocol.h"
@@ -26,7 +27,7 @@ HelperApp::HelperApp(int fd)
     : link_(fd, [this](const json& message) { OnMessage(message); }, [this] { Quit(false); }),
       window_([this] { Quit(false); }) {}
 
-HelperApp::~HelperApp() = default;
+HelperApp::~HelperApp() { visibility_.reset(); }
 
 void HelperApp::Quit(bool failed) {
     failed_ = failed_ || failed;
@@ -71,6 +72,11 @@ void HelperApp::Configure(const json& message) {
         return;
     }
     page_->SetZoom(protocol::NumberMember(message, "zoom", 1.0));
+    // A page nobody can see is told it is hidden, so it stops drawing and asking.
+    GtkWidget* toplevel = gtk_widget_get_toplevel(page_->Widget());
+    if (GdkWindow* own = gtk_widget_get_window(toplevel))
+        visibility_ = std::make_unique<WindowVisibility>(gdk_x11_window_get_xid(own),
+                                                         [this](bool viewable) { page_->SetShown(viewable); });
     link_.Send({{protocol::kKind, protocol::kReady}});
 }
 

@@ -11,6 +11,7 @@
 #include "browser_window.h"
 #include "plugin_link.h"
 #include "web_page.h"
+#include "window_visibility.h"
 
 namespace cranzel::webview {
 
@@ -34,6 +35,7 @@ private:
     PluginLink link_;
     BrowserWindow window_;
     std::unique_ptr<WebPage> page_;
+    std::unique_ptr<WindowVisibility> visibility_;
     bool failed_ = false;
     bool quitting_ = false;
 };

@@ -109,6 +109,9 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     webkit_settings_set_enable_developer_extras(webSettings, settings.devTools);
     // window.open reaches the new-window decision below instead of a popup blocker.
     webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
+    // Without a GPU the engine's compositor renders through software GL on every core;
+    // the page draws little, and painting it directly costs a fraction of that.
+    webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                          content_, "settings", webSettings, nullptr));
@@ -178,6 +181,11 @@ void WebPage::OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
 
 void WebPage::SetZoom(double zoom) {
     if (zoom > 0.0 && std::isfinite(zoom)) webkit_web_view_set_zoom_level(view_, zoom);
+}
+
+void WebPage::SetShown(bool shown) {
+    // Unmapping the view (its allocation stays) is what the engine reads as hidden.
+    gtk_widget_set_child_visible(GTK_WIDGET(view_), shown);
 }
 
 void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {

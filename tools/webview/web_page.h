@@ -44,6 +44,9 @@ public:
     void RunScript(int64_t id, const std::string& script);
     // [main loop] The page's zoom; ignored unless positive.
     void SetZoom(double zoom);
+    // [main loop] Whether anyone can see the page; a hidden page is told so (its
+    // visibilitychange fires) and the engine stops rendering it.
+    void SetShown(bool shown);
 
 private:
     static void OnScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);

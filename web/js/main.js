@@ -2,14 +2,14 @@
 // buttons, and the page functions through which the plug-in talks to them.
 
 import { decodeUtf8 } from './base64.js';
-import { startAnimationLoop } from './animation_loop.js';
+import { Ticker, whileVisible } from './animation_loop.js';
 import { ControlPanel } from './control_panel.js';
 import { kTagDownloadResult, kTagParamDescription, kTagScopeData } from './message_tags.js';
 import { parseParamDescription } from './param_description.js';
 import { PeakMeter } from './peak_meter.js';
 import { installPageFunctions, plugin } from './protocol.js';
 import { readScopeSnapshot } from './scope_snapshot.js';
-import { ScopePoller } from './scope_poller.js';
+import { kMovingIntervalMs, ScopePoller } from './scope_poller.js';
 import { ScopeView } from './scope_view.js';
 import { SettingsPanel } from './settings_panel.js';
 
@@ -29,6 +29,14 @@ const settings = new SettingsPanel(
     panel,
 );
 
+// While scope replies come the meter is redrawn with each of them; when they stop
+// bringing sound it falls back on frames of its own at the same pace, and once it
+// rests at its floor it is not redrawn at all.
+const meterFrames = new Ticker(kMovingIntervalMs, (now) => meter.render(now));
+// The wait after a reply before the meter moves on its own: longer than the
+// replies' pace, so that while they come every frame is theirs.
+const kMeterAfterReplyMs = 2 * kMovingIntervalMs;
+
 let connected = false;
 
 function loadDescription(bytes) {
@@ -39,21 +47,28 @@ function loadDescription(bytes) {
     if (connected) return;
     // The plug-in is listening from its first description on: start asking for the scope.
     connected = true;
-    startAnimationLoop({
-        onFrame: (now) => {
-            poller.frame(now);
-            meter.render(now);
+    whileVisible({
+        onShown: () => {
+            poller.start();
+            meterFrames.start();
         },
-        onResume: () => poller.reset(),
+        onHidden: () => {
+            poller.stop();
+            meterFrames.stop();
+        },
     });
 }
 
 function showScope(bytes) {
-    poller.replied();
     const snapshot = readScopeSnapshot(bytes);
-    if (!snapshot) return;
-    scope.show(snapshot.points);
-    meter.addPeak(snapshot.peak, performance.now());
+    if (!snapshot) {
+        poller.replied(false);
+        return;
+    }
+    // Silence settles: the same points and no peak draw nothing and slow the requests.
+    const changed = scope.show(snapshot.points);
+    if (meter.addPeak(snapshot.peak, performance.now())) meterFrames.kick(kMeterAfterReplyMs);
+    poller.replied(changed || snapshot.peak > 0);
 }
 
 installPageFunctions({

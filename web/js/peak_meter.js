@@ -38,20 +38,26 @@ export class PeakMeter {
         this.render(0);
     }
 
+    // True while the meter is above its floor (see render).
     addPeak(peak, now) {
         this.#ballistics.addPeak(peak, now);
-        this.render(now);
+        return this.render(now);
     }
 
+    // Shows the reading at `now` if it differs from the one shown (nothing is touched
+    // otherwise); true while the meter is still above its floor and so still falling.
     render(now) {
         const level = reading(this.#ballistics.levelAt(now));
         const hold = reading(this.#ballistics.holdAt(now));
-        if (level === this.#shown.level && hold === this.#shown.hold) return;
+        const moving = level !== null || hold !== null;
+        if (level === this.#shown.level && hold === this.#shown.hold) return moving;
         this.#shown = { level, hold };
         this.#element.setAttribute('aria-valuenow', String(level ?? kMeterFloorDb));
         this.#element.setAttribute('aria-valuetext', `${dbText(level)} dBFS, peak ${dbText(hold)} dBFS`);
-        this.#readout.textContent = dbText(hold);
+        const text = dbText(hold);
+        if (this.#readout.textContent !== text) this.#readout.textContent = text;
         this.#draw();
+        return moving;
     }
 
     #draw() {
