@@ -55,4 +55,4 @@ if(NOT TARGET nlohmann_json::nlohmann_json)
 endif()
 
 # Windows libraries the platform seam uses.
-set(CRANZEL_WINDOWS_LIBS user32 shell32 ole32 uuid wininet)
+set(CRANZEL_WINDOWS_LIBS user32 gdi32 shell32 ole32 uuid wininet)

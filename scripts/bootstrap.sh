@@ -14,8 +14,8 @@ packages=(
   juce-modules-source-data
   # JSON, audio files, X11 and the web view engine of the editor helper
   nlohmann-json3-dev libsndfile1-dev libx11-dev libwebkit2gtk-4.1-dev
-  # windowed and browser tests
-  xvfb xauth x11-utils libxtst-dev zlib1g-dev chromium
+  # windowed and browser tests (xrdb sets each test server's desktop DPI)
+  xvfb xauth x11-utils x11-xserver-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale
   locales-all
   # the LV2 build and its tests: headers and schemas, lilv and its lv2apply, the

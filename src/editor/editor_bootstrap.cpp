@@ -88,7 +88,7 @@ EditorPageLocation FindEditorPage() {
 void RunEditorStartup(WebViewEditorDelegate& editor) noexcept {
     try {
         editor.SetBrowserBounds(0.0f, 0.0f, static_cast<float>(editor.EditorWidth()),
-                                static_cast<float>(editor.EditorHeight()), 1.0f);
+                                static_cast<float>(editor.EditorHeight()), editor.EditorScale());
         const EditorPageLocation location = FindEditorPage();
         if (!location.pagePath.empty())
             editor.NavigateToFile(location.pagePath);

@@ -72,7 +72,8 @@ public:
     void* OpenBrowser(void* parent);
     // [ui] Closes the browser; harmless when there is none.
     void CloseBrowser();
-    // [ui] Places the browser at logical coordinates; `scale` becomes the page zoom.
+    // [ui] Places the browser at logical coordinates times `scale` (the editor's
+    // scale), which is also the page's zoom: CSS pixels are logical pixels.
     void SetBrowserBounds(float x, float y, float width, float height, float scale);
     // [ui, browser ready] Shows a local file through the page host.
     void NavigateToFile(const std::string& path);

@@ -33,7 +33,8 @@ void* WebViewEditorDelegate::OpenEditorWindow(void* parent) {
 void WebViewEditorDelegate::CloseEditorWindow() { CloseBrowser(); }
 
 void WebViewEditorDelegate::OnEditorWindowResized(int width, int height) {
-    SetBrowserBounds(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 1.0f);
+    // Logical sizes: the browser's bounds and the page's zoom follow the editor's scale.
+    SetBrowserBounds(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), EditorScale());
     EditorResized(width, height, false);
 }
 

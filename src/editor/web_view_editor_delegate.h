@@ -51,7 +51,8 @@ public:
     // window that keys handed back to the host go to.
     void* OpenEditorWindow(void* parent) override;                                        // 1 [ui]
     void CloseEditorWindow() override;                                                   // 2 [ui]
-    // Moves the browser to (0, 0, width, height) at zoom 1, then tells the framework.
+    // Moves the browser to the logical (0, 0, width, height) at the editor's scale,
+    // which is also the page's zoom, then tells the framework.
     void OnEditorWindowResized(int width, int height) override;                          // 3 [ui]
     // The space bar is handed back to the host's window (true); other keys are not
     // handled here (false).

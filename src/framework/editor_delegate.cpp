@@ -137,6 +137,6 @@ bool IEditorDelegate::WriteEditorState(StateChunk&) const { return true; }
 
 int IEditorDelegate::ReadEditorState(const StateChunk&, int startPos) { return startPos; }
 
-void IEditorDelegate::SetEditorScale(float) {}
+void IEditorDelegate::SetEditorScale(float scale) { editorScale_.SetHostFactor(scale); }
 
 }  // namespace cranzel

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/editor_scale.h"
 #include "framework/midi_message.h"
 #include "framework/param.h"
 
@@ -93,6 +94,8 @@ public:
     virtual bool ConstrainEditorSize(int& width, int& height) const;                   // 32 [ui]
     virtual bool WriteEditorState(StateChunk& chunk) const;                            // 33 [ui]
     virtual int ReadEditorState(const StateChunk& chunk, int startPos);                // 34 [ui]
+    // The host's content scale factor: it decides the editor's scale from now on
+    // (EditorScale); an unusable factor is ignored.
     virtual void SetEditorScale(float scale);                                          // 35 [ui]
 
     // [any thread] The list never changes size after construction.
@@ -107,6 +110,13 @@ public:
     int EditorMaxWidth() const noexcept { return editorMaxWidth_; }
     int EditorMinHeight() const noexcept { return editorMinHeight_; }
     int EditorMaxHeight() const noexcept { return editorMaxHeight_; }
+    // [ui] Physical pixels per logical editor pixel: the host's factor once it set one,
+    // else the desktop's scale (1 until told). Sizes and limits above are logical.
+    float EditorScale() const noexcept { return editorScale_.Value(); }
+    // [ui] The desktop's scale for the editor's window, as the format binding learns
+    // it; true when the scale in force changed (it does not while the host's factor
+    // is set).
+    bool SetDesktopEditorScale(float scale) noexcept { return editorScale_.SetDesktop(scale); }
 
 protected:
     // [ui]
@@ -122,6 +132,7 @@ private:
     int32_t editorMaxWidth_ = 100000;
     int32_t editorMinHeight_ = 10;
     int32_t editorMaxHeight_ = 100000;
+    ContentScale editorScale_;
 };
 
 }  // namespace cranzel

@@ -1,27 +1,18 @@
 #include "lv2/editor_ui.h"
 
-#include <cmath>
-
+#include "framework/editor_scale.h"
 #include "lv2/idle_run_loop.h"
-#include "platform/linux_display_dpi.h"
+#include "platform/desktop_scale.h"
 
 namespace cranzel {
-namespace {
-
-// The editor's logical size in the display's pixels: the scale the browser inside
-// applies to its bounds (the display's DPI over 96), so the page fits the widget.
-int DisplayPixels(int logical) {
-    const float dpi = platform::DisplayDpi();
-    const float scale = dpi > 0.0f && std::isfinite(dpi) ? dpi / platform::kReferenceDpi : 1.0f;
-    return static_cast<int>(std::ceil(scale * static_cast<float>(logical)));
-}
-
-}  // namespace
 
 std::unique_ptr<Lv2EditorUi> Lv2EditorUi::Open(IPlugLV2& plug, X11ChildWindow::WindowId parent, HostSide host) {
     if (!plug.HasEditor() || !host.write) return nullptr;
-    const int width = DisplayPixels(plug.EditorWidth());
-    const int height = DisplayPixels(plug.EditorHeight());
+    // The widget is the editor's logical size at the editor's scale, the same scale
+    // the browser inside is given for its bounds and zoom, so the page fits it.
+    plug.SetDesktopEditorScale(platform::DesktopScale(reinterpret_cast<void*>(static_cast<uintptr_t>(parent))));
+    const int width = ScaledLength(plug.EditorWidth(), plug.EditorScale());
+    const int height = ScaledLength(plug.EditorHeight(), plug.EditorScale());
     std::unique_ptr<X11ChildWindow> window = X11ChildWindow::Create(parent, width, height);
     if (!window) return nullptr;
     std::unique_ptr<Lv2EditorUi> ui(new Lv2EditorUi(plug, std::move(window), host));
@@ -78,8 +69,8 @@ void Lv2EditorUi::WritePort(int port, float value) {
 }
 
 bool Lv2EditorUi::ResizeEditor(int logicalWidth, int logicalHeight) {
-    const int width = DisplayPixels(logicalWidth);
-    const int height = DisplayPixels(logicalHeight);
+    const int width = ScaledLength(logicalWidth, plug_.EditorScale());
+    const int height = ScaledLength(logicalHeight, plug_.EditorScale());
     window_->Resize(width, height);
     if (!host_.resize || !host_.resize->ui_resize) return false;
     host_.resize->ui_resize(host_.resize->handle, width, height);

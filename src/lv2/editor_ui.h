@@ -3,8 +3,8 @@
 //
 //   1. The host instantiates the UI with its parent window, the plug-in's handle
 //      (instance access), and optionally ui:resize and ui:touch. The UI makes a
-//      child window of the editor's size inside the parent (in the display's pixels,
-//      at the scale of its DPI, as the browser inside scales), asks the host to fit
+//      child window of the editor's size inside the parent (at the editor's scale,
+//      the desktop's, which the browser inside is given too), asks the host to fit
 //      it, and opens the editor there: the same web page in the same helper
 //      process as under VST 3, so the host process never loads a browser toolkit.
 //   2. A knob turned on the page: the editor's gestures become ui:touch and its

@@ -36,9 +36,6 @@ struct BrowserBounds {
 
 class BrowserHost {
 public:
-    // The display's dots per inch; 96 is scale 1.
-    using DpiSource = std::function<float()>;
-
     explicit BrowserHost(IWebView& owner);
     ~BrowserHost();
     BrowserHost(const BrowserHost&) = delete;
@@ -49,9 +46,11 @@ public:
     void* OpenBrowser(void* parent);
     // [ui] Closes and releases the browser; nothing it started reports afterwards.
     void CloseBrowser();
-    // [ui] Stores the browser's rectangle for logical coordinates at the display's
-    // scale (each edge the ceiling of its scaled value, right and bottom one pixel
-    // beyond) and applies it with `scale` as the page's zoom.
+    // [ui] Stores the browser's rectangle for logical coordinates at `scale` (each
+    // edge the ceiling of its scaled value, right and bottom one pixel beyond) and
+    // applies it with `scale` as the page's zoom: one CSS pixel of the page is one
+    // logical pixel. The platform undoes any scaling its engine adds on its own, so
+    // the page is zoomed by `scale` exactly. An unusable scale counts as 1.
     void SetBrowserBounds(float x, float y, float width, float height, float scale);
     // [ui, Ready] Serves the folder of `path` under the page host and shows its file.
     void NavigateToFile(const std::string& path);
@@ -71,8 +70,6 @@ public:
     // [ui] The helper program to start; empty (the default): cranzel-webview in the
     // folder of the module that holds this code.
     void SetHelperPath(std::string path);
-    // [ui] Where the display's DPI comes from; empty (the default): the X server.
-    void SetDpiSource(DpiSource source);
     // [ui] The process id of the running helper, or -1.
     int HelperProcessId() const;
 

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/web_view.h"
+#include "framework/editor_scale.h"
 #include "platform/linux_child_reaper.h"
-#include "platform/linux_display_dpi.h"
 #include "platform/linux_helper_process.h"
 #include "platform/linux_line_channel.h"
 #include "platform/linux_run_loop_handler.h"
@@ -105,7 +105,6 @@ struct BrowserHost::Impl {
     BrowserBounds bounds;
     double zoom = 1.0;
     std::string helperPath;
-    DpiSource dpiSource;
     std::unique_ptr<Session> session;
     // Changes whenever a session ends or starts, so a dispatch loop notices that an
     // owner callback closed or reopened the browser under it.
@@ -289,13 +288,14 @@ void BrowserHost::Impl::Dispatch(const json& message) {
 }
 
 void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {
-    const float dpi = dpiSource ? dpiSource() : platform::DisplayDpi();
-    const float s = (dpi > 0.0f && std::isfinite(dpi)) ? dpi / platform::kReferenceDpi : 1.0f;
+    // The editor decided the scale (the host's factor or the desktop's): the browser
+    // must not scale by a DPI of its own, or the host's window and the page disagree.
+    const float s = UsableScale(scale) ? scale : 1.0f;
     bounds.left = ScaledEdge(s * x);
     bounds.top = ScaledEdge(s * y);
     bounds.right = PlusOne(ScaledEdge(s * (x + width)));
     bounds.bottom = PlusOne(ScaledEdge(s * (y + height)));
-    zoom = static_cast<double>(scale);
+    zoom = static_cast<double>(s);
     if (session) Send({{protocol::kKind, protocol::kBounds}, {"bounds", BoundsArray(bounds)}, {"zoom", zoom}});
 }
 
@@ -343,7 +343,6 @@ bool BrowserHost::BrowserExists() const { return impl_->session && impl_->sessio
 BrowserBounds BrowserHost::Bounds() const { return impl_->bounds; }
 void* BrowserHost::ParentWindow() const { return impl_->parent; }
 void BrowserHost::SetHelperPath(std::string path) { impl_->helperPath = std::move(path); }
-void BrowserHost::SetDpiSource(DpiSource source) { impl_->dpiSource = std::move(source); }
 int BrowserHost::HelperProcessId() const { return impl_->session ? impl_->session->process.pid : -1; }
 
 }  // namespace cranzel

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "editor/web_view.h"
+#include "framework/editor_scale.h"
 #include "platform/folders.h"
 #include "platform/win_web_view_com.h"
 #include "platform/win_web_view_loader.h"
@@ -42,7 +43,6 @@ constexpr char kVirtualHostName[] = "cranzel.example";
 constexpr wchar_t kVirtualHostNameW[] = L"cranzel.example";
 constexpr std::size_t kMaxAddressBytes = 2048;  // the address, its terminating zero included
 constexpr std::size_t kMaxUserDataFolderUnits = 4096;
-constexpr float kReferenceDpi = 96.0f;
 
 // One edge: the single-precision ceiling of the scaled value, kept inside int32.
 int32_t ScaledEdge(float value) {
@@ -115,7 +115,6 @@ struct BrowserHost::Impl {
     EventRegistrationToken stateChangedToken{};
     bool visible = true;
     BrowserBounds bounds;
-    DpiSource dpiSource;
     AttemptRef attempt;
 };
 
@@ -368,14 +367,15 @@ void BrowserHost::Impl::Close() {
 }
 
 void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {
-    const float dpi = dpiSource ? dpiSource() : static_cast<float>(platform::WindowDpi(parent));
-    // No DPI (no such system function, or no window yet) counts as the reference DPI.
-    const float s = (dpi > 0.0f && std::isfinite(dpi)) ? dpi / kReferenceDpi : 1.0f;
+    // The editor decided the scale (the host's factor, else the window's DPI through
+    // platform/desktop_scale.h): bounds and zoom follow it alone, so the view size
+    // the host was told and the browser's bounds agree.
+    const float s = UsableScale(scale) ? scale : 1.0f;
     bounds.left = ScaledEdge(s * x);
     bounds.top = ScaledEdge(s * y);
     bounds.right = PlusOne(ScaledEdge(s * (x + width)));
     bounds.bottom = PlusOne(ScaledEdge(s * (y + height)));
-    if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(scale));
+    if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(s));
 }
 
 void BrowserHost::Impl::NavigateToFile(const std::string& path) {
@@ -429,7 +429,6 @@ BrowserBounds BrowserHost::Bounds() const { return impl_->bounds; }
 void* BrowserHost::ParentWindow() const { return impl_->parent; }
 // There is no helper program on Windows: the browser runs in WebView2's own processes.
 void BrowserHost::SetHelperPath(std::string) {}
-void BrowserHost::SetDpiSource(DpiSource source) { impl_->dpiSource = std::move(source); }
 int BrowserHost::HelperProcessId() const { return -1; }
 
 }  // namespace cranzel

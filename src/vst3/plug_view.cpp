@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "framework/editor_scale.h"
 #include "framework/host_identification.h"
 #include "platform/vst3_host.h"
 #include "vst3/plug_vst3.h"
@@ -69,7 +70,11 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, Steinberg::FIDString ty
         // The run loop first: the editor's browser needs it from its first step.
         platform::OfferViewFrame(plugFrame);
         CPluginView::attached(parent, type);
+        // The window may sit on a desktop of another scale than the one getSize was
+        // answered for: then the host's window must follow the new size.
+        const bool rescaled = owner_->RefreshDesktopScale(parent);
         owner_->OpenEditorWindow(parent);
+        if (rescaled) AskHostForScaledSize();
     } catch (const std::exception&) {
         return kResultFalse;
     }
@@ -122,15 +127,29 @@ tresult IPlugVST3View::ForwardKey(Steinberg::char16 key, Steinberg::int16 keyCod
 tresult PLUGIN_API IPlugVST3View::getSize(Steinberg::ViewRect* size) {
     if (!owner_->HasEditor()) return kResultFalse;
     if (!size) return Steinberg::kInvalidArgument;
-    *size = Steinberg::ViewRect(0, 0, owner_->EditorWidth(), owner_->EditorHeight());
+    *size = ScaledEditorRect();
     return kResultOk;
+}
+
+Steinberg::ViewRect IPlugVST3View::ScaledEditorRect() const {
+    const float scale = owner_->EditorScale();
+    return Steinberg::ViewRect(0, 0, ScaledLength(owner_->EditorWidth(), scale),
+                               ScaledLength(owner_->EditorHeight(), scale));
+}
+
+void IPlugVST3View::AskHostForScaledSize() {
+    if (!plugFrame) return;
+    Steinberg::ViewRect size = ScaledEditorRect();
+    plugFrame->resizeView(this, &size);
 }
 
 tresult PLUGIN_API IPlugVST3View::onSize(Steinberg::ViewRect* newSize) {
     if (!newSize || !owner_->HostCanResize()) return kResultFalse;
     rect = *newSize;
+    const float scale = owner_->EditorScale();
     try {
-        owner_->OnEditorWindowResized(Extent(newSize->left, newSize->right), Extent(newSize->top, newSize->bottom));
+        owner_->OnEditorWindowResized(LogicalLength(Extent(newSize->left, newSize->right), scale),
+                                      LogicalLength(Extent(newSize->top, newSize->bottom), scale));
     } catch (const std::exception&) {
         return kResultFalse;
     }
@@ -149,17 +168,30 @@ tresult PLUGIN_API IPlugVST3View::canResize() {
 
 tresult PLUGIN_API IPlugVST3View::checkSizeConstraint(Steinberg::ViewRect* proposed) {
     if (!proposed) return Steinberg::kInvalidArgument;
-    int width = Extent(proposed->left, proposed->right);
-    int height = Extent(proposed->top, proposed->bottom);
+    // The limits are logical: the host's physical rectangle is measured at the
+    // editor's scale, and only a size that had to change is written back, scaled.
+    const float scale = owner_->EditorScale();
+    int width = LogicalLength(Extent(proposed->left, proposed->right), scale);
+    int height = LogicalLength(Extent(proposed->top, proposed->bottom), scale);
     if (!owner_->ConstrainEditorSize(width, height)) {
-        proposed->right = Edge(proposed->left, width);
-        proposed->bottom = Edge(proposed->top, height);
+        proposed->right = Edge(proposed->left, ScaledLength(width, scale));
+        proposed->bottom = Edge(proposed->top, ScaledLength(height, scale));
     }
     return kResultOk;
 }
 
 tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor) {
-    owner_->SetEditorScale(factor);
+    const float before = owner_->EditorScale();
+    try {
+        owner_->SetEditorScale(factor);
+        // Closed, the next getSize tells the host; open, the host's window and the
+        // page follow at once. The page keeps its logical size and is zoomed anew.
+        if (owner_->EditorScale() != before && systemWindow) {
+            AskHostForScaledSize();
+            owner_->OnEditorWindowResized(owner_->EditorWidth(), owner_->EditorHeight());
+        }
+    } catch (const std::exception&) {
+    }
     return kResultOk;
 }
 

@@ -8,6 +8,11 @@
 //      the editor opens in `parent`; another type opens nothing.
 //   2. getSize, checkSizeConstraint, onSize, canResize: the editor's size and its
 //      limits; this view never lets the host resize an editor that does not allow it.
+//      The host sees physical pixels: the editor's logical size at the editor's scale
+//      (framework/editor_scale.h), the host's content scale factor once it set one,
+//      else the desktop's. A new scale while the editor is open asks the host to
+//      resize the view (resizeView) and refits the browser, whose page keeps its
+//      logical size and is zoomed by the scale.
 //   3. onKeyDown / onKeyUp: to the plug-in's key handlers (kResultTrue when handled).
 //   4. removed() closes the editor; the host may attach the same view again.
 //   5. The host releases the view: the plug-in forgets it (RequestEditorResize never
@@ -44,7 +49,7 @@ public:
                                             Steinberg::int16 modifiers) override;
     Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode,
                                           Steinberg::int16 modifiers) override;
-    // (0, 0, editor width, editor height).
+    // (0, 0, editor width, editor height), scaled.
     Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
     // Refused (kResultFalse) unless the host may resize the editor.
     Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
@@ -57,6 +62,8 @@ public:
     Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* proposed) override;
 
     // ---- IPlugViewContentScaleSupport [ui] ---------------------------------------
+    // The host's factor becomes the editor's scale (an unusable one is ignored); a
+    // change while attached resizes the view through the frame and refits the page.
     Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
     // ---- FUnknown [any thread] ---------------------------------------------------
@@ -69,6 +76,10 @@ private:
     // [ui, last release] Tells the plug-in the view is gone.
     ~IPlugVST3View() override;
 
+    // The editor's size in the host's physical pixels.
+    Steinberg::ViewRect ScaledEditorRect() const;
+    // [ui] resizeView to ScaledEditorRect, when the host gave a frame.
+    void AskHostForScaledSize();
     Steinberg::tresult ForwardKey(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers,
                                   bool down);
 

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <exception>
 
+#include "framework/editor_scale.h"
 #include "framework/host_identification.h"
+#include "platform/desktop_scale.h"
 #include "platform/vst3_host.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -161,6 +163,8 @@ Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name
     if (!HasEditor() || !name || std::strcmp(name, Vst::ViewType::kEditor) != 0) return nullptr;
     Steinberg::IPlugView* view = nullptr;
     try {
+        // Hosts ask for the size before they attach the view: the scale must be known now.
+        RefreshDesktopScale(nullptr);
         view = MakeEditorView();
     } catch (const std::exception&) {
         return nullptr;
@@ -173,6 +177,10 @@ Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name
 }
 
 Steinberg::IPlugView* IPlugVST3::MakeEditorView() { return new IPlugVST3View(*this); }
+
+float IPlugVST3::DesktopScaleFor(void* parent) { return platform::DesktopScale(parent); }
+
+bool IPlugVST3::RefreshDesktopScale(void* parent) { return SetDesktopEditorScale(DesktopScaleFor(parent)); }
 
 tresult PLUGIN_API IPlugVST3::setKnobMode(Vst::KnobMode) { return kResultOk; }
 
@@ -248,7 +256,8 @@ void IPlugVST3::ChangeLatency(int frames) {
 bool IPlugVST3::RequestEditorResize(int width, int height) {
     if (!HasEditor()) return true;
     if ((width != EditorWidth() || height != EditorHeight()) && lastView_ && lastViewFrame_) {
-        Steinberg::ViewRect rect(0, 0, width, height);
+        // The host sizes its window in physical pixels, at the scale the view reports.
+        Steinberg::ViewRect rect(0, 0, ScaledLength(width, EditorScale()), ScaledLength(height, EditorScale()));
         lastViewFrame_->resizeView(lastView_, &rect);
     }
     SetEditorSize(width, height);

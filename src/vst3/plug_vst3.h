@@ -122,8 +122,9 @@ public:
     void NotifyHostParamDetailsChanged() override;
     // [set-up thread] Stores the latency and asks the host to re-read it.
     void ChangeLatency(int frames) override;
-    // [ui] The editor asks for a new size: the frame of the last view is asked to
-    // resize it (when there is one and the size changed), and the size is kept.
+    // [ui] The editor asks for a new (logical) size: the frame of the last view is
+    // asked to resize it to that size at the editor's scale (when there is one and
+    // the size changed), and the size is kept.
     bool RequestEditorResize(int width, int height) override;
 
     // [ui] The track the host reported (setChannelContextInfos).
@@ -140,6 +141,9 @@ public:
     void EditorViewFrameChanged(Steinberg::IPlugView* view, Steinberg::IPlugFrame* frame) noexcept;
     // ... and that it is going away, so the plug-in never reaches a destroyed view.
     void EditorViewDestroyed(Steinberg::IPlugView* view) noexcept;
+    // Looks the desktop's scale up again for the editor in `parent` (null: before the
+    // view has a window); true when the editor's scale changed with it.
+    bool RefreshDesktopScale(void* parent);
 
     OBJ_METHODS(IPlugVST3, SingleComponentEffect)
 
@@ -147,6 +151,9 @@ protected:
     // [ui] Makes the editor's plug view, with one reference for the host: an
     // IPlugVST3View unless a plug-in brings a view of its own.
     virtual Steinberg::IPlugView* MakeEditorView();
+    // [ui] The desktop's scale for an editor in `parent`: the platform's answer
+    // (platform/desktop_scale.h) unless a plug-in or a test knows better.
+    virtual float DesktopScaleFor(void* parent);
 
     // IComponent::getState / setState: the parameter chunk and the bypass flag.
     Steinberg::tresult getProcessorState(Steinberg::IBStream* state) override;

@@ -5,7 +5,7 @@
 namespace cranzel::test {
 
 void EditorEndToEnd::SetUp() {
-    display = std::make_unique<PrivateDisplay>();
+    display = std::make_unique<PrivateDisplay>(screenWidth, screenHeight);
     if (!display->Valid()) GTEST_SKIP() << "no Xvfb to run a display of the test's own";
     x = std::make_unique<XObserver>(display->Name());
     ASSERT_TRUE(x->Valid());
@@ -44,11 +44,14 @@ std::filesystem::path EditorEndToEnd::CopyBundle(const std::optional<std::filesy
 }
 
 bool EditorEndToEnd::StartHost(const std::filesystem::path& bundle,
-                               std::vector<std::pair<std::string, std::string>> environment) {
+                               std::vector<std::pair<std::string, std::string>> environment,
+                               const std::vector<std::string>& options) {
     environment.emplace_back("DISPLAY", display->Name());
     environment.emplace_back("XDG_DATA_HOME", (scratch / "data").string());
-    host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, std::vector<std::string>{"--no-editor", bundle.string()},
-                                         environment);
+    std::vector<std::string> arguments{"--no-editor"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(bundle.string());
+    host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, arguments, environment);
     if (!host->Ready()) return false;
     x->Watch(static_cast<Window>(host->Window()));
     return true;
@@ -92,7 +95,9 @@ ScreenImage EditorEndToEnd::Screenshot(const std::string& name, const std::funct
         },
         timeout);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string file = std::string(info->test_suite_name()) + "." + info->name() + "-" + name + ".png";
+    std::string file = std::string(info->test_suite_name()) + "." + info->name() + "-" + name + ".png";
+    for (char& c : file)
+        if (c == '/') c = '_';  // parameterised suites and tests: one folder for all
     if (!image.Empty()) image.SavePng(std::filesystem::path(CRANZEL_ARTIFACT_DIR) / file);
     return image;
 }

@@ -40,9 +40,10 @@ protected:
     std::filesystem::path RealPageBundle() { return CopyBundle(std::filesystem::path(CRANZEL_WEB_DIR)); }
 
     // Starts cranzel-host on `bundle` without its editor, with `environment` added to
-    // the test's; false when it did not come up.
+    // the test's and `options` before the bundle; false when it did not come up.
     bool StartHost(const std::filesystem::path& bundle,
-                   std::vector<std::pair<std::string, std::string>> environment = {});
+                   std::vector<std::pair<std::string, std::string>> environment = {},
+                   const std::vector<std::string>& options = {});
     // Opens the editor through the host.
     bool Open();
     bool Close();
@@ -64,6 +65,9 @@ protected:
     // The host's child processes named cranzel-webview, as "pid name state".
     std::vector<std::string> Helpers();
 
+    // The size of the test's screen; a suite may set more in its constructor.
+    int screenWidth = 1280;
+    int screenHeight = 800;
     std::unique_ptr<PrivateDisplay> display;
     std::unique_ptr<XObserver> x;
     std::unique_ptr<HostProcess> host;

@@ -104,6 +104,12 @@ bool XObserver::WaitFor(const std::function<bool()>& done, std::chrono::millisec
     }
 }
 
+PixelRect XObserver::Geometry(Window window) {
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(display_, window, &attributes)) return {};
+    return {attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
 ScreenImage XObserver::Capture(Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return {};

@@ -43,6 +43,10 @@ public:
     // as pixels) that raise no event.
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout);
 
+    // Where `window` is inside its parent and how large it is; empty (width 0) when
+    // it is gone.
+    PixelRect Geometry(Window window);
+
     // The window's pixels as they are on the screen now.
     ScreenImage Capture(Window window);
 

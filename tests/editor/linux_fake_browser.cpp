@@ -34,7 +34,6 @@ void FakeBrowserTest::SetUp() {
 
     plugin = std::make_unique<ProtocolPlugin>();
     plugin->Browser().SetHelperPath(helper.string());
-    plugin->Browser().SetDpiSource([] { return 96.0f; });
 }
 
 void FakeBrowserTest::TearDown() {

@@ -120,7 +120,6 @@ TEST(EditorKeys, OnlyTheSpaceBarIsHandledOnTheWayDownEveryKeyOnTheWayUp) {
 
 TEST(EditorWindow, AResizeMovesTheBrowserAndAsksTheHostNothing) {
     ProtocolPlugin plugin;
-    plugin.Browser().SetDpiSource([] { return 96.0f; });
     plugin.OnEditorWindowResized(800, 600);
     EXPECT_EQ(plugin.Browser().Bounds(), (BrowserBounds{0, 0, 801, 601}));
     EXPECT_THAT(plugin.log, IsEmpty());

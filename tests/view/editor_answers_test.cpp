@@ -14,7 +14,6 @@ namespace {
 
 TEST(EditorAnswers, TheStartupStepSizesTheBrowserToTheEditor) {
     auto plug = EditorRecordingCranzel::Make();
-    plug->Browser().SetDpiSource([] { return 96.0f; });
     plug->OnBrowserReady();
     EXPECT_EQ(plug->Browser().Bounds(), (BrowserBounds{0, 0, 1025, 628}));
 }

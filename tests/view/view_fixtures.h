@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect/cranzel.h"
@@ -56,6 +57,20 @@ public:
         return parent;
     }
     void CloseEditorWindow() override { ++closes; }
+    // The desktop's scale the plug-in learns, whatever display the test runs on; the
+    // windows it was asked for (null: before the view had one).
+    float desktopScale = 1.0f;
+    std::vector<void*> scaleAskedFor;
+    float DesktopScaleFor(void* parent) override {
+        scaleAskedFor.push_back(parent);
+        return desktopScale;
+    }
+    // The editor's window sizes the view reported, logical.
+    std::vector<std::pair<int, int>> resized;
+    void OnEditorWindowResized(int width, int height) override {
+        resized.emplace_back(width, height);
+        Cranzel::OnEditorWindowResized(width, height);
+    }
 
     using IWebView::Browser;
 

@@ -11,6 +11,7 @@
 
 #include "browser_fixture.h"
 #include "editor/web_view.h"
+#include "platform/desktop_scale.h"
 #include "platform/linux_display_dpi.h"
 
 namespace cranzel::test {
@@ -104,12 +105,19 @@ TEST(DisplayDpi, IsTheServersXftDpiElseTheReference) {
             resources.Clear();
         EXPECT_EQ(platform::DisplayDpi(), c.dpi) << (c.resources ? c.resources : "(none)");
     }
-    // The browser host asks the server when no other source is set.
+    // The desktop's scale is the server's DPI over 96, for every window ...
     resources.Set("Xft.dpi:\t144\n");
+    EXPECT_EQ(platform::DesktopScale(nullptr), 1.5f);
+    int window = 0;
+    EXPECT_EQ(platform::DesktopScale(&window), 1.5f);
+    // ... and the browser host never scales by it on its own: the editor hands it
+    // the one scale it decided, so the host's window and the page agree.
     struct Owner final : IWebView {
         using IWebView::Browser;
     } owner;
     owner.SetBrowserBounds(0, 0, 1024, 627, 1.0f);
+    EXPECT_EQ(owner.Browser().Bounds(), (BrowserBounds{0, 0, 1025, 628}));
+    owner.SetBrowserBounds(0, 0, 1024, 627, 1.5f);
     EXPECT_EQ(owner.Browser().Bounds(), (BrowserBounds{0, 0, 1537, 942}));
 }
 

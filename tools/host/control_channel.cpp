@@ -133,6 +133,18 @@ void ControlChannel::Execute(const std::string& line) {
         } else {
             fail("the plug-in refused the value");
         }
+    } else if (command == "scale") {
+        double factor = 0.0;
+        if (arguments.size() != 1 || !ParseNumber(arguments[0], factor) || !(factor > 0.0) || factor > 16.0)
+            return fail("usage: scale <factor above 0, at most 16>");
+        std::string error;
+        if (session_.SetContentScale(static_cast<float>(factor), error))
+            Say("ok scale");
+        else
+            fail(error);
+    } else if (command == "size") {
+        Say("size " + std::to_string(session_.WindowWidth()) + " " + std::to_string(session_.WindowHeight()));
+        Say("ok size");
     } else if (command == "events") {
         const auto events = session_.Events();
         for (const HandlerEvent& event : events) Say(EventLine(event));

@@ -11,6 +11,10 @@
 //                      "event begin <id>", "event perform <id> <value>",
 //                      "event end <id>", "event restart <flags>", ...
 //   clear              forgets the record
+//   scale <factor>     the host's content scale factor: given to the open view at
+//                      once (it resizes the window through the frame) and to every
+//                      view opened later before its size is asked
+//   size               "size <width> <height>": the host window's size now
 //   process <blocks>   runs blocks of a test tone through the effect
 //   tone on|off        processes the test tone continuously at the pace of real time
 //   unmap, map         hides and shows the host's window; the editor stays attached

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
 namespace cranzel::host {
 namespace {
 
@@ -63,6 +65,11 @@ bool EditorSession::OpenEditor(std::string& error) {
         error = instance_->ClassName() + " has no editor for an X11 window";
         return false;
     }
+    if (contentScale_ > 0.0f) {
+        // As scaling hosts do: the factor first, so the size asked next is at that scale.
+        Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(view);
+        if (scaling) scaling->setContentScaleFactor(contentScale_);
+    }
     Steinberg::ViewRect size;
     if (view->getSize(&size) == Steinberg::kResultOk && size.getWidth() > 0 && size.getHeight() > 0)
         window_->Resize(size.getWidth(), size.getHeight(), view->canResize() != Steinberg::kResultTrue);
@@ -83,6 +90,24 @@ void EditorSession::CloseEditor() {
     view_->setFrame(nullptr);
     view_ = nullptr;
 }
+
+bool EditorSession::SetContentScale(float factor, std::string& error) {
+    contentScale_ = factor;
+    if (!view_) return true;
+    Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(view_);
+    if (!scaling) {
+        error = instance_->ClassName() + " does not scale its editor";
+        return false;
+    }
+    if (scaling->setContentScaleFactor(factor) != Steinberg::kResultOk) {
+        error = instance_->ClassName() + " refused the factor";
+        return false;
+    }
+    return true;
+}
+
+int EditorSession::WindowWidth() const noexcept { return window_->Width(); }
+int EditorSession::WindowHeight() const noexcept { return window_->Height(); }
 
 bool EditorSession::SetParameter(Steinberg::Vst::ParamID id, double normalized) {
     return instance_->Controller()->setParamNormalized(id, normalized) == Steinberg::kResultOk;

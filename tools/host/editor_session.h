@@ -40,6 +40,14 @@ public:
     bool OpenEditor(std::string& error);
     // [ui] Removes and releases the view; nothing when the editor is not open.
     void CloseEditor();
+    // [ui] The content scale factor this host uses for its user interface, as a host
+    // that scales its windows tells the view (IPlugViewContentScaleSupport): given to
+    // every view before its size is asked, and at once to the open one, which then
+    // asks the frame for its new size. False when the open view has no scale support.
+    bool SetContentScale(float factor, std::string& error);
+    // [ui] The size the host's window has now.
+    int WindowWidth() const noexcept;
+    int WindowHeight() const noexcept;
     bool EditorOpen() const noexcept { return view_ != nullptr; }
 
     // [ui] setParamNormalized / getParamNormalized on the controller.
@@ -71,6 +79,7 @@ private:
     std::vector<float> left_, right_;
     double tonePhase_ = 0.0;
     std::unique_ptr<RealtimeTone> tone_;
+    float contentScale_ = 0.0f;  // 0: none set
 };
 
 }  // namespace cranzel::host

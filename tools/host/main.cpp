@@ -1,15 +1,17 @@
 // cranzel-host: shows a VST 3 plug-in's editor in a window of its own, without a DAW.
 //
-//   cranzel-host [--no-editor] [--quit-at-end] [BUNDLE]
+//   cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [BUNDLE]
 //
 // BUNDLE defaults to Cranzel.vst3 beside this program. The editor opens at once
-// unless --no-editor is given. Commands on standard input drive the host (see
+// unless --no-editor is given. --content-scale makes the host one that scales its
+// user interface by FACTOR and tells the editor so (the "scale" command changes it). Commands on standard input drive the host (see
 // control_channel.h); it prints "ready window=<id> pid=<pid>" once the window and the
 // plug-in are up. It ends on "quit", when the window is closed, or, with
 // --quit-at-end, when standard input ends.
 
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,7 @@ struct Options {
     std::filesystem::path bundle;
     bool openEditor = true;
     bool quitAtEnd = false;
+    double contentScale = 0.0;  // 0: the host sets no factor
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -38,6 +41,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.openEditor = false;
         else if (argument == "--quit-at-end")
             options.quitAtEnd = true;
+        else if (argument == "--content-scale" && i + 1 < argc) {
+            const std::string factor = argv[++i];
+            const auto parsed = std::from_chars(factor.data(), factor.data() + factor.size(), options.contentScale);
+            if (parsed.ec != std::errc() || parsed.ptr != factor.data() + factor.size() ||
+                !(options.contentScale > 0.0) || options.contentScale > 16.0)
+                return false;
+        }
         else if (!argument.empty() && argument[0] != '-' && options.bundle.empty())
             options.bundle = argument;
         else
@@ -69,7 +79,7 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: cranzel-host [--no-editor] [--quit-at-end] [BUNDLE]\n");
+        std::fprintf(stderr, "usage: cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [BUNDLE]\n");
         return 2;
     }
     // A reader of our answers that goes away must not end the host.
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (options.contentScale > 0.0) session->SetContentScale(static_cast<float>(options.contentScale), error);
     auto windowEvents = host::MakeHostObject<WindowEvents>(session->Window(), loop);
     loop.registerEventHandler(windowEvents, session->Window().ConnectionFd());
     {

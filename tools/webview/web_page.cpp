@@ -7,6 +7,7 @@
 #include "gobject_ref.h"
 #include "page_scheme.h"
 #include "open_uri.h"
+#include "page_zoom.h"
 #include "platform/linux_webview_protocol.h"
 #include "plugin_link.h"
 
@@ -117,6 +118,7 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
                                          content_, "settings", webSettings, nullptr));
     g_object_unref(webSettings);
     g_object_ref_sink(view_);
+    zoom_ = std::make_unique<PageZoom>(view_, content_);
     if (!settings.opaque) {
         const GdkRGBA transparent{0.0, 0.0, 0.0, 0.0};
         webkit_web_view_set_background_color(view_, &transparent);
@@ -136,6 +138,7 @@ WebPage::~WebPage() {
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
     downloads_.reset();
+    zoom_.reset();
     g_object_unref(view_);
     g_object_unref(content_);
     g_object_unref(context_);
@@ -179,9 +182,7 @@ void WebPage::OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
     request->link->Send(answer);
 }
 
-void WebPage::SetZoom(double zoom) {
-    if (zoom > 0.0 && std::isfinite(zoom)) webkit_web_view_set_zoom_level(view_, zoom);
-}
+void WebPage::SetZoom(double zoom) { zoom_->Set(zoom); }
 
 void WebPage::SetShown(bool shown) {
     // Unmapping the view (its allocation stays) is what the engine reads as hidden.

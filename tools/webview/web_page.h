@@ -17,6 +17,7 @@ namespace cranzel::webview {
 class PluginLink;
 class PageScheme;
 class Downloads;
+class PageZoom;
 
 struct PageSettings {
     std::string userDataFolder;  // empty: keep nothing on disk
@@ -42,7 +43,7 @@ public:
     void ShowHtml(const std::string& html);
     // [main loop] Runs `script`; a non-zero `id` is answered with "scriptResult".
     void RunScript(int64_t id, const std::string& script);
-    // [main loop] The page's zoom; ignored unless positive.
+    // [main loop] The page's zoom, exactly (see page_zoom.h); ignored unless positive.
     void SetZoom(double zoom);
     // [main loop] Whether anyone can see the page; a hidden page is told so (its
     // visibilitychange fires) and the engine stops rendering it.
@@ -67,6 +68,7 @@ private:
     GCancellable* cancellable_ = nullptr;
     std::unique_ptr<PageScheme> scheme_;
     std::unique_ptr<Downloads> downloads_;
+    std::unique_ptr<PageZoom> zoom_;
     bool loadFailed_ = false;
 };
 

@@ -4,6 +4,7 @@
 import { decodeUtf8 } from './base64.js';
 import { Ticker, whileVisible } from './animation_loop.js';
 import { ControlPanel } from './control_panel.js';
+import { followEditorScale } from './editor_scale.js';
 import { kTagDownloadResult, kTagParamDescription, kTagScopeData } from './message_tags.js';
 import { parseParamDescription } from './param_description.js';
 import { PeakMeter } from './peak_meter.js';
@@ -14,6 +15,8 @@ import { ScopeView } from './scope_view.js';
 import { SettingsPanel } from './settings_panel.js';
 
 const byId = (id) => document.getElementById(id);
+
+followEditorScale();
 
 const panel = new ControlPanel(byId('controls'));
 const scope = new ScopeView(byId('scope'));

@@ -13,9 +13,11 @@ const probe = {
     sentGesture: false,
     scope: null,        // the scope reply: tag, number, Base64 length, peak, non-zero points
     other: [],          // any other call, as [function, arguments...]
+    view: null,         // the page's viewport in CSS pixels and its device pixel ratio
 };
 
 function publish() {
+    probe.view = { width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio };
     const text = JSON.stringify(probe);
     document.title = text;
     const shown = document.getElementById('state');
@@ -75,3 +77,4 @@ function SCMFD(...args) { probe.other.push(['SCMFD', ...args]); publish(); }
 function SMMFD(...args) { probe.other.push(['SMMFD', ...args]); publish(); }
 
 addEventListener('DOMContentLoaded', publish);
+addEventListener('resize', publish);

@@ -12,7 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include "effect_instance.h"
 #include "fake_webview2.h"
@@ -173,6 +175,35 @@ TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
     EXPECT_EQ(fake->Calls().back(), "Controller.Close");
     view = nullptr;
     // TearDown checks that nothing of either side is still referenced.
+}
+
+// One scale decides the view's size and the browser's bounds and zoom: the host's
+// content scale factor when it set one. The browser's bounds then hold the view's
+// size (right and bottom one pixel beyond, as everywhere).
+TEST_F(EditorBundle, TheHostsContentScaleSizesTheViewAndTheBrowserAlike) {
+    Steinberg::IPlugView* created = instance->Controller()->createView("editor");
+    ASSERT_NE(created, nullptr);
+    view = Steinberg::owned(created);
+    Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.5f), Steinberg::kResultOk);
+    Steinberg::ViewRect size;
+    ASSERT_EQ(view->getSize(&size), Steinberg::kResultOk);
+    EXPECT_EQ(size.getWidth(), 1536);
+    EXPECT_EQ(size.getHeight(), 941);
+    ASSERT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+    ASSERT_TRUE(Pump([&] { return !CallStartingWith("WebView.Navigate(").empty(); }));
+    EXPECT_FALSE(CallStartingWith("Controller.SetBoundsAndZoomFactor(0,0,1537,942, 1.5)").empty())
+        << ::testing::PrintToString(fake->Calls());
+
+    // A new factor while the editor is open: the view and the page follow.
+    fake->ClearCalls();
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), Steinberg::kResultOk);
+    ASSERT_EQ(view->getSize(&size), Steinberg::kResultOk);
+    EXPECT_EQ(size.getWidth(), 2048);
+    EXPECT_EQ(size.getHeight(), 1254);
+    EXPECT_FALSE(CallStartingWith("Controller.SetBoundsAndZoomFactor(0,0,2049,1255, 2)").empty())
+        << ::testing::PrintToString(fake->Calls());
 }
 
 // The shipped bundle, with the SDK's own loader: there is no WebView2 runtime under
