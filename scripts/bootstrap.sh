@@ -63,14 +63,12 @@ fi
 # holds nothing but the package reference.
 webview2_version=$(head -n 1 cmake/WebView2Version.txt)
 webview2_root=build/nuget/microsoft.web.webview2/$webview2_version
-if [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]]; then
-  if ! command -v dotnet >/dev/null; then
-    # Debian does not package the .NET SDK; the build machines carry it. Say what is
-    # missing rather than fetching an SDK from outside the package registries.
-    echo "bootstrap: the Windows build needs the .NET SDK (dotnet) to restore the WebView2 SDK;" >&2
-    echo "bootstrap: install it, or set -DWEBVIEW2_SDK_ROOT to an unpacked Microsoft.Web.WebView2 package" >&2
-    exit 1
-  fi
+if [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]] && ! command -v dotnet >/dev/null; then
+  # Debian does not package the .NET SDK; the build machines carry it. Only the
+  # Windows flavour needs it: say so, and leave the Linux builds to go on.
+  echo "bootstrap: no .NET SDK (dotnet): the windows flavour cannot restore the WebView2 SDK;" >&2
+  echo "bootstrap: install the .NET SDK, or point -DWEBVIEW2_SDK_ROOT at an unpacked Microsoft.Web.WebView2 package" >&2
+elif [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]]; then
   echo "bootstrap: restoring Microsoft.Web.WebView2 $webview2_version"
   restore=build/nuget/restore
   mkdir -p "$restore"
