@@ -34,6 +34,10 @@ endif()
 # WebView2LoaderStatic.lib, WebView2Loader.dll.lib) are in WEBVIEW2_LOADER_DIR.
 add_library(webview2_sdk INTERFACE)
 target_include_directories(webview2_sdk SYSTEM INTERFACE "${WEBVIEW2_INCLUDE_DIR}")
+# mingw-w64 cannot link the MSVC-built static loader reliably, so the module loads the
+# package's WebView2Loader.dll from its own folder by full path
+# (src/platform/win_web_view_loader.cpp): every bundle ships it beside the module.
+set_property(GLOBAL APPEND PROPERTY CRANZEL_BUNDLE_ARCH_FILES "${WEBVIEW2_LOADER_DIR}/WebView2Loader.dll")
 
 # nlohmann JSON is header-only, but Debian installs it among the build machine's own
 # headers, which must not leak into the target's include path: only its folder is
@@ -51,4 +55,4 @@ if(NOT TARGET nlohmann_json::nlohmann_json)
 endif()
 
 # Windows libraries the platform seam uses.
-set(CRANZEL_WINDOWS_LIBS user32 shell32 ole32 uuid wininet)
+set(CRANZEL_WINDOWS_LIBS user32 gdi32 shell32 ole32 uuid wininet)

@@ -65,21 +65,12 @@ fi
 # holds nothing but the package reference.
 webview2_version=$(head -n 1 cmake/WebView2Version.txt)
 webview2_root=build/nuget/microsoft.web.webview2/$webview2_version
-if [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]]; then
-  if ! command -v dotnet >/dev/null; then
-    # Debian does not package the .NET SDK; Microsoft's signed apt repository does.
-    echo "bootstrap: installing the .NET SDK from packages.microsoft.com"
-    sudo=()
-    if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-    . /etc/os-release
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends curl ca-certificates
-    deb=$(mktemp --suffix=.deb)
-    curl -fsSL -o "$deb" "https://packages.microsoft.com/config/debian/${VERSION_ID}/packages-microsoft-prod.deb"
-    "${sudo[@]}" dpkg -i "$deb"
-    rm -f "$deb"
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends dotnet-sdk-8.0
-  fi
+if [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]] && ! command -v dotnet >/dev/null; then
+  # Debian does not package the .NET SDK; the build machines carry it. Only the
+  # Windows flavour needs it: say so, and leave the Linux builds to go on.
+  echo "bootstrap: no .NET SDK (dotnet): the windows flavour cannot restore the WebView2 SDK;" >&2
+  echo "bootstrap: install the .NET SDK, or point -DWEBVIEW2_SDK_ROOT at an unpacked Microsoft.Web.WebView2 package" >&2
+elif [[ ! -f "$webview2_root/build/native/include/WebView2.h" ]]; then
   echo "bootstrap: restoring Microsoft.Web.WebView2 $webview2_version"
   restore=build/nuget/restore
   mkdir -p "$restore"

@@ -7,16 +7,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
-options=()
+# Benchmarks are measured in the release tree only.
+options=(-DCRANZEL_BUILD_BENCH=OFF)
 case "$flavour" in
-  release) sanitize="" ;;
+  release) sanitize=""; options=(-DCRANZEL_BUILD_BENCH=ON) ;;
   asan)    sanitize="address,undefined" ;;
   tsan)    sanitize="thread" ;;
-  windows) sanitize=""; options=(-DCMAKE_TOOLCHAIN_FILE=cmake/MingwToolchain.cmake) ;;
+  windows) sanitize=""; options+=(-DCMAKE_TOOLCHAIN_FILE=cmake/MingwToolchain.cmake) ;;
   *) echo "build.sh: unknown flavour '$flavour' (release, asan, tsan or windows)" >&2; exit 2 ;;
 esac
 
 dir=build/$flavour
+# Rebuilds of unchanged sources come from ccache when it is installed.
+if command -v ccache >/dev/null; then
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_SANITIZE="$sanitize" \
   -DCRANZEL_WERROR=ON >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"

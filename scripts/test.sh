@@ -2,14 +2,15 @@
 # Runs every test: installs what is missing, builds, starts a virtual X display
 # for the windowed tests, runs the whole suite (C++ suites, page tests in headless
 # Chromium, end-to-end tests), then the C++ suites again under ASan+UBSan and
-# under TSan, each in a build tree of its own, and last the libFuzzer targets for
-# CRANZEL_FUZZ_SECONDS each (default 60; scripts/fuzz.sh).
-#   scripts/test.sh [release|asan|tsan|fuzz ...]   (default: all four)
+# under TSan, each in a build tree of its own, then the libFuzzer targets for
+# CRANZEL_FUZZ_SECONDS each (default 60; scripts/fuzz.sh), and last the Windows
+# build's suites under Wine.
+#   scripts/test.sh [release|asan|tsan|fuzz|windows ...]   (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavours=("$@")
-((${#flavours[@]})) || flavours=(release asan tsan fuzz)
+((${#flavours[@]})) || flavours=(release asan tsan fuzz windows)
 
 scripts/bootstrap.sh
 
@@ -44,8 +45,11 @@ for flavour in "${flavours[@]}"; do
   # Page tests exercise the browser, not our native code: once is enough.
   exclude=()
   [[ "$flavour" == release ]] || exclude=(-LE page)
+  [[ "$flavour" != windows ]] || build/windows/wine-run --serve
   if ! ctest --test-dir "build/$flavour" --output-on-failure --parallel "$(nproc)" --timeout 600 "${exclude[@]}"; then
     status=1
   fi
+  # Wine's helper processes outlive the tests; none may stay on the display.
+  [[ "$flavour" != windows ]] || build/windows/wine-run --stop || true
 done
 exit $status

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "editor/web_view_editor_delegate.h"
+#include "framework/utf8_path.h"
 #include "platform/module_path.h"
 
 namespace cranzel {
@@ -60,15 +61,20 @@ std::string FindEditorPageFor(const std::string& modulePath) {
     // No module path, no folder: a search relative to the host's working folder
     // could pick up any page at all.
     if (modulePath.empty()) return {};
-    const std::filesystem::path module(modulePath);
-    const std::filesystem::path moduleFolder = module.parent_path();
-    const std::filesystem::path contentsFolder = moduleFolder.parent_path();
-    const std::filesystem::path candidates[] = {
-        contentsFolder / "Resources" / "web" / "index.html",
-        moduleFolder / "web" / "index.html",
-    };
-    for (const std::filesystem::path& candidate : candidates)
-        if (EntryExists(candidate)) return candidate.string();
+    try {
+        // The module path is UTF-8 whatever the system's narrow encoding is.
+        const std::filesystem::path module = PathFromUtf8(modulePath);
+        const std::filesystem::path moduleFolder = module.parent_path();
+        const std::filesystem::path contentsFolder = moduleFolder.parent_path();
+        const std::filesystem::path candidates[] = {
+            contentsFolder / "Resources" / "web" / "index.html",
+            moduleFolder / "web" / "index.html",
+        };
+        for (const std::filesystem::path& candidate : candidates)
+            if (EntryExists(candidate)) return Utf8FromPath(candidate);
+    } catch (const std::exception&) {
+        // Text that names no path finds no page; the fallback page follows.
+    }
     return {};
 }
 

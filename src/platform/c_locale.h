@@ -1,10 +1,12 @@
 #pragma once
 // printf/strtod in the "C" locale, whatever locale the host process has set.
 //
-// Many Linux hosts call setlocale(LC_ALL, ""); with a German locale a plain "%f"
-// prints "0,500000", which would break both the display texts and every script the
-// editor protocol sends to the page. All number formatting and parsing of the
-// framework goes through these two functions.
+// Many hosts call setlocale(LC_ALL, ""); with a German locale a plain "%f" prints
+// "0,500000", which would break both the display texts and every script the editor
+// protocol sends to the page. All number formatting and parsing of the framework goes
+// through these two functions: on Linux with the thread switched to a "C" locale
+// object (linux_c_locale.cpp), on Windows through the C runtime's explicit-locale
+// functions (win_c_locale.cpp).
 
 #include <cstddef>
 

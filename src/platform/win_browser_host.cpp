@@ -1,41 +1,434 @@
-// Windows side of the browser host: a placeholder that never opens a browser, so the
-// editor area stays empty, as on a machine without the web view runtime.
+// BrowserHost on Windows: a WebView2 browser inside the host's editor window.
+//
+// OpenBrowser asks the WebView2 loader for an environment; the environment makes a
+// controller on the parent window; the controller's web view is configured and the
+// owner told OnBrowserReady. Every completion and event arrives on the UI thread
+// through its message loop (the thread must be a COM single-threaded apartment, which
+// a host's UI thread is). The owner speaks UTF-8, WebView2 UTF-16: texts are converted
+// at each crossing.
+//
+// The handlers given to WebView2 refer to the OpenBrowser that made them (an Attempt),
+// never to this object directly: CloseBrowser and destruction detach the attempt, so a
+// completion or event arriving later does nothing (a late controller is closed).
 
 #include "platform/browser_host.h"
 
+#include <cmath>
+#include <climits>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "editor/web_view.h"
+#include "framework/editor_scale.h"
+#include "platform/folders.h"
+#include "platform/win_web_view_com.h"
+#include "platform/win_web_view_loader.h"
+#include "platform/win_web_view_options.h"
+#include "platform/win_web_view_sdk.h"
+#include "platform/win_web_view_system.h"
+#include "platform/win_web_view_text.h"
+
 namespace cranzel {
 
-struct BrowserHost::Impl {
-    BrowserBounds bounds;
-    void* parent = nullptr;
-};
+using platform::ComRef;
+using platform::MakeHandler;
+using platform::TakeBrowserText;
+using platform::Utf8ToUtf16;
 
-BrowserHost::BrowserHost(IWebView&) : impl_(std::make_unique<Impl>()) {}
-BrowserHost::~BrowserHost() = default;
+namespace {
 
-void* BrowserHost::OpenBrowser(void* parent) {
-    impl_->parent = parent;
-    return parent;
+// The page's files are served under this host name of the reserved example domain.
+constexpr char kVirtualHostName[] = "cranzel.example";
+constexpr wchar_t kVirtualHostNameW[] = L"cranzel.example";
+constexpr std::size_t kMaxAddressBytes = 2048;  // the address, its terminating zero included
+constexpr std::size_t kMaxUserDataFolderUnits = 4096;
+
+// One edge: the single-precision ceiling of the scaled value, kept inside int32.
+int32_t ScaledEdge(float value) {
+    const float edge = std::ceil(value);
+    if (std::isnan(edge)) return 0;
+    if (edge <= static_cast<float>(INT32_MIN)) return INT32_MIN;
+    if (edge >= static_cast<float>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(edge);
 }
 
-void BrowserHost::CloseBrowser() {}
+int32_t PlusOne(int32_t edge) { return edge == INT32_MAX ? edge : edge + 1; }
 
-void BrowserHost::SetBrowserBounds(float, float, float, float, float) {}
+RECT ToRect(const BrowserBounds& bounds) { return RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}; }
 
-void BrowserHost::NavigateToFile(const std::string&) {}
+}  // namespace
 
-void BrowserHost::NavigateToHtml(const std::string&) {}
+struct BrowserHost::Impl {
+    // What one OpenBrowser started. Its handlers hold it; `impl` is cleared when that
+    // browser is closed or replaced, or the host goes.
+    struct Attempt {
+        Impl* impl;
+    };
+    using AttemptRef = std::shared_ptr<Attempt>;
 
-void BrowserHost::RunScript(const std::string&, ScriptCompletion) {}
+    // One download's own subscriptions, so that each download is reported to its end
+    // and nothing after it, however many run at once.
+    struct Download {
+        EventRegistrationToken bytesReceivedToken{};
+        EventRegistrationToken stateChangedToken{};
+        bool finished = false;
+    };
 
-bool BrowserHost::BrowserExists() const { return false; }
+    explicit Impl(IWebView& owner) : owner(owner) {}
 
+    void* Open(void* parentWindow);
+    void Close();
+    void SetBounds(float x, float y, float width, float height, float scale);
+    void NavigateToFile(const std::string& path);
+    void NavigateToHtml(const std::string& html);
+    void RunScript(const std::string& script, ScriptCompletion completion);
+
+    void OnEnvironmentCreated(const AttemptRef& from, ICoreWebView2Environment* created);
+    void OnControllerCreated(ICoreWebView2Controller* created);
+    void Subscribe(const AttemptRef& from);
+    void OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args);
+    void OnNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args);
+    void OnNavigationCompleted(ICoreWebView2NavigationCompletedEventArgs* args);
+    void OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args);
+    void OnDownloadStarting(const AttemptRef& from, ICoreWebView2DownloadStartingEventArgs* args);
+    void OnBytesReceivedChanged(ICoreWebView2DownloadOperation* operation, const Download& download);
+    void OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, Download& download);
+    void DetachAttempt();
+
+    IWebView& owner;
+    // WebView2 composites its own child window over the parent, so a transparent
+    // default background lets the page's own background show from the first frame
+    // instead of a white flash.
+    bool keepOpaqueBackground = false;
+    HWND parent = nullptr;
+    ComRef<ICoreWebView2Controller> controller;
+    ComRef<ICoreWebView2> webView;
+    ComRef<ICoreWebView2Environment> environment;
+    EventRegistrationToken webMessageToken{};
+    EventRegistrationToken navigationStartingToken{};
+    EventRegistrationToken navigationCompletedToken{};
+    EventRegistrationToken newWindowRequestedToken{};
+    EventRegistrationToken downloadStartingToken{};
+    // Those of the download started last.
+    EventRegistrationToken bytesReceivedToken{};
+    EventRegistrationToken stateChangedToken{};
+    bool visible = true;
+    BrowserBounds bounds;
+    AttemptRef attempt;
+};
+
+void BrowserHost::Impl::DetachAttempt() {
+    if (attempt) attempt->impl = nullptr;
+    attempt.reset();
+}
+
+void* BrowserHost::Impl::Open(void* parentWindow) {
+    Close();  // a browser still open or coming is replaced by a new one
+    parent = static_cast<HWND>(parentWindow);
+    attempt = std::make_shared<Attempt>(Attempt{this});
+
+    // Empty when the shell knows no roaming folder or the path is too long: the
+    // browser then keeps its data where it does by default.
+    const std::wstring userDataFolder =
+        platform::Utf8ToUtf16Within(platform::WebViewUserDataFolder(), kMaxUserDataFolderUnits);
+
+    ComRef<ICoreWebView2EnvironmentOptions> options = platform::MakeEnvironmentOptions();
+    options->put_AllowSingleSignOnUsingOSPrimaryAccount(FALSE);
+    // Every instance in every host process of the user shares the one folder.
+    if (auto options2 = ComRef<ICoreWebView2EnvironmentOptions2>::Query(
+            options.Get(), IID_ICoreWebView2EnvironmentOptions2))
+        options2->put_ExclusiveUserDataFolderAccess(FALSE);
+    if (auto options3 = ComRef<ICoreWebView2EnvironmentOptions3>::Query(
+            options.Get(), IID_ICoreWebView2EnvironmentOptions3))
+        options3->put_IsCustomCrashReportingEnabled(FALSE);
+
+    auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                               IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        [from = attempt](HRESULT, ICoreWebView2Environment* created) -> HRESULT {
+            if (from->impl) from->impl->OnEnvironmentCreated(from, created);
+            return S_OK;
+        });
+    // Without a loader (or a runtime) nothing ever answers and the editor area stays
+    // empty; the code returned is of no further use.
+    if (platform::CreateEnvironmentFunction create = platform::WebViewEnvironmentFunction())
+        create(nullptr, userDataFolder.empty() ? nullptr : userDataFolder.c_str(), options.Get(), handler.Get());
+    return parentWindow;
+}
+
+void BrowserHost::Impl::OnEnvironmentCreated(const AttemptRef& from, ICoreWebView2Environment* created) {
+    if (!created) return;
+    environment = ComRef<ICoreWebView2Environment>::Retain(created);
+    auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                               IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        [from](HRESULT, ICoreWebView2Controller* made) -> HRESULT {
+            if (from->impl) {
+                from->impl->OnControllerCreated(made);
+            } else if (made) {
+                made->Close();  // the editor closed while the controller was being made
+            }
+            return S_OK;
+        });
+    environment->CreateCoreWebView2Controller(parent, handler.Get());
+}
+
+void BrowserHost::Impl::OnControllerCreated(ICoreWebView2Controller* created) {
+    if (!created) return;
+    const AttemptRef from = attempt;
+    controller = ComRef<ICoreWebView2Controller>::Retain(created);
+    webView.Reset();
+    controller->get_CoreWebView2(webView.Out());
+    if (!webView) return;
+
+    controller->put_IsVisible(visible ? TRUE : FALSE);
+
+    ComRef<ICoreWebView2Settings> settings;
+    if (SUCCEEDED(webView->get_Settings(settings.Out())) && settings) {
+        const BOOL devTools = owner.DevToolsEnabled() ? TRUE : FALSE;
+        settings->put_IsScriptEnabled(TRUE);
+        settings->put_AreDefaultScriptDialogsEnabled(TRUE);
+        settings->put_IsWebMessageEnabled(TRUE);
+        settings->put_AreDefaultContextMenusEnabled(devTools);
+        settings->put_AreDevToolsEnabled(devTools);
+    }
+
+    for (const char* script : IWebView::kPageScripts) {
+        auto ignore = MakeHandler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                                  IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            [](HRESULT, LPCWSTR) -> HRESULT { return S_OK; });
+        webView->AddScriptToExecuteOnDocumentCreated(Utf8ToUtf16(script).c_str(), ignore.Get());
+    }
+
+    Subscribe(from);
+
+    if (!keepOpaqueBackground) {
+        if (auto controller2 = ComRef<ICoreWebView2Controller2>::Query(controller.Get(), IID_ICoreWebView2Controller2))
+            controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+    }
+
+    controller->put_Bounds(ToRect(bounds));
+    owner.OnBrowserReady();
+}
+
+void BrowserHost::Impl::Subscribe(const AttemptRef& from) {
+    auto onMessage = MakeHandler<ICoreWebView2WebMessageReceivedEventHandler,
+                                 IID_ICoreWebView2WebMessageReceivedEventHandler>(
+        [from](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
+            if (from->impl && args) from->impl->OnWebMessage(args);
+            return S_OK;
+        });
+    webView->add_WebMessageReceived(onMessage.Get(), &webMessageToken);
+
+    auto onStarting = MakeHandler<ICoreWebView2NavigationStartingEventHandler,
+                                  IID_ICoreWebView2NavigationStartingEventHandler>(
+        [from](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+            if (from->impl && args) from->impl->OnNavigationStarting(args);
+            return S_OK;
+        });
+    webView->add_NavigationStarting(onStarting.Get(), &navigationStartingToken);
+
+    auto onCompleted = MakeHandler<ICoreWebView2NavigationCompletedEventHandler,
+                                   IID_ICoreWebView2NavigationCompletedEventHandler>(
+        [from](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
+            if (from->impl && args) from->impl->OnNavigationCompleted(args);
+            return S_OK;
+        });
+    webView->add_NavigationCompleted(onCompleted.Get(), &navigationCompletedToken);
+
+    auto onNewWindow = MakeHandler<ICoreWebView2NewWindowRequestedEventHandler,
+                                   IID_ICoreWebView2NewWindowRequestedEventHandler>(
+        [from](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+            if (from->impl && args) from->impl->OnNewWindowRequested(args);
+            return S_OK;
+        });
+    webView->add_NewWindowRequested(onNewWindow.Get(), &newWindowRequestedToken);
+
+    if (auto webView4 = ComRef<ICoreWebView2_4>::Query(webView.Get(), IID_ICoreWebView2_4)) {
+        auto onDownload = MakeHandler<ICoreWebView2DownloadStartingEventHandler,
+                                      IID_ICoreWebView2DownloadStartingEventHandler>(
+            [from](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) -> HRESULT {
+                if (from->impl && args) from->impl->OnDownloadStarting(from, args);
+                return S_OK;
+            });
+        webView4->add_DownloadStarting(onDownload.Get(), &downloadStartingToken);
+    }
+}
+
+void BrowserHost::Impl::OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    LPWSTR json = nullptr;
+    if (FAILED(args->get_WebMessageAsJson(&json)) || !json) {
+        CoTaskMemFree(json);
+        return;
+    }
+    owner.OnPageMessage(TakeBrowserText(json));
+}
+
+void BrowserHost::Impl::OnNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args) {
+    LPWSTR uri = nullptr;
+    args->get_Uri(&uri);
+    if (!owner.AllowNavigation(TakeBrowserText(uri))) args->put_Cancel(TRUE);
+}
+
+void BrowserHost::Impl::OnNavigationCompleted(ICoreWebView2NavigationCompletedEventArgs* args) {
+    BOOL success = FALSE;
+    if (SUCCEEDED(args->get_IsSuccess(&success)) && success) owner.OnPageLoaded();
+}
+
+void BrowserHost::Impl::OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
+    auto args2 = ComRef<ICoreWebView2NewWindowRequestedEventArgs2>::Query(
+        args, IID_ICoreWebView2NewWindowRequestedEventArgs2);
+    if (!args2 || !platform::InternetConnected()) return;
+    LPWSTR uri = nullptr;
+    if (FAILED(args2->get_Uri(&uri)) || !uri) {
+        CoTaskMemFree(uri);
+        return;
+    }
+    const std::wstring address = uri;
+    CoTaskMemFree(uri);
+    // Only web addresses go to the system; anything else stays with WebView2's own
+    // handling of new windows, which asks the user before leaving the browser.
+    if (platform::OpenInDefaultBrowser(parent, address)) args2->put_Handled(TRUE);
+}
+
+void BrowserHost::Impl::OnDownloadStarting(const AttemptRef& from, ICoreWebView2DownloadStartingEventArgs* args) {
+    args->put_Handled(TRUE);  // no download interface of WebView2's own
+    ComRef<ICoreWebView2DownloadOperation> operation;
+    if (FAILED(args->get_DownloadOperation(operation.Out())) || !operation) return;
+
+    LPWSTR mimeType = nullptr;
+    operation->get_MimeType(&mimeType);
+    if (!owner.AllowDownloadOfType(TakeBrowserText(mimeType))) args->put_Cancel(TRUE);
+    if (!from->impl) return;  // the owner closed the browser
+
+    LPWSTR proposed = nullptr;
+    args->get_ResultFilePath(&proposed);
+    std::string chosen;
+    owner.ChooseDownloadPath(TakeBrowserText(proposed), chosen);
+    if (!from->impl) return;
+    args->put_ResultFilePath(Utf8ToUtf16(chosen).c_str());
+
+    auto download = std::make_shared<Download>();
+    auto onBytes = MakeHandler<ICoreWebView2BytesReceivedChangedEventHandler,
+                               IID_ICoreWebView2BytesReceivedChangedEventHandler>(
+        [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+            if (from->impl && sender) from->impl->OnBytesReceivedChanged(sender, *download);
+            return S_OK;
+        });
+    auto onState = MakeHandler<ICoreWebView2StateChangedEventHandler, IID_ICoreWebView2StateChangedEventHandler>(
+        [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+            if (from->impl && sender) from->impl->OnDownloadStateChanged(sender, *download);
+            return S_OK;
+        });
+    operation->add_BytesReceivedChanged(onBytes.Get(), &download->bytesReceivedToken);
+    operation->add_StateChanged(onState.Get(), &download->stateChangedToken);
+    bytesReceivedToken = download->bytesReceivedToken;
+    stateChangedToken = download->stateChangedToken;
+}
+
+void BrowserHost::Impl::OnBytesReceivedChanged(ICoreWebView2DownloadOperation* operation, const Download& download) {
+    if (download.finished) return;
+    INT64 received = 0;
+    INT64 total = 0;
+    operation->get_BytesReceived(&received);
+    operation->get_TotalBytesToReceive(&total);
+    owner.OnDownloadProgress(received, total);
+}
+
+void BrowserHost::Impl::OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, Download& download) {
+    if (download.finished) return;
+    COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+    if (FAILED(operation->get_State(&state))) return;
+    if (state != COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED && state != COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) return;
+    download.finished = true;
+    operation->remove_BytesReceivedChanged(download.bytesReceivedToken);
+    operation->remove_StateChanged(download.stateChangedToken);
+    LPWSTR path = nullptr;
+    operation->get_ResultFilePath(&path);
+    const std::string saved = TakeBrowserText(path);
+    if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED)
+        owner.OnDownloadFinished(saved);
+    else
+        owner.OnDownloadFailed(saved);
+}
+
+void BrowserHost::Impl::Close() {
+    // Whatever is still coming of this browser finds its attempt detached.
+    DetachAttempt();
+    if (!controller) {
+        environment.Reset();
+        return;
+    }
+    // Closing the controller ends every subscription of its web view.
+    ComRef<ICoreWebView2Controller> closing = std::move(controller);
+    closing->Close();
+    closing.Reset();
+    webView.Reset();
+    environment.Reset();
+}
+
+void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {
+    // The editor decided the scale (the host's factor, else the window's DPI through
+    // platform/desktop_scale.h): bounds and zoom follow it alone, so the view size
+    // the host was told and the browser's bounds agree.
+    const float s = UsableScale(scale) ? scale : 1.0f;
+    bounds.left = ScaledEdge(s * x);
+    bounds.top = ScaledEdge(s * y);
+    bounds.right = PlusOne(ScaledEdge(s * (x + width)));
+    bounds.bottom = PlusOne(ScaledEdge(s * (y + height)));
+    if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(s));
+}
+
+void BrowserHost::Impl::NavigateToFile(const std::string& path) {
+    if (!webView) return;
+    const auto separator = path.find_last_of("/\\");
+    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator);
+    const std::string file = separator == std::string::npos ? path : path.substr(separator + 1);
+    if (auto webView3 = ComRef<ICoreWebView2_3>::Query(webView.Get(), IID_ICoreWebView2_3))
+        webView3->SetVirtualHostNameToFolderMapping(kVirtualHostNameW, Utf8ToUtf16(folder).c_str(),
+                                                    COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND_DENY_CORS);
+    std::string address = std::string("https://") + kVirtualHostName + "/" + file;
+    if (address.size() > kMaxAddressBytes - 1) address.resize(kMaxAddressBytes - 1);
+    webView->Navigate(Utf8ToUtf16(address).c_str());
+}
+
+void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
+    if (!webView) return;
+    webView->NavigateToString(Utf8ToUtf16(html).c_str());
+}
+
+void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion completion) {
+    if (!webView) return;
+    auto handler = MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler,
+                               IID_ICoreWebView2ExecuteScriptCompletedHandler>(
+        [from = attempt, completion = std::move(completion)](HRESULT, LPCWSTR result) -> HRESULT {
+            // A result of a browser closed meanwhile is dropped: the owner that asked
+            // may be gone.
+            if (from && from->impl && completion && result) completion(platform::BrowserTextToUtf8(result));
+            return S_OK;
+        });
+    webView->ExecuteScript(Utf8ToUtf16(script).c_str(), handler.Get());
+}
+
+BrowserHost::BrowserHost(IWebView& owner) : impl_(std::make_unique<Impl>(owner)) {}
+
+BrowserHost::~BrowserHost() { impl_->Close(); }
+
+void* BrowserHost::OpenBrowser(void* parent) { return impl_->Open(parent); }
+void BrowserHost::CloseBrowser() { impl_->Close(); }
+void BrowserHost::SetBrowserBounds(float x, float y, float width, float height, float scale) {
+    impl_->SetBounds(x, y, width, height, scale);
+}
+void BrowserHost::NavigateToFile(const std::string& path) { impl_->NavigateToFile(path); }
+void BrowserHost::NavigateToHtml(const std::string& html) { impl_->NavigateToHtml(html); }
+void BrowserHost::RunScript(const std::string& script, ScriptCompletion completion) {
+    impl_->RunScript(script, std::move(completion));
+}
+
+bool BrowserHost::BrowserExists() const { return static_cast<bool>(impl_->webView); }
 BrowserBounds BrowserHost::Bounds() const { return impl_->bounds; }
-
 void* BrowserHost::ParentWindow() const { return impl_->parent; }
-
+// There is no helper program on Windows: the browser runs in WebView2's own processes.
 void BrowserHost::SetHelperPath(std::string) {}
-
 int BrowserHost::HelperProcessId() const { return -1; }
 
 }  // namespace cranzel

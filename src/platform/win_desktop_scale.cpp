@@ -1,11 +1,32 @@
-// Windows side of the desktop's scale: a placeholder at scale 1 until the web view
-// host arrives; the monitor's DPI of `parent` (GetDpiForWindow, the system's DPI
-// without a window) over 96 belongs here, and nowhere else.
+// The desktop's scale on Windows: the DPI of the editor's window (its monitor's, for a
+// per-monitor-aware host) over the reference 96, or the system's before there is a
+// window. GetDpiForWindow and GetDpiForSystem are newer than some systems the module
+// may load on, so both are looked up by name.
 
 #include "platform/desktop_scale.h"
 
+#include <cmath>
+
+#include <windows.h>
+
+#include "platform/win_web_view_system.h"
+
 namespace cranzel::platform {
 
-float DesktopScale(void*) { return 1.0f; }
+namespace {
+
+constexpr float kReferenceDpi = 96.0f;
+
+float ScaleOf(unsigned dpi) {
+    const float scale = static_cast<float>(dpi) / kReferenceDpi;
+    return dpi > 0 && std::isfinite(scale) ? scale : 1.0f;
+}
+
+}  // namespace
+
+float DesktopScale(void* parent) {
+    if (parent) return ScaleOf(WindowDpi(static_cast<HWND>(parent)));
+    return ScaleOf(SystemDpi());
+}
 
 }  // namespace cranzel::platform

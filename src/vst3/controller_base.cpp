@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "vst3/midi_controller_names.h"
@@ -72,7 +73,7 @@ void IPlugVST3ControllerBase::InitializeController(IPlugAPIBase& plug, int effec
     paramGroups_.clear();
     bypassParameter_ = nullptr;
 
-    AdoptUnit(controller, owned(new Vst::Unit(u"Root", Vst::kRootUnitId, Vst::kNoParentUnitId)));
+    AdoptUnit(controller, owned(new Vst::Unit(STR16("Root"), Vst::kRootUnitId, Vst::kNoParentUnitId)));
 
     if (effectKind != kInstrumentKind)
         bypassParameter_ = AdoptParameter(parameters, owned(new IPlugVST3BypassParameter()));
@@ -85,7 +86,7 @@ void IPlugVST3ControllerBase::InitializeController(IPlugAPIBase& plug, int effec
 
     if (!acceptsMidi) return;
     const Vst::UnitID midiUnit = controller.getUnitCount() + 1;
-    AdoptUnit(controller, owned(new Vst::Unit(u"MIDI CCs", midiUnit, Vst::kRootUnitId)));
+    AdoptUnit(controller, owned(new Vst::Unit(STR16("MIDI CCs"), midiUnit, Vst::kRootUnitId)));
     for (int channel = 0; channel < kMidiControllerChannels; ++channel) {
         char channelName[16];
         std::snprintf(channelName, sizeof channelName, "CH%i", channel + 1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/host_identification.h"
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "vst3/midi_event_encoding.h"
@@ -73,13 +74,13 @@ void IPlugVST3ProcessorBase::BuildBuses(Vst3BusLists buses) {
     AddAudioBuses(buses.audioOutputs, kBusOutput, outputConfig);
     // Hosts route a MIDI effect like an audio effect: it needs an output to sit on.
     if (EffectKind() == kMidiEffect && buses.audioOutputs.empty())
-        buses.audioOutputs.push_back(Steinberg::owned(new Vst::AudioBus(u"Dummy Output", Vst::kMain, 0, 0)));
+        buses.audioOutputs.push_back(Steinberg::owned(new Vst::AudioBus(STR16("Dummy Output"), Vst::kMain, 0, 0)));
     if (AcceptsMidi())
         buses.eventInputs.push_back(
-            Steinberg::owned(new Vst::EventBus(u"MIDI Input", Vst::kMain, Vst::BusInfo::kDefaultActive, 1)));
+            Steinberg::owned(new Vst::EventBus(STR16("MIDI Input"), Vst::kMain, Vst::BusInfo::kDefaultActive, 1)));
     if (EmitsMidi())
         buses.eventOutputs.push_back(
-            Steinberg::owned(new Vst::EventBus(u"MIDI Output", Vst::kMain, Vst::BusInfo::kDefaultActive, 1)));
+            Steinberg::owned(new Vst::EventBus(STR16("MIDI Output"), Vst::kMain, Vst::BusInfo::kDefaultActive, 1)));
 }
 
 tresult IPlugVST3ProcessorBase::SetBusArrangements(const Vst::SpeakerArrangement* inputs, int32 numIns,

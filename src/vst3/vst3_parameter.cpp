@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "vst3/vst3_text.h"
 
 namespace cranzel {
@@ -48,11 +49,11 @@ Vst::ParamValue IPlugVST3Parameter::toPlain(Vst::ParamValue normalized) const {
 Vst::ParamValue IPlugVST3Parameter::toNormalized(Vst::ParamValue plain) const { return param_.ToNormalized(plain); }
 
 IPlugVST3BypassParameter::IPlugVST3BypassParameter()
-    : StringListParameter(u"Bypass", kBypassParamId, nullptr,
+    : StringListParameter(STR16("Bypass"), kBypassParamId, nullptr,
                           Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsList |
                               Vst::ParameterInfo::kIsBypass) {
-    appendString(u"off");
-    appendString(u"on");
+    appendString(STR16("off"));
+    appendString(STR16("on"));
 }
 
 void IPlugVST3BypassParameter::toString(Vst::ParamValue normalized, Vst::String128 string) const {

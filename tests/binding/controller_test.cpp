@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "component_handler.h"
 #include "effect/cranzel.h"
 #include "host_fixtures.h"
@@ -118,21 +119,21 @@ TEST(ParameterText, ValuesToTextAndBack) {
 
     struct FromText {
         Vst::ParamID id;
-        std::u16string text;
+        std::basic_string<Steinberg::Vst::TChar> text;
         double normalized;
     };
     const FromText fromText[] = {
-        {65536, u"on", 1.0},  {65536, u"off", 0.0}, {3, u"50", 0.5},   {3, u"75.5 %", 0.755},
-        {3, u"150", 1.0},     {3, u"-20", 0.0},     {3, u"abc", 0.0},  {4, u"", 0.0},
+        {65536, STR16("on"), 1.0},  {65536, STR16("off"), 0.0}, {3, STR16("50"), 0.5},   {3, STR16("75.5 %"), 0.755},
+        {3, STR16("150"), 1.0},     {3, STR16("-20"), 0.0},     {3, STR16("abc"), 0.0},  {4, STR16(""), 0.0},
     };
     for (const FromText& c : fromText) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        std::u16string buffer = c.text;
+        std::basic_string<Steinberg::Vst::TChar> buffer = c.text;
         double normalized = -1.0;
         ASSERT_EQ(plug->getParamValueByString(c.id, buffer.data(), normalized), kResultOk);
         EXPECT_DOUBLE_EQ(normalized, c.normalized);
     }
-    std::u16string maybe = u"maybe";
+    std::basic_string<Steinberg::Vst::TChar> maybe = STR16("maybe");
     double normalized = -1.0;
     EXPECT_EQ(plug->getParamValueByString(65536, maybe.data(), normalized), kResultFalse);
     EXPECT_EQ(plug->getParamValueByString(77, maybe.data(), normalized), kResultFalse);
@@ -147,13 +148,13 @@ TEST(ParameterText, TextThatIsNoNumberIsZeroClampedIntoTheRange) {
     };
     auto plug = TestPlug::Make(spec);
     ASSERT_EQ(plug->initialize(nullptr), kResultOk);
-    std::u16string text = u"loud";
+    std::basic_string<Steinberg::Vst::TChar> text = STR16("loud");
     double normalized = -1.0;
     ASSERT_EQ(plug->getParamValueByString(0, text.data(), normalized), kResultOk);
     EXPECT_DOUBLE_EQ(normalized, 0.5);
     ASSERT_EQ(plug->getParamValueByString(1, text.data(), normalized), kResultOk);
     EXPECT_DOUBLE_EQ(normalized, 0.0);
-    std::u16string outside = u"1000";
+    std::basic_string<Steinberg::Vst::TChar> outside = STR16("1000");
     ASSERT_EQ(plug->getParamValueByString(1, outside.data(), normalized), kResultOk);
     EXPECT_DOUBLE_EQ(normalized, 1.0);
 }

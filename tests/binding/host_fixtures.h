@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio_block.h"
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstattributes.h"
@@ -75,13 +76,13 @@ public:
 
 private:
     std::map<std::string, Steinberg::int64> ints_;
-    std::map<std::string, std::u16string> strings_;
+    std::map<std::string, std::basic_string<Steinberg::Vst::TChar>> strings_;
 };
 
 // A host application whose name is any UTF-16 text.
 class WideNameHost final : public host::RefCounted<WideNameHost, Steinberg::Vst::IHostApplication> {
 public:
-    explicit WideNameHost(std::u16string name) : name_(std::move(name)) {}
+    explicit WideNameHost(std::basic_string<Steinberg::Vst::TChar> name) : name_(std::move(name)) {}
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override {
         *obj = nullptr;
@@ -89,7 +90,7 @@ public:
     }
 
 private:
-    std::u16string name_;
+    std::basic_string<Steinberg::Vst::TChar> name_;
 };
 
 // A component handler of a host without group edits (no IComponentHandler2).

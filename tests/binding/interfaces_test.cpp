@@ -6,11 +6,11 @@
 
 #include <chrono>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "framework/host_identification.h"
 #include "component_handler.h"
 #include "host_application.h"
 #include "host_fixtures.h"
-#include "linux_event_loop.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -186,17 +186,17 @@ TEST(Initialize, TerminateThenInitializeRebuildsButKeepsTheFirstHost) {
 }
 
 struct HostNameCase {
-    std::u16string reported;
+    std::basic_string<Steinberg::Vst::TChar> reported;
     std::string narrowed;
     int kind;
 };
 
 TEST(Initialize, NarrowsTheHostNameToItsLowBytesAndIdentifiesIt) {
     const HostNameCase cases[] = {
-        {u"REAPER", "REAPER", kHostReaper},
-        {u"WaveLab Pro 12", "WaveLab Pro 12", kHostWaveLab},
-        {u"\u0152ardour 8", "Rardour 8", kHostArdour},  // U+0152 keeps its low byte, 'R'
-        {u"", "", kHostUnknown},
+        {STR16("REAPER"), "REAPER", kHostReaper},
+        {STR16("WaveLab Pro 12"), "WaveLab Pro 12", kHostWaveLab},
+        {STR16("\u0152ardour 8"), "Rardour 8", kHostArdour},  // U+0152 keeps its low byte, 'R'
+        {STR16(""), "", kHostUnknown},
     };
     for (const HostNameCase& c : cases) {
         SCOPED_TRACE(c.narrowed);
@@ -214,16 +214,6 @@ TEST(Initialize, AContextWithoutTheHostApplicationLeavesTheHostUnknown) {
     ASSERT_EQ(plug->initialize(notAHost.get()), kResultOk);
     EXPECT_EQ(plug->HostKind(), kHostUninit);
     EXPECT_EQ(plug->hostKnownCalls, 1);
-}
-
-TEST(Initialize, TheHostsRunLoopDrivesTheIdleTimer) {
-    platform::EventLoop loop;
-    auto host = host::MakeHostObject<host::HostApplication>("Some Linux Host", &loop);
-    auto plug = TestPlug::Make();
-    plug->StartIdleTimer();
-    ASSERT_EQ(plug->initialize(host.get()), kResultOk);
-    EXPECT_TRUE(loop.RunUntil([&] { return plug->idleHooks >= 2; }, std::chrono::seconds(5)));
-    plug = nullptr;  // the last timer goes, and with it the registry's hold on the loop
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "effect/cranzel.h"
 #include "host_fixtures.h"
 #include "pluginterfaces/base/ustring.h"
@@ -86,7 +87,7 @@ TEST(Units, ProgramNamesAreThePresetNamesUnderThePresetList) {
     Vst::String128 name{};
     ASSERT_EQ(cranzel->getProgramName(kPresetListId, 0, name), kResultOk);
     EXPECT_EQ(Narrow(name), "Default");
-    name[0] = u'x';
+    name[0] = Steinberg::Vst::TChar('x');
     ASSERT_EQ(cranzel->getProgramName(kPresetListId, 1, name), kResultOk);
     EXPECT_EQ(Narrow(name), "");
     EXPECT_EQ(cranzel->getProgramName(kPresetListId, -1, name), kResultOk);
@@ -117,11 +118,11 @@ TEST(ChannelContext, EachKeyIsReadWhenTheHostGivesIt) {
     EXPECT_EQ(name, "");
 
     auto full = host::MakeHostObject<AttributeList>();
-    full->setString(Context::kChannelNameKey, u"Gitarre \u00fcber alles");
+    full->setString(Context::kChannelNameKey, STR16("Gitarre \u00fcber alles"));
     full->setInt(Context::kChannelNameLengthKey, 18);
     full->setInt(Context::kChannelIndexKey, 7);
     full->setInt(Context::kChannelIndexNamespaceOrderKey, 2);
-    full->setString(Context::kChannelIndexNamespaceKey, u"Mixer Bus");
+    full->setString(Context::kChannelIndexNamespaceKey, STR16("Mixer Bus"));
     full->setInt(Context::kChannelIndexNamespaceLengthKey, 9);
     ASSERT_EQ(plug->setChannelContextInfos(full.get()), kResultOk);
     plug->TrackName(name);
@@ -136,12 +137,12 @@ TEST(ChannelContext, EachKeyIsReadWhenTheHostGivesIt) {
 
     // Without its length the name is not read; a shorter length cuts it.
     auto nameWithoutLength = host::MakeHostObject<AttributeList>();
-    nameWithoutLength->setString(Context::kChannelNameKey, u"Ignored");
+    nameWithoutLength->setString(Context::kChannelNameKey, STR16("Ignored"));
     ASSERT_EQ(plug->setChannelContextInfos(nameWithoutLength.get()), kResultOk);
     plug->TrackName(name);
     EXPECT_EQ(name, "Gitarre \xc3\xbc" "ber alles");
     auto cut = host::MakeHostObject<AttributeList>();
-    cut->setString(Context::kChannelNameKey, u"Vocals");
+    cut->setString(Context::kChannelNameKey, STR16("Vocals"));
     cut->setInt(Context::kChannelNameLengthKey, 3);
     ASSERT_EQ(plug->setChannelContextInfos(cut.get()), kResultOk);
     plug->TrackName(name);

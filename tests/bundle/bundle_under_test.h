@@ -20,13 +20,9 @@ std::filesystem::path BundlePath();
 // Its module file, <bundle>/Contents/x86_64-linux/Cranzel.so.
 std::filesystem::path ModulePath();
 
-// The class ID as the SDK lays out its four words on Linux (plain big-endian words,
-// not the COM order of Windows). Hosts create the effect by these bytes.
-inline constexpr Steinberg::TUID kCranzelClassId = {
-    static_cast<char>(0xF2), static_cast<char>(0xAE), static_cast<char>(0xE7), static_cast<char>(0x0D),
-    static_cast<char>(0x00), static_cast<char>(0xDE), static_cast<char>(0x4F), static_cast<char>(0x4E),
-    static_cast<char>(0x57), static_cast<char>(0x71), static_cast<char>(0x66), static_cast<char>(0x72),
-    static_cast<char>(0x43), static_cast<char>(0x72), static_cast<char>(0x7A), static_cast<char>(0x6C)};
+// The class ID as the SDK lays out its four words on this platform (plain big-endian
+// words on Linux, the COM order on Windows). Hosts create the effect by these bytes.
+inline constexpr Steinberg::TUID kCranzelClassId = INLINE_UID(0xF2AEE70D, 0x00DE4F4E, 0x57716672, 0x43727A6C);
 
 // The name the suites' host context reports. It matches none of the hosts the plug-in
 // treats specially, so every call takes the ordinary path.

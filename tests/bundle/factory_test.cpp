@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -29,7 +30,7 @@ using namespace Steinberg;
 
 // A fixed text field as the host sees it: the text, then zeros up to the field's end.
 template <typename Char, std::size_t N>
-::testing::AssertionResult FieldHolds(const Char (&field)[N], std::u16string_view text) {
+::testing::AssertionResult FieldHolds(const Char (&field)[N], std::basic_string_view<Steinberg::Vst::TChar> text) {
     if (text.size() >= N) return ::testing::AssertionFailure() << "text longer than its field";
     for (std::size_t i = 0; i < N; ++i) {
         const auto expected = i < text.size() ? static_cast<uint16_t>(text[i]) : uint16_t{0};
@@ -40,14 +41,15 @@ template <typename Char, std::size_t N>
     return ::testing::AssertionSuccess();
 }
 
-constexpr std::array<uint8_t, 16> kClassIdBytes = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
-                                                   0x57, 0x71, 0x66, 0x72, 0x43, 0x72, 0x7A, 0x6C};
-
 std::array<uint8_t, 16> BytesOf(const TUID cid) {
     std::array<uint8_t, 16> bytes{};
     std::memcpy(bytes.data(), cid, bytes.size());
     return bytes;
 }
+
+// The four words in this platform's memory order (the entry point suites of each
+// platform check the exact bytes).
+const std::array<uint8_t, 16> kClassIdBytes = BytesOf(kCranzelClassId);
 
 std::string CidText(const TUID cid) {
     FUID::String text{};
@@ -76,16 +78,6 @@ private:
     IPtr<IPluginFactory3> factory3_;
 };
 
-TEST(ModuleEntryPoints, AllFiveAreExported) {
-    host::ModuleLibrary library(ModulePath());
-    ASSERT_TRUE(library.Loaded()) << library.Error();
-    EXPECT_NE(library.GetPluginFactory, nullptr);
-    EXPECT_NE(library.InitDll, nullptr);
-    EXPECT_NE(library.ExitDll, nullptr);
-    EXPECT_NE(library.ModuleEntry, nullptr);
-    EXPECT_NE(library.ModuleExit, nullptr);
-}
-
 TEST(ModuleEntryPoints, InitAndExitCountTheirCallers) {
     host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
@@ -95,20 +87,14 @@ TEST(ModuleEntryPoints, InitAndExitCountTheirCallers) {
     EXPECT_TRUE(library.ExitDll());
     EXPECT_FALSE(library.ExitDll()) << "one ExitDll more than InitDll";
     EXPECT_TRUE(library.InitDll());  // back to no users
-
-    // The Linux entry points count on the same counter.
-    EXPECT_TRUE(library.ModuleEntry(library.Handle()));
-    EXPECT_TRUE(library.ExitDll());
-    EXPECT_FALSE(library.ModuleExit());
-    EXPECT_TRUE(library.ModuleEntry(library.Handle()));
 }
 
 TEST_F(ClassFactory, DescribesTheVendorByteForByte) {
     auto info = Garbage<PFactoryInfo>();
     ASSERT_EQ(Factory().getFactoryInfo(&info), kResultOk);
-    EXPECT_TRUE(FieldHolds(info.vendor, u"orlinvex"));
-    EXPECT_TRUE(FieldHolds(info.url, u""));
-    EXPECT_TRUE(FieldHolds(info.email, u""));
+    EXPECT_TRUE(FieldHolds(info.vendor, STR16("orlinvex")));
+    EXPECT_TRUE(FieldHolds(info.url, STR16("")));
+    EXPECT_TRUE(FieldHolds(info.email, STR16("")));
     EXPECT_EQ(info.flags, 0x10) << "kUnicode alone";
 }
 
@@ -119,8 +105,8 @@ TEST_F(ClassFactory, ClassInfoDescribesTheEffect) {
     ASSERT_EQ(Factory().getClassInfo(0, &info), kResultOk);
     EXPECT_EQ(BytesOf(info.cid), kClassIdBytes);
     EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-    EXPECT_TRUE(FieldHolds(info.category, u"Audio Module Class"));
-    EXPECT_TRUE(FieldHolds(info.name, u"CRANZEL"));
+    EXPECT_TRUE(FieldHolds(info.category, STR16("Audio Module Class")));
+    EXPECT_TRUE(FieldHolds(info.name, STR16("CRANZEL")));
 }
 
 TEST_F(ClassFactory, ClassInfo2DescribesTheEffect) {
@@ -128,13 +114,13 @@ TEST_F(ClassFactory, ClassInfo2DescribesTheEffect) {
     ASSERT_EQ(Factory3().getClassInfo2(0, &info), kResultOk);
     EXPECT_EQ(BytesOf(info.cid), kClassIdBytes);
     EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-    EXPECT_TRUE(FieldHolds(info.category, u"Audio Module Class"));
-    EXPECT_TRUE(FieldHolds(info.name, u"CRANZEL"));
+    EXPECT_TRUE(FieldHolds(info.category, STR16("Audio Module Class")));
+    EXPECT_TRUE(FieldHolds(info.name, STR16("CRANZEL")));
     EXPECT_EQ(info.classFlags, 2u) << "simple mode supported, not distributable";
-    EXPECT_TRUE(FieldHolds(info.subCategories, u"Fx"));
-    EXPECT_TRUE(FieldHolds(info.vendor, u""));
-    EXPECT_TRUE(FieldHolds(info.version, u"1.0.0"));
-    EXPECT_TRUE(FieldHolds(info.sdkVersion, u"VST 3.8.1"));
+    EXPECT_TRUE(FieldHolds(info.subCategories, STR16("Fx")));
+    EXPECT_TRUE(FieldHolds(info.vendor, STR16("")));
+    EXPECT_TRUE(FieldHolds(info.version, STR16("1.0.0")));
+    EXPECT_TRUE(FieldHolds(info.sdkVersion, STR16("VST 3.8.1")));
 }
 
 TEST_F(ClassFactory, UnicodeClassInfoDescribesTheEffect) {
@@ -142,13 +128,13 @@ TEST_F(ClassFactory, UnicodeClassInfoDescribesTheEffect) {
     ASSERT_EQ(Factory3().getClassInfoUnicode(0, &info), kResultOk);
     EXPECT_EQ(BytesOf(info.cid), kClassIdBytes);
     EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-    EXPECT_TRUE(FieldHolds(info.category, u"Audio Module Class"));
-    EXPECT_TRUE(FieldHolds(info.name, u"CRANZEL"));
+    EXPECT_TRUE(FieldHolds(info.category, STR16("Audio Module Class")));
+    EXPECT_TRUE(FieldHolds(info.name, STR16("CRANZEL")));
     EXPECT_EQ(info.classFlags, 2u);
-    EXPECT_TRUE(FieldHolds(info.subCategories, u"Fx"));
-    EXPECT_TRUE(FieldHolds(info.vendor, u""));
-    EXPECT_TRUE(FieldHolds(info.version, u"1.0.0"));
-    EXPECT_TRUE(FieldHolds(info.sdkVersion, u"VST 3.8.1"));
+    EXPECT_TRUE(FieldHolds(info.subCategories, STR16("Fx")));
+    EXPECT_TRUE(FieldHolds(info.vendor, STR16("")));
+    EXPECT_TRUE(FieldHolds(info.version, STR16("1.0.0")));
+    EXPECT_TRUE(FieldHolds(info.sdkVersion, STR16("VST 3.8.1")));
 }
 
 // Projects store the class ID; its text form must not depend on the platform.
@@ -203,7 +189,7 @@ TEST_F(ClassFactory, AnswersItsThreeInterfacesAsOneObject) {
 TEST(FactoryLifetime, EveryCallHandsOutAReferenceToTheSameFactory) {
     host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
-    ASSERT_TRUE(library.ModuleEntry(library.Handle()));
+    ASSERT_TRUE(library.Enter());
     IPluginFactory* first = library.GetPluginFactory();
     IPluginFactory* second = library.GetPluginFactory();
     ASSERT_NE(first, nullptr);
@@ -212,14 +198,14 @@ TEST(FactoryLifetime, EveryCallHandsOutAReferenceToTheSameFactory) {
     EXPECT_EQ(first->release(), 2u);
     second->release();
     EXPECT_EQ(first->release(), 0u);
-    EXPECT_TRUE(library.ModuleExit());
+    EXPECT_TRUE(library.Leave());
 }
 
 // A host that scans, lets go of everything and comes back later.
 TEST(FactoryLifetime, ANewFactoryAfterTheLastReleaseHasOneClass) {
     host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
-    ASSERT_TRUE(library.ModuleEntry(library.Handle()));
+    ASSERT_TRUE(library.Enter());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         IPluginFactory* factory = library.GetPluginFactory();
@@ -230,13 +216,13 @@ TEST(FactoryLifetime, ANewFactoryAfterTheLastReleaseHasOneClass) {
         EXPECT_EQ(factory->getClassInfo(1, &info), kInvalidArgument);
         EXPECT_EQ(factory->release(), 0u);
     }
-    EXPECT_TRUE(library.ModuleExit());
+    EXPECT_TRUE(library.Leave());
 }
 
 TEST(FactoryLifetime, InstancesOutliveTheFactory) {
     host::ModuleLibrary library(ModulePath());
     ASSERT_TRUE(library.Loaded()) << library.Error();
-    ASSERT_TRUE(library.ModuleEntry(library.Handle()));
+    ASSERT_TRUE(library.Enter());
     IPluginFactory* factory = library.GetPluginFactory();
     ASSERT_NE(factory, nullptr);
     void* object = nullptr;
@@ -252,7 +238,7 @@ TEST(FactoryLifetime, InstancesOutliveTheFactory) {
     EXPECT_EQ(component->terminate(), kResultOk);
     controller = nullptr;
     component = nullptr;
-    EXPECT_TRUE(library.ModuleExit());
+    EXPECT_TRUE(library.Leave());
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

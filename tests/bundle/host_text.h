@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
 namespace cranzel::test {
@@ -16,9 +17,9 @@ inline std::string Narrow(const Steinberg::Vst::TChar* text, std::size_t limit =
     return out;
 }
 
-inline std::u16string Widen(const std::string& text) {
-    std::u16string out;
-    for (unsigned char c : text) out.push_back(static_cast<char16_t>(c));
+inline std::basic_string<Steinberg::Vst::TChar> Widen(const std::string& text) {
+    std::basic_string<Steinberg::Vst::TChar> out;
+    for (unsigned char c : text) out.push_back(static_cast<Steinberg::Vst::TChar>(c));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include "bundle_test.h"
@@ -108,7 +109,7 @@ TEST_F(Parameters, ParseTextIntoValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("ID ") + std::to_string(c.id) + " \"" + c.text + "\"");
-        std::u16string text = Widen(c.text);
+        std::basic_string<Steinberg::Vst::TChar> text = Widen(c.text);
         Vst::ParamValue normalized = -1.0;
         ASSERT_EQ(Controller().getParamValueByString(c.id, text.data(), normalized), kResultOk);
         EXPECT_NEAR(normalized, c.normalized, 1e-12);
@@ -121,7 +122,7 @@ TEST_F(Parameters, TextRoundTripsThroughTheValue) {
         for (double normalized : {0.0, 0.25, 0.5, 1.0}) {
             SCOPED_TRACE("ID " + std::to_string(id) + " at " + std::to_string(normalized));
             const double shown = id == kBypassId ? std::round(normalized) : normalized;
-            std::u16string text = Widen(Text(id, normalized));
+            std::basic_string<Steinberg::Vst::TChar> text = Widen(Text(id, normalized));
             Vst::ParamValue back = -1.0;
             ASSERT_EQ(Controller().getParamValueByString(id, text.data(), back), kResultOk);
             EXPECT_NEAR(back, shown, 1e-12);
@@ -170,7 +171,7 @@ TEST_F(Parameters, UnknownIdsAreRefusedOrPassedThrough) {
         EXPECT_EQ(Controller().getParamNormalized(id), 0.0);
         Vst::String128 text{};
         EXPECT_EQ(Controller().getParamStringByValue(id, 0.5, text), kResultFalse);
-        std::u16string input = Widen("50");
+        std::basic_string<Steinberg::Vst::TChar> input = Widen("50");
         Vst::ParamValue normalized = 0.0;
         EXPECT_EQ(Controller().getParamValueByString(id, input.data(), normalized), kResultFalse);
         EXPECT_EQ(Controller().normalizedParamToPlain(id, 0.3), 0.3);

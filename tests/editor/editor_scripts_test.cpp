@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/base64.h"
-#include "thread_locale.h"
+#include "decimal_comma_locale.h"
 
 namespace cranzel {
 namespace {
@@ -77,7 +77,7 @@ TEST(EditorScripts, LongScriptsAreCutAtTheLimit) {
 
 TEST(EditorScripts, NumbersUseAPointWhateverTheLocale) {
     test::DecimalCommaLocale comma;
-    if (!comma.Active()) GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_EQ(ParameterValueScript(0, 0.5), "SPVFD(0, 0.500000)");
     EXPECT_EQ(ControlValueScript(1, -2.75), "SCVFD(1, -2.750000)");
     EXPECT_EQ(DataMessageScript(3, Bytes("abc")), "SAMFD(3, 5, 'YWJj')");

@@ -13,7 +13,7 @@
 
 #include "editor/web_view_editor_delegate.h"
 #include "protocol_plugin.h"
-#include "thread_locale.h"
+#include "decimal_comma_locale.h"
 
 namespace cranzel {
 namespace {
@@ -102,7 +102,7 @@ TEST(ParamDescription, NamesCutInsideACharacterAreRepairedNotThrown) {
 
 TEST(ParamDescription, IsTheSameTextInADecimalCommaLocale) {
     test::DecimalCommaLocale comma;
-    if (!comma.Active()) GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
     test::ProtocolPlugin plugin;
     EXPECT_EQ(ParamDescriptionJson(plugin), kCranzelDescription);
 

@@ -1,5 +1,8 @@
 // The fast forms of roundf, round, fmod(x, 1.0) and the float power of two must
-// give the library's bits for every argument, not just typical ones.
+// give the exact result for every argument, not just typical ones. Rounding is
+// checked against the mathematically exact halves-away result computed in a wider
+// type, never against the C library's roundf/round: mingw-w64's roundf returns 1
+// for the float just below 0.5.
 
 #include "effect/exact_math.h"
 
@@ -7,6 +10,7 @@
 #include <math.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -16,18 +20,32 @@
 namespace cranzel::test {
 namespace {
 
+// x rounded to the nearest whole number, halves away from zero, exactly: |x| + 0.5 is
+// exact in the wider type (a float below 2^23 needs at most 25 bits, a double below
+// 2^52 at most 54, and long double has 64 here), so its floor is the exact result.
+// Larger magnitudes and infinities are already whole. (A NaN stays a NaN; which of
+// them is the C library's business, so only that is checked.)
+template <typename T, typename Wide>
+T ExactRoundHalfAway(T x, T inlineLimit) {
+    if (!(std::fabs(x) < inlineLimit)) return x;
+    const Wide rounded = std::floor(std::fabs(static_cast<Wide>(x)) + Wide(0.5));
+    return std::copysign(static_cast<T>(rounded), x);
+}
+
 ::testing::AssertionResult SameRoundF(float x) {
+    static_assert(std::numeric_limits<double>::digits >= 25);
     const float fast = exact::RoundHalfAway(x);
-    const float library = roundf(x);
-    if (SameBits(fast, library)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "roundf(" << Hex(x) << "): " << Hex(fast) << " vs " << Hex(library);
+    const float exact = ExactRoundHalfAway<float, double>(x, 0x1p23f);
+    if (SameBits(fast, exact) || (std::isnan(x) && std::isnan(fast))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "roundf(" << Hex(x) << "): " << Hex(fast) << " vs " << Hex(exact);
 }
 
 ::testing::AssertionResult SameRound(double x) {
+    static_assert(std::numeric_limits<long double>::digits >= 54, "the exact reference needs a wider long double");
     const double fast = exact::RoundHalfAway(x);
-    const double library = round(x);
-    if (SameBits(fast, library)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "round(" << Hex(x) << "): " << Hex(fast) << " vs " << Hex(library);
+    const double exact = ExactRoundHalfAway<double, long double>(x, 0x1p52);
+    if (SameBits(fast, exact) || (std::isnan(x) && std::isnan(fast))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "round(" << Hex(x) << "): " << Hex(fast) << " vs " << Hex(exact);
 }
 
 ::testing::AssertionResult SameFraction(double x) {
@@ -69,11 +87,11 @@ std::vector<T> BoundaryValues(T inlineLimit) {
     return values;
 }
 
-TEST(ExactMath, FloatRoundingMatchesRoundfAtBoundaries) {
+TEST(ExactMath, FloatRoundingIsExactAtBoundaries) {
     for (float x : BoundaryValues(0x1p23f)) EXPECT_TRUE(SameRoundF(x));
 }
 
-TEST(ExactMath, FloatRoundingMatchesRoundfOnEveryHalfAndItsNeighbours) {
+TEST(ExactMath, FloatRoundingIsExactOnEveryHalfAndItsNeighbours) {
     // Every k + 0.5 below 2^22 and the floats right next to it.
     for (int32_t k = 0; k < (1 << 22); k += 7) {
         const float half = static_cast<float>(k) + 0.5f;
@@ -84,19 +102,19 @@ TEST(ExactMath, FloatRoundingMatchesRoundfOnEveryHalfAndItsNeighbours) {
     }
 }
 
-TEST(ExactMath, FloatRoundingMatchesRoundfOnRandomBitPatterns) {
+TEST(ExactMath, FloatRoundingIsExactOnRandomBitPatterns) {
     std::mt19937 rng(1);
     for (int i = 0; i < 2'000'000; ++i) ASSERT_TRUE(SameRoundF(std::bit_cast<float>(static_cast<uint32_t>(rng()))));
 }
 
-TEST(ExactMath, DoubleRoundingMatchesRoundAtBoundaries) {
+TEST(ExactMath, DoubleRoundingIsExactAtBoundaries) {
     for (double x : BoundaryValues(0x1p52)) EXPECT_TRUE(SameRound(x));
     EXPECT_TRUE(SameRound(0.49999999999999994));  // where floor(x + 0.5) goes wrong
     EXPECT_TRUE(SameRound(-0.49999999999999994));
     EXPECT_TRUE(SameRound(4503599627370495.5));  // 2^52 - 0.5
 }
 
-TEST(ExactMath, DoubleRoundingMatchesRoundOnQuantiserProducts) {
+TEST(ExactMath, DoubleRoundingIsExactOnQuantiserProducts) {
     // levels × sample for every tabled level and samples around the halves.
     std::mt19937_64 rng(2);
     std::uniform_real_distribution<double> sample(-2.0, 2.0);
@@ -113,7 +131,7 @@ TEST(ExactMath, DoubleRoundingMatchesRoundOnQuantiserProducts) {
     }
 }
 
-TEST(ExactMath, DoubleRoundingMatchesRoundOnRandomBitPatterns) {
+TEST(ExactMath, DoubleRoundingIsExactOnRandomBitPatterns) {
     std::mt19937_64 rng(3);
     for (int i = 0; i < 2'000'000; ++i) ASSERT_TRUE(SameRound(std::bit_cast<double>(rng())));
 }

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "decimal_comma_locale.h"
 
 namespace cranzel {
 namespace {
@@ -288,40 +289,9 @@ TEST(ParamDisplay, BoolAndEnumHaveNoNumericText) {
     EXPECT_EQ(i.ParseDisplay("3.4"), 0.375) << "Int parameters do read numbers";
 }
 
-// Restores the calling thread's locale when it goes out of scope.
-class ThreadLocale {
-public:
-    explicit ThreadLocale(locale_t locale) : locale_(locale), previous_(uselocale(locale)) {}
-    ~ThreadLocale() {
-        uselocale(previous_);
-        freelocale(locale_);
-    }
-    ThreadLocale(const ThreadLocale&) = delete;
-    ThreadLocale& operator=(const ThreadLocale&) = delete;
-
-private:
-    locale_t locale_;
-    locale_t previous_;
-};
-
-locale_t OpenCommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE",
-                             "fr_FR", "es_ES.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"}) {
-        const locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-        if (!locale) continue;
-        const locale_t previous = uselocale(locale);
-        const bool comma = std::strcmp(localeconv()->decimal_point, ",") == 0;
-        uselocale(previous);
-        if (comma) return locale;
-        freelocale(locale);
-    }
-    return static_cast<locale_t>(nullptr);
-}
-
 TEST(ParamDisplay, TextIsTheSameInACommaLocale) {
-    const locale_t comma = OpenCommaLocale();
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    ThreadLocale scope(comma);
+    test::DecimalCommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
 
     char plain[16];
     std::snprintf(plain, sizeof plain, "%.2f", 0.5);

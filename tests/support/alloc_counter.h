@@ -14,6 +14,14 @@
 namespace cranzel::test {
 
 std::size_t ThreadAllocationCount() noexcept;  // allocations by this thread so far
+void CountOneAllocation() noexcept;            // one more allocation by this thread
+
+// [ui] Makes the allocations inside a loaded module (`library`: the loader's handle)
+// count too. On Linux the module's operator new already reaches the executable's
+// counting one through the dynamic linker. A Windows DLL carries a C++ runtime of its
+// own, whose operator new calls the C runtime's malloc through the module's import
+// table: those entries are pointed at counting versions.
+void CountAllocationsOf(void* library) noexcept;
 
 class AllocationScope {
 public:

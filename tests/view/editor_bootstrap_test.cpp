@@ -8,42 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "editor/editor_bootstrap.h"
+#include "page_search_fixture.h"
+#include "framework/utf8_path.h"
+#include "process_environment.h"
 
 namespace cranzel::test {
 namespace {
 namespace fs = std::filesystem;
 
 const std::string kFallbackStart = "<body style='font-family:sans-serif;background:#222;color:#eee;padding:16px'>";
-
-class EditorPageSearch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cranzel-page-search-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    // Creates a file (and its folders) below the root; its path.
-    fs::path Touch(const fs::path& relative) {
-        const fs::path path = root / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "x";
-        return path;
-    }
-    std::string Search(const fs::path& relativeModule) { return FindEditorPageFor((root / relativeModule).string()); }
-
-    fs::path root;
-};
-
-const fs::path kBundleModule = "Cranzel.vst3/Contents/x86_64-linux/Cranzel.so";
-const fs::path kBundlePage = "Cranzel.vst3/Contents/Resources/web/index.html";
-const fs::path kBesideBundleModule = "Cranzel.vst3/Contents/x86_64-linux/web/index.html";
 
 TEST_F(EditorPageSearch, CandidatesAreTakenInOrder) {
     struct Case {
@@ -62,42 +39,38 @@ TEST_F(EditorPageSearch, CandidatesAreTakenInOrder) {
         fs::remove_all(root / "Cranzel.vst3");
         Touch(kBundleModule);
         for (const fs::path& page : c.pages) Touch(page);
-        EXPECT_EQ(Search(kBundleModule), c.expected.empty() ? std::string() : (root / c.expected).string());
+        EXPECT_EQ(Search(kBundleModule), c.expected.empty() ? fs::path() : root / c.expected);
     }
 }
 
 TEST_F(EditorPageSearch, ALooseModuleFindsTheWebFolderBesideIt) {
     Touch("plugins/Cranzel.so");
     Touch("plugins/web/index.html");
-    EXPECT_EQ(Search("plugins/Cranzel.so"), (root / "plugins/web/index.html").string());
+    EXPECT_EQ(Search("plugins/Cranzel.so"), root / "plugins/web/index.html");
 }
 
-TEST_F(EditorPageSearch, AnyKindOfEntryCountsAndLinksAreFollowed) {
+TEST_F(EditorPageSearch, AFolderNamedLikeThePageCounts) {
     fs::create_directories(root / "a/Contents/Resources/web/index.html");  // a folder named index.html
-    EXPECT_EQ(Search("a/Contents/x86_64-linux/Cranzel.so"), (root / "a/Contents/Resources/web/index.html").string());
-
-    const fs::path target = Touch("elsewhere/page.html");
-    fs::create_directories(root / "b/Contents/Resources/web");
-    fs::create_symlink(target, root / "b/Contents/Resources/web/index.html");
-    EXPECT_EQ(Search("b/Contents/x86_64-linux/Cranzel.so"), (root / "b/Contents/Resources/web/index.html").string());
-
-    fs::create_directories(root / "c/Contents/Resources/web");
-    fs::create_symlink(root / "nowhere.html", root / "c/Contents/Resources/web/index.html");
-    EXPECT_EQ(Search("c/Contents/x86_64-linux/Cranzel.so"), "") << "a dangling link leads nowhere";
+    EXPECT_EQ(Search("a/Contents/x86_64-linux/Cranzel.so"), root / "a/Contents/Resources/web/index.html");
 }
 
-TEST_F(EditorPageSearch, AFileSystemErrorCountsAsMissingAndTheSearchGoesOn) {
-    // A link loop where the bundle's Resources folder should be: looking there fails
-    // with an error that is not "absent".
-    fs::create_directories(root / "d/Contents/x86_64-linux");
-    fs::create_symlink(root / "d/Contents/Resources", root / "d/Contents/Resources");
-    Touch("d/Contents/x86_64-linux/web/index.html");
-    EXPECT_EQ(Search("d/Contents/x86_64-linux/Cranzel.so"), (root / "d/Contents/x86_64-linux/web/index.html").string());
+TEST_F(EditorPageSearch, AFolderOutsideTheAsciiRangeIsFound) {
+    // UTF-8 throughout: "José", a dash and CJK characters in the user's folder.
+    const fs::path user = PathFromUtf8("Jos\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC");
+    const fs::path page = Touch(user / kBundlePage);
+    Touch(user / kBundleModule);
+    EXPECT_EQ(Search(user / kBundleModule), page);
+    EXPECT_EQ(PathFromUtf8(FindEditorPageFor(Utf8FromPath(root / user / kBundleModule))), page);
+}
+
+TEST_F(EditorPageSearch, TextThatIsNotUtf8FindsNothing) {
+    EXPECT_EQ(FindEditorPageFor(Utf8FromPath(root) + "/\xFF\xFE/Contents/x86_64-linux/Cranzel.so"), "");
 }
 
 TEST_F(EditorPageSearch, AModulePathOverTheSystemLimitFindsNothingAndIsShownCut) {
     std::string longPath = root.string();
-    while (longPath.size() <= PATH_MAX) longPath += "/" + std::string(200, 'd');
+    // Beyond every system's path limit (Linux's PATH_MAX is 4096) and the page's buffer.
+    while (longPath.size() <= 4096) longPath += "/" + std::string(200, 'd');
     longPath += "/Cranzel.so";
     EXPECT_EQ(FindEditorPageFor(longPath), "");
 
@@ -108,7 +81,7 @@ TEST_F(EditorPageSearch, AModulePathOverTheSystemLimitFindsNothingAndIsShownCut)
 
 TEST(EditorPage, WithoutAPublishedModuleTheHostApplicationIsTheStart) {
     const EditorPageLocation location = FindEditorPage();
-    EXPECT_EQ(location.modulePath, fs::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(PathFromUtf8(location.modulePath), ProgramPath());
     EXPECT_EQ(location.pagePath, "") << "no page lies beside the test program";
     EXPECT_EQ(FindEditorPageFor(""), "") << "no module path, no folder to look in";
 }

@@ -78,22 +78,20 @@ private:
     EditorRecordingCranzel() = default;
 };
 
-// An IPlugFrame that records resize requests; it can also answer IRunLoop.
+// An IPlugFrame that records resize requests; it can also answer the interfaces of
+// one more object (on Linux: a run loop).
 class RecordingFrame final : public host::RefCounted<RecordingFrame, Steinberg::IPlugFrame> {
 public:
-    explicit RecordingFrame(Steinberg::Linux::IRunLoop* runLoop = nullptr) : runLoop_(runLoop) {}
+    explicit RecordingFrame(Steinberg::FUnknown* offered = nullptr) : offered_(offered) {}
 
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override {
         resizes.push_back({view, *rect});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
-        if (obj && runLoop_ && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop::iid)) {
-            runLoop_->addRef();
-            *obj = runLoop_;
-            return Steinberg::kResultOk;
-        }
-        return RefCounted::queryInterface(iid, obj);
+        const Steinberg::tresult own = RefCounted::queryInterface(iid, obj);
+        if (own == Steinberg::kResultOk || !obj || !offered_) return own;
+        return offered_->queryInterface(iid, obj);
     }
 
     struct Resize {
@@ -103,7 +101,7 @@ public:
     std::vector<Resize> resizes;
 
 private:
-    Steinberg::Linux::IRunLoop* runLoop_;
+    Steinberg::FUnknown* offered_;
 };
 
 // The reference count of a VST 3 object, left as it was.

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "linux_event_loop.h"
-#include "platform/linux_run_loop.h"
+#include "platform/vst3_host.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "view_fixtures.h"
@@ -94,31 +93,6 @@ TEST(ViewLifetime, TheViewKeepsThePlugInAliveUntilItGoes) {
     EXPECT_EQ(host->LastEditorView(), nullptr);
 }
 
-TEST(ViewLifetime, TheFramesRunLoopIsOfferedBeforeTheEditorOpens) {
-    platform::EventLoop loop;
-    {
-        auto plug = EditorRecordingCranzel::Make();  // its idle timer waits for a run loop
-        ASSERT_EQ(platform::HostRunLoop().get(), nullptr);
-        Steinberg::IPtr<Steinberg::Linux::IRunLoop> loopAtOpen;
-        plug->onOpen = [&] { loopAtOpen = platform::HostRunLoop(); };
-        auto frame = host::MakeHostObject<RecordingFrame>(&loop);
-        auto view = MakeView(*plug);
-        view->setFrame(frame);
-        int window = 0;
-        EXPECT_EQ(view->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
-        EXPECT_EQ(loopAtOpen.get(), &loop);
-        loopAtOpen = nullptr;
-        ASSERT_EQ(plug->openedIn.size(), 1u);
-        EXPECT_EQ(plug->openedIn[0], &window);
-        EXPECT_EQ(view->removed(), kResultOk);
-        EXPECT_EQ(plug->closes, 1);
-        view->setFrame(nullptr);
-    }
-    // The last timer went with the plug-in, and the loop's reference with it.
-    EXPECT_EQ(platform::HostRunLoop().get(), nullptr);
-    EXPECT_EQ(loop.ReferenceCount(), 0u);
-}
-
 TEST(ViewLifetime, ResizeRequestsReachOnlyALiveViewWithAFrame) {
     auto plug = EditorRecordingCranzel::Make();
     auto frame = host::MakeHostObject<RecordingFrame>();
@@ -176,15 +150,15 @@ TEST(ViewLifetime, AViewReleasedWhileAttachedClosesItsEditor) {
 
     IPlugView* forgotten = plug->createView("editor");
     ASSERT_NE(forgotten, nullptr);
-    EXPECT_EQ(forgotten->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(forgotten->attached(&window, platform::EditorWindowType()), kResultTrue);
     forgotten->release();  // the host never called removed
     EXPECT_EQ(plug->closes, 1);
 
     // An older attached view going away leaves the editor of the newer one open.
     IPlugView* older = plug->createView("editor");
-    EXPECT_EQ(older->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(older->attached(&window, platform::EditorWindowType()), kResultTrue);
     auto newer = MakeView(*plug);
-    EXPECT_EQ(newer->attached(&window, Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(newer->attached(&window, platform::EditorWindowType()), kResultTrue);
     older->release();
     EXPECT_EQ(plug->closes, 1);
     EXPECT_EQ(newer->removed(), kResultOk);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
+#include "platform/vst3_host.h"
 #include "view_fixtures.h"
 
 namespace cranzel::test {
@@ -19,16 +21,23 @@ struct ViewSize : ::testing::Test {
     Steinberg::IPtr<Steinberg::IPlugView> view = MakeView(*plug);
 };
 
-TEST_F(ViewSize, OnlyAnX11WindowIsSupported) {
-    for (const char* type : {"HWND", "NSView", "HIView", "UIView", "X11EmbedWindowId", "X11EmbedWindowID ", ""})
-        EXPECT_EQ(view->isPlatformTypeSupported(type), kResultFalse) << type;
+// The platform's own window type: "X11EmbedWindowID" on Linux, "HWND" on Windows.
+bool IsThisPlatformsType(const char* type) { return std::strcmp(type, platform::EditorWindowType()) == 0; }
+
+TEST_F(ViewSize, OnlyThePlatformsWindowTypeIsSupported) {
+    for (const char* type : {"HWND", "NSView", "HIView", "UIView", "X11EmbedWindowID", "X11EmbedWindowId",
+                             "X11EmbedWindowID ", "HWND ", "hwnd", ""})
+        EXPECT_EQ(view->isPlatformTypeSupported(type), IsThisPlatformsType(type) ? kResultTrue : kResultFalse)
+            << type;
     EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
-    EXPECT_EQ(view->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(platform::EditorWindowType()), kResultTrue);
 }
 
 TEST_F(ViewSize, AttachingToAnotherWindowTypeOpensNothing) {
     int window = 0;
-    EXPECT_EQ(view->attached(&window, Steinberg::kPlatformTypeHWND), kResultTrue);
+    const char* other = IsThisPlatformsType(Steinberg::kPlatformTypeHWND) ? Steinberg::kPlatformTypeX11EmbedWindowID
+                                                                           : Steinberg::kPlatformTypeHWND;
+    EXPECT_EQ(view->attached(&window, other), kResultTrue);
     EXPECT_EQ(view->attached(&window, nullptr), kResultTrue);
     EXPECT_TRUE(plug->openedIn.empty());
     EXPECT_EQ(view->removed(), kResultOk);

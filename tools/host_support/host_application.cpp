@@ -18,12 +18,9 @@ Steinberg::tresult PLUGIN_API HostApplication::createInstance(Steinberg::TUID, S
 }
 
 Steinberg::tresult PLUGIN_API HostApplication::queryInterface(const Steinberg::TUID iid, void** obj) {
-    if (obj && runLoop_ && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop::iid)) {
-        runLoop_->addRef();
-        *obj = runLoop_.get();
-        return Steinberg::kResultOk;
-    }
-    return RefCounted::queryInterface(iid, obj);
+    const Steinberg::tresult own = RefCounted::queryInterface(iid, obj);
+    if (own == Steinberg::kResultOk || !obj || !offered_) return own;
+    return offered_->queryInterface(iid, obj);
 }
 
 }  // namespace cranzel::host

@@ -1,12 +1,11 @@
 #pragma once
 // The host context handed to IPluginBase::initialize: IHostApplication with the
-// host's name, and optionally the UI run loop (some Linux hosts offer it here too,
-// besides the IPlugFrame of an editor view).
+// host's name, and optionally the interfaces of one more object (some Linux hosts
+// offer their UI run loop here too, besides the IPlugFrame of an editor view).
 
 #include <string>
 
 #include "pluginterfaces/base/smartpointer.h"
-#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
 #include "ref_counted.h"
@@ -15,8 +14,10 @@ namespace cranzel::host {
 
 class HostApplication final : public RefCounted<HostApplication, Steinberg::Vst::IHostApplication> {
 public:
-    explicit HostApplication(std::string name, Steinberg::Linux::IRunLoop* runLoop = nullptr)
-        : name_(std::move(name)), runLoop_(runLoop) {}
+    // `offered`, when not null, answers the interfaces the context itself does not
+    // have (on Linux: a run loop).
+    explicit HostApplication(std::string name, Steinberg::FUnknown* offered = nullptr)
+        : name_(std::move(name)), offered_(offered) {}
 
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
     // The host creates no objects for plug-ins (no IMessage, no IAttributeList).
@@ -25,7 +26,7 @@ public:
 
 private:
     std::string name_;
-    Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop_;
+    Steinberg::IPtr<Steinberg::FUnknown> offered_;
 };
 
 }  // namespace cranzel::host

@@ -27,7 +27,7 @@ bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t 
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "cranzel-page-fixtures: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "cranzel-page-fixtures: cannot write %s\n", path.string().c_str());
         return false;
     }
     return true;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder / "web-js", error);
     if (!error) std::filesystem::create_directories(folder / "web-styles", error);
     if (error) {
-        std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
         return 1;
     }
 

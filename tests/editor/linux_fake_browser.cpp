@@ -1,4 +1,4 @@
-#include "fake_browser.h"
+#include "linux_fake_browser.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -11,7 +11,7 @@
 #include "editor/param_description.h"
 #include "effect/cranzel_dsp.h"
 #include "effect/scope_feed.h"
-#include "fake_browser.h"
+#include "linux_fake_browser.h"
 
 namespace cranzel::test {
 namespace {

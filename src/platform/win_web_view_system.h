@@ -1,0 +1,45 @@
+#pragma once
+// What the web view host and the editor's scale ask of Windows itself: DPI, and
+// opening an address in the user's browser.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace cranzel::platform {
+
+// [ui] The DPI of `window` through GetDpiForWindow, which older systems lack: it is
+// looked up by name in user32.dll once and kept for the process (looked up again on
+// later calls while it is missing). 0 when the system has no such function.
+unsigned WindowDpi(HWND window);
+
+// [ui] The system's DPI (GetDpiForSystem, looked up the same way; else the screen's
+// logical pixels per inch). 0 when neither can be learned.
+unsigned SystemDpi();
+
+// [any thread] Whether `uri` is an http or https address (scheme compared
+// case-insensitively): the only kind the host hands to the user's default browser,
+// so that a page cannot make the system start arbitrary scheme handlers.
+bool IsWebAddress(std::wstring_view uri);
+
+// [ui] Whether the system reports an internet connection (of any kind).
+bool InternetConnected();
+
+// [ui] Opens the web address `uri` with the system's default handler, owned by
+// `owner`. Whether the shell reported success; false at once for any other address.
+bool OpenInDefaultBrowser(HWND owner, const std::wstring& uri);
+
+// Stand-ins for the two shell calls above, for tests: a test must neither depend on
+// the machine's network nor start the user's browser. Empty members use the system.
+struct ShellCalls {
+    std::function<BOOL(DWORD* flags)> internetGetConnectedState;
+    std::function<INT_PTR(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
+                          const wchar_t* directory, int show)>
+        shellExecute;
+};
+// [ui] Replaces the shell calls for the whole process (empty: the system's again).
+void ReplaceShellCalls(ShellCalls calls);
+
+}  // namespace cranzel::platform

@@ -1,0 +1,33 @@
+#pragma once
+// The process's environment and the C runtime's idea of the time zone, for tests that
+// change them for a while.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace cranzel::test {
+
+// [test thread] Sets `name` to `value`, or removes it when `value` is empty (nothing).
+void SetEnvironment(const char* name, const std::optional<std::string>& value);
+// [test thread] The C runtime reads the TZ variable again.
+void ReloadTimeZone();
+// [any thread] The test program's own file, as the system names it.
+std::filesystem::path ProgramPath();
+
+// A new empty folder of the test's own under the temporary folder; removed with
+// everything in it when the object goes.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& prefix);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const noexcept { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace cranzel::test

@@ -1,0 +1,248 @@
+// The built Windows module's editor, end to end: a copy of the bundle in a folder with
+// a non-ASCII name, with the test loader as its WebView2Loader.dll, loaded as a host
+// loads it (LoadLibraryW, InitDll, the factory) and its view attached to a real
+// window. What the plug-in asks of WebView2 is read from the test environment's log.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
+#include "effect_instance.h"
+#include "fake_webview2.h"
+#include "host_application.h"
+#include "vst3_module.h"
+
+namespace cranzel::test {
+namespace {
+
+using fake_webview2::Control;
+
+std::filesystem::path TestBundle() { return std::filesystem::path(u8"" CRANZEL_TEST_BUNDLE_DIR); }
+
+std::string Narrow(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), bytes, nullptr, nullptr);
+    return narrow;
+}
+
+class EditorBundle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        comInitialized_ = true;
+        const std::filesystem::path loaderPath = TestBundle() / "Contents" / "x86_64-win" / "WebView2Loader.dll";
+        // The very file the module loads by its full path: the same library instance.
+        loader_ = LoadLibraryW(loaderPath.c_str());
+        ASSERT_NE(loader_, nullptr) << "no test loader at " << loaderPath.string();
+        auto control = reinterpret_cast<fake_webview2::ControlFunction>(
+            reinterpret_cast<void*>(GetProcAddress(loader_, fake_webview2::kControlFunctionName)));
+        ASSERT_NE(control, nullptr);
+        fake = control();
+        fake->Reset({});
+
+        parent = CreateWindowExW(0, L"STATIC", L"Cranzel bundle host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 1100, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!parent) GTEST_SKIP() << "no window (an X display is needed under Wine)";
+
+        std::string error;
+        module = host::Vst3Module::Load(TestBundle(), error);
+        ASSERT_TRUE(module) << error;
+        context = Steinberg::owned(new host::HostApplication("Cranzel Bundle Tests"));
+        instance = host::EffectInstance::Create(*module, context, error);
+        ASSERT_TRUE(instance) << error;
+    }
+
+    void TearDown() override {
+        if (view) {
+            view->removed();
+            view = nullptr;
+        }
+        instance.reset();
+        if (fake) {
+            Pump([] { return false; }, std::chrono::milliseconds(20));
+            // Everything is checked while the module, whose handlers these are, is loaded.
+            fake->DropOwnReferences();
+            EXPECT_EQ(fake->LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
+            EXPECT_EQ(fake->HostObjectsHeld(), 0) << "handler objects of the module still referenced";
+            EXPECT_EQ(fake->CallsOffThread(), 0);
+        }
+        module.reset();
+        if (parent) DestroyWindow(parent);
+        if (comInitialized_) CoUninitialize();
+    }
+
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            MSG message;
+            bool any = false;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                any = true;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The first logged call that starts with `prefix`, or empty.
+    std::string CallStartingWith(const std::string& prefix) const {
+        for (const std::string& call : fake->Calls())
+            if (call.rfind(prefix, 0) == 0) return call;
+        return {};
+    }
+    int CountStartingWith(const std::string& prefix) const {
+        int count = 0;
+        for (const std::string& call : fake->Calls()) count += call.rfind(prefix, 0) == 0;
+        return count;
+    }
+
+    // Opens the editor and waits until the page has loaded and received its parameters.
+    void OpenEditor() {
+        Steinberg::IPlugView* created = instance->Controller()->createView("editor");
+        ASSERT_NE(created, nullptr);
+        view = Steinberg::owned(created);
+        ASSERT_EQ(view->isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+        ASSERT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+        ASSERT_TRUE(Pump([&] { return !CallStartingWith("WebView.ExecuteScript(").empty(); }))
+            << "the page never received anything";
+    }
+
+    Control* fake = nullptr;
+    HWND parent = nullptr;
+    std::unique_ptr<host::Vst3Module> module;
+    Steinberg::IPtr<host::HostApplication> context;
+    std::unique_ptr<host::EffectInstance> instance;
+    Steinberg::IPtr<Steinberg::IPlugView> view;
+
+private:
+    HMODULE loader_ = nullptr;
+    bool comInitialized_ = false;
+};
+
+TEST_F(EditorBundle, OpensThePageOfItsOwnBundleThroughTheVirtualHost) {
+    OpenEditor();
+    const std::string mapping = CallStartingWith("WebView3.SetVirtualHostNameToFolderMapping(");
+    ASSERT_FALSE(mapping.empty()) << ::testing::PrintToString(fake->Calls());
+    EXPECT_NE(mapping.find("Jos\xC3\xA9" "e"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("\\Contents\\Resources\\web, 2)"), std::string::npos) << mapping;
+    EXPECT_TRUE(!CallStartingWith("WebView.Navigate(https://cranzel.example/index.html)").empty());
+    // The startup step sizes the browser to the editor at the window's DPI (96 here).
+    EXPECT_FALSE(CallStartingWith("Controller.SetBoundsAndZoomFactor(0,0,1025,628, 1)").empty());
+    const std::string created = CallStartingWith("CreateCoreWebView2EnvironmentWithOptions(null, ");
+    const std::string tail = "\\orlinvex\\WebViewCache)";
+    ASSERT_GT(created.size(), tail.size());
+    EXPECT_EQ(created.substr(created.size() - tail.size()), tail) << created;
+}
+
+TEST_F(EditorBundle, APageEditChangesTheParameter) {
+    OpenEditor();
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"BPCFUI\",\"paramIdx\":3}"));
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.25}"));
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"));
+    EXPECT_DOUBLE_EQ(instance->Controller()->getParamNormalized(3), 0.25);
+}
+
+TEST_F(EditorBundle, DownloadsFollowThePluginsAnswers) {
+    OpenEditor();
+    const fake_webview2::DownloadResult html = fake->RaiseDownloadStarting(L"text/html", L"C:\\d\\page.html");
+    EXPECT_TRUE(html.cancelled);
+    const std::wstring proposed = L"C:\\Users\\Jos\u00e9\\Downloads\\scope \u6771.png";
+    const fake_webview2::DownloadResult image = fake->RaiseDownloadStarting(L"image/png", proposed);
+    EXPECT_FALSE(image.cancelled);
+    EXPECT_TRUE(image.handled);
+    EXPECT_EQ(image.resultPath, Narrow(proposed)) << "saved where the browser proposes";
+    const int scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
+    EXPECT_TRUE(fake->RaiseDownloadState(image.id, COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED));
+    EXPECT_EQ(CountStartingWith("WebView.ExecuteScript("), scriptsBefore + 1) << "the page hears of the download";
+}
+
+TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
+    OpenEditor();
+    view->removed();
+    EXPECT_EQ(fake->Calls().back(), "Controller.Close");
+    view = nullptr;
+    // TearDown checks that nothing of either side is still referenced.
+}
+
+// One scale decides the view's size and the browser's bounds and zoom: the host's
+// content scale factor when it set one. The browser's bounds then hold the view's
+// size (right and bottom one pixel beyond, as everywhere).
+TEST_F(EditorBundle, TheHostsContentScaleSizesTheViewAndTheBrowserAlike) {
+    Steinberg::IPlugView* created = instance->Controller()->createView("editor");
+    ASSERT_NE(created, nullptr);
+    view = Steinberg::owned(created);
+    Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.5f), Steinberg::kResultOk);
+    Steinberg::ViewRect size;
+    ASSERT_EQ(view->getSize(&size), Steinberg::kResultOk);
+    EXPECT_EQ(size.getWidth(), 1536);
+    EXPECT_EQ(size.getHeight(), 941);
+    ASSERT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+    ASSERT_TRUE(Pump([&] { return !CallStartingWith("WebView.Navigate(").empty(); }));
+    EXPECT_FALSE(CallStartingWith("Controller.SetBoundsAndZoomFactor(0,0,1537,942, 1.5)").empty())
+        << ::testing::PrintToString(fake->Calls());
+
+    // A new factor while the editor is open: the view and the page follow.
+    fake->ClearCalls();
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), Steinberg::kResultOk);
+    ASSERT_EQ(view->getSize(&size), Steinberg::kResultOk);
+    EXPECT_EQ(size.getWidth(), 2048);
+    EXPECT_EQ(size.getHeight(), 1254);
+    EXPECT_FALSE(CallStartingWith("Controller.SetBoundsAndZoomFactor(0,0,2049,1255, 2)").empty())
+        << ::testing::PrintToString(fake->Calls());
+}
+
+// The shipped bundle, with the SDK's own loader: there is no WebView2 runtime under
+// Wine, so the editor area stays empty, and opening and closing it must neither crash
+// nor disturb the host.
+TEST(ShippedBundle, WithoutARuntimeTheEditorAreaStaysEmpty) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    HWND parent = CreateWindowExW(0, L"STATIC", L"Cranzel bundle host", WS_OVERLAPPEDWINDOW, 0, 0, 1100, 700, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!parent) GTEST_SKIP() << "no window (an X display is needed under Wine)";
+    {
+        std::string error;
+        std::unique_ptr<host::Vst3Module> module =
+            host::Vst3Module::Load(std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR), error);
+        ASSERT_TRUE(module) << error;
+        auto context = Steinberg::owned(new host::HostApplication("Cranzel Bundle Tests"));
+        std::unique_ptr<host::EffectInstance> instance = host::EffectInstance::Create(*module, context, error);
+        ASSERT_TRUE(instance) << error;
+        for (int round = 0; round < 2; ++round) {
+            auto view = Steinberg::owned(instance->Controller()->createView("editor"));
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (std::chrono::steady_clock::now() < until) {
+                MSG message;
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            const std::filesystem::path shippedLoader =
+                std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR) / "Contents" / "x86_64-win" / "WebView2Loader.dll";
+            EXPECT_NE(GetModuleHandleW(shippedLoader.c_str()), nullptr) << "the shipped loader was not loaded";
+            HWND child = GetWindow(parent, GW_CHILD);
+            EXPECT_EQ(child, nullptr) << "no browser window without a runtime";
+            EXPECT_EQ(view->removed(), Steinberg::kResultOk);
+        }
+    }
+    DestroyWindow(parent);
+    CoUninitialize();
+}
+
+}  // namespace
+}  // namespace cranzel::test
