@@ -98,9 +98,8 @@ void BM_Shipped(benchmark::State& state, Setting setting) {
     Buffers b;
     CranzelDsp dsp;
     dsp.Reset(48000.0);
-    RunBlocks(state, params, b, [&] {
-        dsp.Render(b.in0.data(), b.in1.data(), b.out0.data(), b.out1.data(), kFrames, params.View());
-    });
+    RunBlocks(state, params, b,
+              [&] { dsp.Render(b.in0.data(), b.in1.data(), b.out0.data(), b.out1.data(), kFrames, params.View()); });
 }
 
 void BM_Literal(benchmark::State& state, Setting setting) {
@@ -108,9 +107,8 @@ void BM_Literal(benchmark::State& state, Setting setting) {
     Buffers b;
     literal::Dsp dsp;
     dsp.Reset(48000.0);
-    RunBlocks(state, params, b, [&] {
-        dsp.Render(b.in0.data(), b.in1.data(), b.out0.data(), b.out1.data(), kFrames, params.View());
-    });
+    RunBlocks(state, params, b,
+              [&] { dsp.Render(b.in0.data(), b.in1.data(), b.out0.data(), b.out1.data(), kFrames, params.View()); });
 }
 
 void BM_CopyGain(benchmark::State& state, Setting setting) {
@@ -214,8 +212,7 @@ int main(int argc, char** argv) {
     // Flags given on the command line come later and win.
     std::vector<char*> args{argv[0]};
     std::string defaults[] = {"--benchmark_repetitions=30", "--benchmark_min_time=0.05",
-                              "--benchmark_enable_random_interleaving=true",
-                              "--benchmark_report_aggregates_only=true"};
+                              "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"};
     for (std::string& flag : defaults) args.push_back(flag.data());
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     int count = static_cast<int>(args.size());

@@ -104,7 +104,8 @@ private:
 // The baseline: the plug-in's own RenderBlock on 64-bit buffers.
 class RenderBlockAlone {
 public:
-    RenderBlockAlone() : plug_(StartedCranzel()), input_(TestSignal<double>()), output_(2, std::vector<double>(kFrames)) {
+    RenderBlockAlone()
+        : plug_(StartedCranzel()), input_(TestSignal<double>()), output_(2, std::vector<double>(kFrames)) {
         inputs_[0] = input_[0].data();
         inputs_[1] = input_[1].data();
         outputs_[0] = output_[0].data();

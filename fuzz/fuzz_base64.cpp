@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (groups > 0) {
             const auto prefix = Base64Decode(text.substr(0, groups * 4));
             Check(prefix.has_value());
-            for (std::size_t i = 0; i < prefix->size() && i < decoded->size(); ++i) Check((*prefix)[i] == (*decoded)[i]);
+            for (std::size_t i = 0; i < prefix->size() && i < decoded->size(); ++i)
+                Check((*prefix)[i] == (*decoded)[i]);
         }
         const std::size_t filled = clean * 6 / 8;
         for (std::size_t i = filled + 1; i < decoded->size(); ++i) Check((*decoded)[i] == 0);

@@ -20,17 +20,17 @@ inline void Check(bool condition) {
 }
 
 // An object the target owns on its stack: reference counts are not followed.
-#define CRANZEL_FUZZ_UNKNOWN(Interface)                                                         \
+#define CRANZEL_FUZZ_UNKNOWN(Interface)                                                            \
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override { \
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Interface::iid) ||                      \
-            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid)) {            \
-            *obj = static_cast<Interface*>(this);                                              \
-            return Steinberg::kResultOk;                                                       \
-        }                                                                                      \
-        *obj = nullptr;                                                                        \
-        return Steinberg::kNoInterface;                                                        \
-    }                                                                                          \
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                               \
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Interface::iid) ||                           \
+            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid)) {                 \
+            *obj = static_cast<Interface*>(this);                                                  \
+            return Steinberg::kResultOk;                                                           \
+        }                                                                                          \
+        *obj = nullptr;                                                                            \
+        return Steinberg::kNoInterface;                                                            \
+    }                                                                                              \
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                                   \
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 // Every value a host is given lies in [0, 1]; gestures come in pairs.
@@ -67,17 +67,19 @@ public:
         uint8_t size;  // 255: as much as asked
         uint8_t code;  // what the read answers
     };
-    PieceStream(std::span<const uint8_t> bytes, std::vector<Piece> pieces) : bytes_(bytes), pieces_(std::move(pieces)) {}
+    PieceStream(std::span<const uint8_t> bytes, std::vector<Piece> pieces)
+        : bytes_(bytes), pieces_(std::move(pieces)) {}
     CRANZEL_FUZZ_UNKNOWN(Steinberg::IBStream)
 
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override {
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override {
         if (numBytesRead) *numBytesRead = 0;
         if (numBytes < 0 || !buffer) return Steinberg::kInvalidArgument;
         Piece piece{255, 0};
         if (!pieces_.empty()) piece = pieces_[next_++ % pieces_.size()];
         std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(numBytes), bytes_.size() - position_);
         if (piece.size != 255) count = std::min<std::size_t>(count, piece.size);
-        const Steinberg::tresult code = piece.code % 5 == 3 ? Steinberg::kResultFalse
+        const Steinberg::tresult code = piece.code % 5 == 3   ? Steinberg::kResultFalse
                                         : piece.code % 5 == 4 ? Steinberg::kInternalError
                                                               : Steinberg::kResultOk;
         if (code != Steinberg::kResultOk && piece.code % 2) count = 0;  // a failure with or without bytes
@@ -91,8 +93,9 @@ public:
         return Steinberg::kResultFalse;
     }
     Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override {
-        Steinberg::int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<Steinberg::int64>(position_)
-                                                                           : static_cast<Steinberg::int64>(bytes_.size());
+        Steinberg::int64 base = mode == kIBSeekSet   ? 0
+                                : mode == kIBSeekCur ? static_cast<Steinberg::int64>(position_)
+                                                     : static_cast<Steinberg::int64>(bytes_.size());
         const Steinberg::int64 target = base + pos;
         if (target < 0 || target > static_cast<Steinberg::int64>(bytes_.size())) return Steinberg::kResultFalse;
         position_ = static_cast<std::size_t>(target);
@@ -116,7 +119,8 @@ class MemoryStream final : public Steinberg::IBStream {
 public:
     CRANZEL_FUZZ_UNKNOWN(Steinberg::IBStream)
 
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override {
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override {
         const std::size_t count =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(numBytes, 0)), bytes.size() - position_);
         if (count) std::memcpy(buffer, bytes.data() + position_, count);
@@ -132,7 +136,7 @@ public:
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override {
-        const Steinberg::int64 base = mode == kIBSeekSet ? 0
+        const Steinberg::int64 base = mode == kIBSeekSet   ? 0
                                       : mode == kIBSeekCur ? static_cast<Steinberg::int64>(position_)
                                                            : static_cast<Steinberg::int64>(bytes.size());
         if (base + pos < 0 || base + pos > static_cast<Steinberg::int64>(bytes.size())) return Steinberg::kResultFalse;

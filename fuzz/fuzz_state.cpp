@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Steinberg::IPluginFactory* factory = GetPluginFactory();
     Check(factory != nullptr);
     Vst::IComponent* created = nullptr;
-    Check(factory->createInstance(cranzel::class_info::kClassId, Vst::IComponent::iid, reinterpret_cast<void**>(&created)) ==
-          Steinberg::kResultOk);
+    Check(factory->createInstance(cranzel::class_info::kClassId, Vst::IComponent::iid,
+                                  reinterpret_cast<void**>(&created)) == Steinberg::kResultOk);
     Steinberg::IPtr<Vst::IComponent> component = Steinberg::owned(created);
     Steinberg::IPtr<Vst::IAudioProcessor> processor = Query<Vst::IAudioProcessor>(component);
     Steinberg::IPtr<Vst::IEditController> controller = Query<Vst::IEditController>(component);

@@ -284,15 +284,18 @@ void PrintTable(const Options& options, const std::vector<Run>& runs) {
             for (const auto& [name, cpu] : (run.*state).cpu)
                 if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 
-    std::printf("\nCPU in %% of one core (all threads), PSS in MB; median of %d run%s, %.0f s windows\n\n", runs.size() == 1 ? 1 : static_cast<int>(runs.size()),
-                runs.size() == 1 ? "" : "s", options.seconds);
-    std::printf("| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS | floor CPU | floor PSS |\n");
+    std::printf("\nCPU in %% of one core (all threads), PSS in MB; median of %d run%s, %.0f s windows\n\n",
+                runs.size() == 1 ? 1 : static_cast<int>(runs.size()), runs.size() == 1 ? "" : "s", options.seconds);
+    std::printf(
+        "| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS | floor CPU | floor PSS |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& name : names) {
         std::printf("| %s |", name.c_str());
         for (const auto& [_, state] : states) {
-            const double cpu = MedianOf(runs, state, [&](const Usage& u) { return u.cpu.contains(name) ? u.cpu.at(name) : 0.0; });
-            const double pss = MedianOf(runs, state, [&](const Usage& u) { return u.pssMb.contains(name) ? u.pssMb.at(name) : 0.0; });
+            const double cpu =
+                MedianOf(runs, state, [&](const Usage& u) { return u.cpu.contains(name) ? u.cpu.at(name) : 0.0; });
+            const double pss =
+                MedianOf(runs, state, [&](const Usage& u) { return u.pssMb.contains(name) ? u.pssMb.at(name) : 0.0; });
             std::printf(" %.1f | %.0f |", cpu, pss);
         }
         std::printf("\n");
@@ -310,8 +313,10 @@ void PrintTable(const Options& options, const std::vector<Run>& runs) {
     for (const auto& [_, state] : states)
         std::printf(" %.1f× | %.2f× |", MedianOf(runs, state, cpuTotal) / std::max(floorCpu, resolution),
                     MedianOf(runs, state, pssTotal) / floorPss);
-    std::printf("\n\nCPU ratios divide by the floor or by the resolution (%.2f %% = one clock tick per window), whichever is larger.\n",
-                resolution);
+    std::printf(
+        "\n\nCPU ratios divide by the floor or by the resolution (%.2f %% = one clock tick per window), whichever is "
+        "larger.\n",
+        resolution);
 
     std::vector<double> cold, warm;
     for (const Run& run : runs) {

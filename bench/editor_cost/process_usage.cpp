@@ -31,8 +31,8 @@ bool ReadStat(pid_t pid, StatLine& stat) {
     std::vector<std::string> fields;  // from field 3 (state) on
     for (std::string field; rest >> field;) fields.push_back(field);
     if (fields.size() < 13) return false;
-    stat.parent = static_cast<pid_t>(std::stol(fields[1]));           // field 4
-    stat.ticks = std::stoll(fields[11]) + std::stoll(fields[12]);     // fields 14, 15
+    stat.parent = static_cast<pid_t>(std::stol(fields[1]));        // field 4
+    stat.ticks = std::stoll(fields[11]) + std::stoll(fields[12]);  // fields 14, 15
     return true;
 }
 

@@ -10,7 +10,7 @@
 namespace cranzel::bench {
 
 struct ProcessSample {
-    std::string name;  // the kernel's short name
+    std::string name;     // the kernel's short name
     long long ticks = 0;  // utime + stime, in clock ticks
 };
 

@@ -17,9 +17,7 @@ bool JsonNestingWithin(std::string_view text, int maxDepth) noexcept {
             continue;
         }
         switch (c) {
-            case '"':
-                inString = true;
-                break;
+            case '"': inString = true; break;
             case '[':
             case '{':
                 if (++depth > maxDepth) return false;
@@ -29,8 +27,7 @@ bool JsonNestingWithin(std::string_view text, int maxDepth) noexcept {
                 // Closers without openers never buy depth for later openers.
                 if (depth > 0) --depth;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     return true;

@@ -9,8 +9,8 @@ namespace cranzel {
 
 int32_t VirtualKeyFromKeyCode(int64_t keyCode) noexcept {
     const auto in = [keyCode](int64_t low, int64_t high) { return keyCode >= low && keyCode <= high; };
-    if (keyCode == 8 || keyCode == 9 || keyCode == 13 || in(16, 20) || keyCode == 27 || in(32, 40) ||
-        keyCode == 45 || keyCode == 46 || in(48, 57) || in(65, 90) || in(112, 123))
+    if (keyCode == 8 || keyCode == 9 || keyCode == 13 || in(16, 20) || keyCode == 27 || in(32, 40) || keyCode == 45 ||
+        keyCode == 46 || in(48, 57) || in(65, 90) || in(112, 123))
         return static_cast<int32_t>(keyCode);
     if (in(96, 105)) return static_cast<int32_t>(keyCode - 96 + 48);
     return 0;

@@ -47,25 +47,25 @@ public:
     IWebView& operator=(const IWebView&) = delete;
 
     // [ui] The browser exists and is configured. Does nothing here.
-    virtual void OnBrowserReady();                                                  // 1
+    virtual void OnBrowserReady();  // 1
     // [ui] A navigation completed successfully. Does nothing here.
-    virtual void OnPageLoaded();                                                    // 2
+    virtual void OnPageLoaded();  // 2
     // [ui] The page posted a value; `json` is its JSON text. Does nothing here.
-    virtual void OnPageMessage(const std::string& json);                            // 3
+    virtual void OnPageMessage(const std::string& json);  // 3
     // [ui] A navigation to `url` is starting; false cancels it. True here.
-    virtual bool AllowNavigation(const std::string& url);                           // 4
+    virtual bool AllowNavigation(const std::string& url);  // 4
     // [ui] A download of `mimeType` is starting; false cancels it. False here.
-    virtual bool AllowDownloadOfType(const std::string& mimeType);                  // 5
+    virtual bool AllowDownloadOfType(const std::string& mimeType);  // 5
     // [ui] Where to save a download the browser proposes to save at `proposedPath`;
     // `localPath` (empty on entry) receives the path. Here: the proposed file name in
     // the user's desktop folder.
     virtual void ChooseDownloadPath(const std::string& proposedPath, std::string& localPath);  // 6
     // [ui] A download was saved at `path`. Does nothing here.
-    virtual void OnDownloadFinished(const std::string& path);                       // 7
+    virtual void OnDownloadFinished(const std::string& path);  // 7
     // [ui] A download to `path` failed or was cancelled. Does nothing here.
-    virtual void OnDownloadFailed(const std::string& path);                         // 8
+    virtual void OnDownloadFailed(const std::string& path);  // 8
     // [ui] A download has `received` of `total` bytes (total -1: unknown). Does nothing here.
-    virtual void OnDownloadProgress(int64_t received, int64_t total);               // 9
+    virtual void OnDownloadProgress(int64_t received, int64_t total);  // 9
 
     // Operations, each forwarded to the browser host (see platform/browser_host.h).
     // [ui] Starts the browser in `parent` and returns `parent` at once.

@@ -51,29 +51,25 @@ bool WebViewEditorDelegate::HandleEditorKeyUp(const KeyPress&) { return true; }
 void WebViewEditorDelegate::SendControlValueToEditor(int ctrlTag, double normalized) {
     try {
         RunPageScript(ControlValueScript(ctrlTag, normalized, maxScriptLength_));
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void WebViewEditorDelegate::SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize, const void* data) {
     try {
         RunPageScript(ControlMessageScript(ctrlTag, msgTag, PayloadBytes(dataSize, data), maxScriptLength_));
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void WebViewEditorDelegate::SendDataToEditor(int msgTag, int dataSize, const void* data) {
     try {
         RunPageScript(DataMessageScript(msgTag, PayloadBytes(dataSize, data), maxScriptLength_));
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void WebViewEditorDelegate::SendMidiToEditor(const MidiMessage& message) {
     try {
         RunPageScript(MidiMessageScript(message, maxScriptLength_));
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void WebViewEditorDelegate::SendParameterValueToEditor(int paramIdx, double value, bool normalized) {
@@ -84,8 +80,7 @@ void WebViewEditorDelegate::SendParameterValueToEditor(int paramIdx, double valu
     }
     try {
         RunPageScript(ParameterValueScript(paramIdx, value, maxScriptLength_));
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void WebViewEditorDelegate::OnBrowserReady() {

@@ -49,26 +49,27 @@ public:
     // Editor delegate slots replaced here: slot number, then the thread.
     // Opens the browser in `parent` and keeps the handle it returns (the parent), the
     // window that keys handed back to the host go to.
-    void* OpenEditorWindow(void* parent) override;                                        // 1 [ui]
-    void CloseEditorWindow() override;                                                   // 2 [ui]
+    void* OpenEditorWindow(void* parent) override;  // 1 [ui]
+    void CloseEditorWindow() override;              // 2 [ui]
     // Moves the browser to the logical (0, 0, width, height) at the editor's scale,
     // which is also the page's zoom, then tells the framework.
-    void OnEditorWindowResized(int width, int height) override;                          // 3 [ui]
+    void OnEditorWindowResized(int width, int height) override;  // 3 [ui]
     // The space bar is handed back to the host's window (true); other keys are not
     // handled here (false).
-    bool HandleEditorKeyDown(const KeyPress& key) override;                              // 14 [ui]
-    bool HandleEditorKeyUp(const KeyPress& key) override;                                // 15 [ui]: true
-    void SendControlValueToEditor(int ctrlTag, double normalized) override;              // 16 [ui]: SCVFD
-    void SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize, const void* data) override;  // 17 [ui]: SCMFD
-    void SendDataToEditor(int msgTag, int dataSize, const void* data) override;          // 18 [ui]: SAMFD
-    void SendMidiToEditor(const MidiMessage& message) override;                          // 19 [ui]: SMMFD
+    bool HandleEditorKeyDown(const KeyPress& key) override;                  // 14 [ui]
+    bool HandleEditorKeyUp(const KeyPress& key) override;                    // 15 [ui]: true
+    void SendControlValueToEditor(int ctrlTag, double normalized) override;  // 16 [ui]: SCVFD
+    void SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize,
+                                    const void* data) override;                  // 17 [ui]: SCMFD
+    void SendDataToEditor(int msgTag, int dataSize, const void* data) override;  // 18 [ui]: SAMFD
+    void SendMidiToEditor(const MidiMessage& message) override;                  // 19 [ui]: SMMFD
     // A plain value (normalized false) is normalized by its parameter first.
     void SendParameterValueToEditor(int paramIdx, double value, bool normalized) override;  // 21 [ui]: SPVFD
 
     // Web view notifications replaced here: slot number, then the thread.
-    void OnBrowserReady() override;                          // 1 [ui]: runs the startup callback, if any
-    void OnPageLoaded() override;                            // 2 [ui]: the description, then every value
-    void OnPageMessage(const std::string& json) override;    // 3 [ui]: one message of the page
+    void OnBrowserReady() override;                        // 1 [ui]: runs the startup callback, if any
+    void OnPageLoaded() override;                          // 2 [ui]: the description, then every value
+    void OnPageMessage(const std::string& json) override;  // 3 [ui]: one message of the page
 
     // [ui]
     int32_t MaxScriptLength() const noexcept { return maxScriptLength_; }

@@ -35,8 +35,8 @@ PluginConfig MakeCranzelConfig() noexcept {
 
 void InitCranzelParam(int index, IParam& param) {
     const CranzelParamDefinition& definition = kCranzelParams[static_cast<std::size_t>(index)];
-    param.InitFloat(definition.name, definition.defaultValue, definition.minValue, definition.maxValue,
-                    definition.step, kCranzelParamLabel, "", 0, ShapeLinear());
+    param.InitFloat(definition.name, definition.defaultValue, definition.minValue, definition.maxValue, definition.step,
+                    kCranzelParamLabel, "", 0, ShapeLinear());
 }
 
 }  // namespace cranzel

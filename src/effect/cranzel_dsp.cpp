@@ -39,8 +39,8 @@ struct VolumeStage {
 
 }  // namespace
 
-void CranzelDsp::Render(const Sample* input0, const Sample* rightSource, Sample* output0, Sample* output1,
-                        int nFrames, BlockParams params) noexcept {
+void CranzelDsp::Render(const Sample* input0, const Sample* rightSource, Sample* output0, Sample* output1, int nFrames,
+                        BlockParams params) noexcept {
     for (int i = 0; i < nFrames; ++i) {
         output0[i] = input0[i];
         output1[i] = rightSource[i];
@@ -77,8 +77,7 @@ void CranzelDsp::Render(const Sample* input0, const Sample* rightSource, Sample*
     // an exchange between our read and our write makes the write fail and retry.
     float shared = scopePeak_.load(std::memory_order_relaxed);
     while (stage.peak > shared && !scopePeak_.compare_exchange_weak(shared, stage.peak, std::memory_order_release,
-                                                                    std::memory_order_relaxed)) {
-    }
+                                                                    std::memory_order_relaxed)) {}
 }
 
 void CranzelDsp::Reset(double sampleRate) noexcept {

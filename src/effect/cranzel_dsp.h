@@ -46,9 +46,9 @@ struct PercentToTarget {
     float offset;
     constexpr float operator()(float percent) const noexcept { return percent / 100.0f * scale + offset; }
 };
-inline constexpr PercentToTarget kBitsFromResolution{15.0f, 1.0f};   // 1 to 16 bits
-inline constexpr PercentToTarget kHoldFromDownsample{39.0f, 1.0f};   // 1 to 40 frames
-inline constexpr PercentToTarget kGateHzFromGateRate{20.0f, 0.0f};   // 0 to 20 Hz
+inline constexpr PercentToTarget kBitsFromResolution{15.0f, 1.0f};  // 1 to 16 bits
+inline constexpr PercentToTarget kHoldFromDownsample{39.0f, 1.0f};  // 1 to 40 frames
+inline constexpr PercentToTarget kGateHzFromGateRate{20.0f, 0.0f};  // 0 to 20 Hz
 
 // The five parameter objects, indexed by CranzelParamIndex. The objects outlive
 // the block processing, so their addresses are collected once, by CollectBlockParams

@@ -18,15 +18,11 @@ void Cranzel::InstallEditorStartup() {
     SetEditorStartupCallback([this] { RunEditorStartup(*this); });
 }
 
-bool Cranzel::HandleEditorMessage(int msgTag, int, int, const void*) {
-    return AnswerScopeRequest(*this, dsp_, msgTag);
-}
+bool Cranzel::HandleEditorMessage(int msgTag, int, int, const void*) { return AnswerScopeRequest(*this, dsp_, msgTag); }
 
 bool Cranzel::AllowDownloadOfType(const std::string& mimeType) { return mimeType != kRefusedDownloadType; }
 
-void Cranzel::ChooseDownloadPath(const std::string& proposedPath, std::string& localPath) {
-    localPath = proposedPath;
-}
+void Cranzel::ChooseDownloadPath(const std::string& proposedPath, std::string& localPath) { localPath = proposedPath; }
 
 void Cranzel::OnDownloadFinished(const std::string& path) {
     SendDataToEditor(kMsgTagDownloadResult, static_cast<int>(path.size()), path.data());

@@ -293,8 +293,8 @@ FrameState ProcessHolds(const SettledControls c, FrameState state, double* left,
 void ProcessSettled(CrusherVoice& voice, double* left, double* right, int nFrames) noexcept {
     const SettledControls controls(voice);
     const FrameState state(voice);
-    const bool phaseStill = SameBits(controls.phaseStep + state.gatePhase, state.gatePhase) &&
-                            !(state.gatePhase > kPhaseWrapCycles);
+    const bool phaseStill =
+        SameBits(controls.phaseStep + state.gatePhase, state.gatePhase) && !(state.gatePhase > kPhaseWrapCycles);
     const FrameState end = phaseStill ? ProcessHolds<false>(controls, state, left, right, nFrames)
                                       : ProcessHolds<true>(controls, state, left, right, nFrames);
     end.StoreInto(voice);

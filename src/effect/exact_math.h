@@ -58,7 +58,8 @@ inline double RoundHalfAway(double x) noexcept {
 
 // [any thread] fmod(x, 1.0).
 inline double FractionalPart(double x) noexcept {
-    if (x >= 0.0 && x < 0x1p52) [[likely]] return x - static_cast<double>(static_cast<int64_t>(x));
+    if (x >= 0.0 && x < 0x1p52) [[likely]]
+        return x - static_cast<double>(static_cast<int64_t>(x));
     return LibraryFmodOne(x);
 }
 

@@ -54,41 +54,41 @@ public:
 
     // [ui] Replacements of editor-delegate slots. SysEx from the editor that does not
     // fit a queue cell (more than 512 bytes, or a negative size) is dropped.
-    void PushAllParamsToHost() override;                                             // 22
-    void BeginParamChangeFromEditor(int paramIdx) override;                          // 23
-    void SetParameterValueFromEditor(int paramIdx, double normalized) override;      // 24
-    void EndParamChangeFromEditor(int paramIdx) override;                            // 25
-    bool EditorResized(int width, int height, bool askHost) override;                // 26
-    void SendMidiFromEditor(const MidiMessage& message) override;                    // 27
-    void SendSysExFromEditor(const SysExMessage& message) override;                  // 28
+    void PushAllParamsToHost() override;                                                        // 22
+    void BeginParamChangeFromEditor(int paramIdx) override;                                     // 23
+    void SetParameterValueFromEditor(int paramIdx, double normalized) override;                 // 24
+    void EndParamChangeFromEditor(int paramIdx) override;                                       // 25
+    bool EditorResized(int width, int height, bool askHost) override;                           // 26
+    void SendMidiFromEditor(const MidiMessage& message) override;                               // 27
+    void SendSysExFromEditor(const SysExMessage& message) override;                             // 28
     void SendDataFromEditor(int msgTag, int ctrlTag, int dataSize, const void* data) override;  // 29
-    void QueueMidiFromEditor(const MidiMessage& message) override;                   // 30
-    void QueueSysExFromEditor(const SysExMessage& message) override;                 // 31
+    void QueueMidiFromEditor(const MidiMessage& message) override;                              // 30
+    void QueueSysExFromEditor(const SysExMessage& message) override;                            // 31
 
     // [ui] Slots 43 to 65; the host-facing ones are replaced by the format binding.
-    virtual bool ParamsMatchState(const uint8_t* stored, int startIdx) const;        // 43
-    virtual bool ReservedApiHook44();                                                // 44
-    virtual bool ReservedApiHook45();                                                // 45
-    virtual void OnHostKnown();                                                      // 46
-    virtual void ListImportantParams(int count, std::vector<int32_t>& list) const;   // 47
-    virtual bool AcceptsViewConfiguration(int width, int height) const;              // 48
-    virtual void ReservedApiHook49();                                                // 49
-    virtual bool MidiNoteName(int noteNumber, char* name, int nameSize);            // 50
-    virtual int ReservedApiHook51();                                                 // 51
-    virtual void IdleHook();                                                         // 52
-    virtual int TrackColor(int& red, int& green, int& blue);                         // 53
-    virtual void TrackName(std::string& name);                                       // 54
-    virtual int TrackIndex();                                                        // 55
-    virtual void TrackNamespace(std::string& name);                                  // 56
-    virtual int TrackNamespaceIndex();                                               // 57
+    virtual bool ParamsMatchState(const uint8_t* stored, int startIdx) const;            // 43
+    virtual bool ReservedApiHook44();                                                    // 44
+    virtual bool ReservedApiHook45();                                                    // 45
+    virtual void OnHostKnown();                                                          // 46
+    virtual void ListImportantParams(int count, std::vector<int32_t>& list) const;       // 47
+    virtual bool AcceptsViewConfiguration(int width, int height) const;                  // 48
+    virtual void ReservedApiHook49();                                                    // 49
+    virtual bool MidiNoteName(int noteNumber, char* name, int nameSize);                 // 50
+    virtual int ReservedApiHook51();                                                     // 51
+    virtual void IdleHook();                                                             // 52
+    virtual int TrackColor(int& red, int& green, int& blue);                             // 53
+    virtual void TrackName(std::string& name);                                           // 54
+    virtual int TrackIndex();                                                            // 55
+    virtual void TrackNamespace(std::string& name);                                      // 56
+    virtual int TrackNamespaceIndex();                                                   // 57
     virtual void QueueParamValueForEditor(int paramIdx, double value, bool normalized);  // 58
-    virtual void HostSpecificSetup();                                                // 59
-    virtual bool RequestEditorResize(int width, int height);                         // 60
-    virtual void BeginHostParamEdit(int paramIdx);                                   // 61
-    virtual void EndHostParamEdit(int paramIdx);                                     // 62
-    virtual void InformHostOfParamValue(int paramIdx, double normalized);            // 63
-    virtual void ReservedApiHook64();                                                // 64
-    virtual void ReservedApiHook65();                                                // 65
+    virtual void HostSpecificSetup();                                                    // 59
+    virtual bool RequestEditorResize(int width, int height);                             // 60
+    virtual void BeginHostParamEdit(int paramIdx);                                       // 61
+    virtual void EndHostParamEdit(int paramIdx);                                         // 62
+    virtual void InformHostOfParamValue(int paramIdx, double normalized);                // 63
+    virtual void ReservedApiHook64();                                                    // 64
+    virtual void ReservedApiHook65();                                                    // 65
 
     // [ui, once per instance] Records the host's name and version and identifies it.
     // The version is packed as 0xMMMMmmpp (major, minor, patch) for its text.

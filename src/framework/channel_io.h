@@ -31,9 +31,9 @@ struct IoConfig {
 
 struct ChannelIoLayout {
     std::vector<IoConfig> configs;
-    int maxInputChannels = 0;   // largest total input channel count of a configuration
+    int maxInputChannels = 0;  // largest total input channel count of a configuration
     int maxOutputChannels = 0;
-    int maxInputBuses = 0;      // largest number of input buses of a configuration
+    int maxInputBuses = 0;  // largest number of input buses of a configuration
     int maxOutputBuses = 0;
 };
 

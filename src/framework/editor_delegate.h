@@ -38,8 +38,8 @@ enum ParamChangeSource : int32_t {
 const char* ParamChangeSourceText(ParamChangeSource source) noexcept;
 
 struct KeyPress {
-    int32_t vk = 0;        // Windows virtual-key code, 0 when the key has none
-    char utf8[5] = {};     // at most 4 bytes of UTF-8 text, zero-terminated
+    int32_t vk = 0;     // Windows virtual-key code, 0 when the key has none
+    char utf8[5] = {};  // at most 4 bytes of UTF-8 text, zero-terminated
     bool shift = false;
     bool control = false;
     bool alt = false;
@@ -56,47 +56,47 @@ public:
 
     // Slot number, then the thread. The editor side and the host side replace these;
     // the defaults work without either.
-    virtual void* OpenEditorWindow(void* parent);                                      // 1 [ui]
-    virtual void CloseEditorWindow();                                                  // 2 [ui]
-    virtual void OnEditorWindowResized(int width, int height);                         // 3 [ui]
-    virtual void OnEditorOpened();                                                     // 4 [ui]
-    virtual void OnEditorClosed();                                                     // 5 [ui]
+    virtual void* OpenEditorWindow(void* parent);               // 1 [ui]
+    virtual void CloseEditorWindow();                           // 2 [ui]
+    virtual void OnEditorWindowResized(int width, int height);  // 3 [ui]
+    virtual void OnEditorOpened();                              // 4 [ui]
+    virtual void OnEditorClosed();                              // 5 [ui]
     // Runs wherever OnParamChange runs: an override must be safe on both threads.
-    virtual void HandleParamChange(int paramIdx);                                      // 6 [audio or ui]
+    virtual void HandleParamChange(int paramIdx);  // 6 [audio or ui]
     // The audio thread calls it for a processed block's changes, the UI thread otherwise.
-    virtual void OnParamChange(int paramIdx, ParamChangeSource source, int sampleOffset);  // 7 [audio or ui]
-    virtual void OnEditorParamChange(int paramIdx, ParamChangeSource source);          // 8 [ui]
-    virtual void NotifyAllParamsChanged(ParamChangeSource source);                     // 9 [ui]
-    virtual void OnMidiForEditor(const MidiMessage& message);                          // 10 [ui]
-    virtual void OnSysExForEditor(const SysExMessage& message);                        // 11 [ui]
+    virtual void OnParamChange(int paramIdx, ParamChangeSource source, int sampleOffset);       // 7 [audio or ui]
+    virtual void OnEditorParamChange(int paramIdx, ParamChangeSource source);                   // 8 [ui]
+    virtual void NotifyAllParamsChanged(ParamChangeSource source);                              // 9 [ui]
+    virtual void OnMidiForEditor(const MidiMessage& message);                                   // 10 [ui]
+    virtual void OnSysExForEditor(const SysExMessage& message);                                 // 11 [ui]
     virtual bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data);  // 12 [ui]
-    virtual void OnStateRestored();                                                    // 13 [ui]
-    virtual bool HandleEditorKeyDown(const KeyPress& key);                             // 14 [ui]
-    virtual bool HandleEditorKeyUp(const KeyPress& key);                               // 15 [ui]
-    virtual void SendControlValueToEditor(int ctrlTag, double normalized);             // 16 [ui]
+    virtual void OnStateRestored();                                                             // 13 [ui]
+    virtual bool HandleEditorKeyDown(const KeyPress& key);                                      // 14 [ui]
+    virtual bool HandleEditorKeyUp(const KeyPress& key);                                        // 15 [ui]
+    virtual void SendControlValueToEditor(int ctrlTag, double normalized);                      // 16 [ui]
     virtual void SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize, const void* data);  // 17 [ui]
-    virtual void SendDataToEditor(int msgTag, int dataSize, const void* data);         // 18 [ui]
-    virtual void SendMidiToEditor(const MidiMessage& message);                         // 19 [ui]
-    virtual void SendSysExToEditor(const SysExMessage& message);                       // 20 [ui]
-    virtual void SendParameterValueToEditor(int paramIdx, double value, bool normalized);  // 21 [ui]
-    virtual void PushAllParamsToHost();                                                // 22 [ui]
+    virtual void SendDataToEditor(int msgTag, int dataSize, const void* data);                         // 18 [ui]
+    virtual void SendMidiToEditor(const MidiMessage& message);                                         // 19 [ui]
+    virtual void SendSysExToEditor(const SysExMessage& message);                                       // 20 [ui]
+    virtual void SendParameterValueToEditor(int paramIdx, double value, bool normalized);              // 21 [ui]
+    virtual void PushAllParamsToHost();                                                                // 22 [ui]
     // No default for the gesture frame: a class that cannot reach a host cannot be built.
-    virtual void BeginParamChangeFromEditor(int paramIdx) = 0;                         // 23 [ui]
-    virtual void SetParameterValueFromEditor(int paramIdx, double normalized);         // 24 [ui]
-    virtual void EndParamChangeFromEditor(int paramIdx) = 0;                           // 25 [ui]
-    virtual bool EditorResized(int width, int height, bool askHost);                   // 26 [ui]
-    virtual void SendMidiFromEditor(const MidiMessage& message);                       // 27 [ui]
-    virtual void SendSysExFromEditor(const SysExMessage& message);                     // 28 [ui]
+    virtual void BeginParamChangeFromEditor(int paramIdx) = 0;                                 // 23 [ui]
+    virtual void SetParameterValueFromEditor(int paramIdx, double normalized);                 // 24 [ui]
+    virtual void EndParamChangeFromEditor(int paramIdx) = 0;                                   // 25 [ui]
+    virtual bool EditorResized(int width, int height, bool askHost);                           // 26 [ui]
+    virtual void SendMidiFromEditor(const MidiMessage& message);                               // 27 [ui]
+    virtual void SendSysExFromEditor(const SysExMessage& message);                             // 28 [ui]
     virtual void SendDataFromEditor(int msgTag, int ctrlTag, int dataSize, const void* data);  // 29 [ui]
-    virtual void QueueMidiFromEditor(const MidiMessage& message);                      // 30 [ui]
-    virtual void QueueSysExFromEditor(const SysExMessage& message);                    // 31 [ui]
+    virtual void QueueMidiFromEditor(const MidiMessage& message);                              // 30 [ui]
+    virtual void QueueSysExFromEditor(const SysExMessage& message);                            // 31 [ui]
     // Clamps each side into its limits; true (nothing changed) when both were inside.
-    virtual bool ConstrainEditorSize(int& width, int& height) const;                   // 32 [ui]
-    virtual bool WriteEditorState(StateChunk& chunk) const;                            // 33 [ui]
-    virtual int ReadEditorState(const StateChunk& chunk, int startPos);                // 34 [ui]
+    virtual bool ConstrainEditorSize(int& width, int& height) const;     // 32 [ui]
+    virtual bool WriteEditorState(StateChunk& chunk) const;              // 33 [ui]
+    virtual int ReadEditorState(const StateChunk& chunk, int startPos);  // 34 [ui]
     // The host's content scale factor: it decides the editor's scale from now on
     // (EditorScale); an unusable factor is ignored.
-    virtual void SetEditorScale(float scale);                                          // 35 [ui]
+    virtual void SetEditorScale(float scale);  // 35 [ui]
 
     // [any thread] The list never changes size after construction.
     int NParams() const noexcept { return static_cast<int>(params_.size()); }

@@ -56,7 +56,7 @@ using DisplayFunction = std::function<void(double value, std::string& text)>;
 
 class IParam {
 public:
-    static constexpr int kTextSize = 32;        // name, label and group: 31 characters + NUL
+    static constexpr int kTextSize = 32;  // name, label and group: 31 characters + NUL
     static constexpr int kMaxDisplayLength = 32;
 
     IParam();  // uninitialised: kind None, range 0..1, step 1, a linear shape
@@ -72,8 +72,8 @@ public:
                   uint32_t flags = 0, const char* offText = "off", const char* onText = "on");
     void InitInt(const char* name, int defaultValue, int minValue, int maxValue, const char* label = "",
                  const char* group = "", uint32_t flags = 0);
-    void InitEnum(const char* name, int defaultValue, const std::vector<std::string>& texts,
-                  const char* label = "", const char* group = "", uint32_t flags = 0);
+    void InitEnum(const char* name, int defaultValue, const std::vector<std::string>& texts, const char* label = "",
+                  const char* group = "", uint32_t flags = 0);
     // [construction] A fixed display text for one plain value.
     void AddDisplayText(double value, const char* text);
 

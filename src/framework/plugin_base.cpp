@@ -56,8 +56,8 @@ void IPluginBase::ReservedPluginBaseHook() {}
 void IPluginBase::OnPresetRecalled() {}
 
 void IPluginBase::CaptureDefaultPreset() {
-    const auto slot = std::find_if(presetSlots_.begin(), presetSlots_.end(),
-                                   [](const PresetSlot& s) { return !s.initialized; });
+    const auto slot =
+        std::find_if(presetSlots_.begin(), presetSlots_.end(), [](const PresetSlot& s) { return !s.initialized; });
     if (slot == presetSlots_.end()) return;
     slot->initialized = true;
     std::snprintf(slot->name, sizeof slot->name, "%s", "Default");

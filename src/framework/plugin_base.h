@@ -29,17 +29,17 @@ public:
     ~IPluginBase() override;
 
     // Slots 36 to 42.
-    virtual void NotifyHostParamDetailsChanged();                     // 36 [ui]: does nothing
+    virtual void NotifyHostParamDetailsChanged();  // 36 [ui]: does nothing
     // [ui] Appends the parameter state; false when the chunk could not grow.
-    virtual bool SerializeParams(StateChunk& chunk) const;           // 37
+    virtual bool SerializeParams(StateChunk& chunk) const;  // 37
     // [ui] Reads the state from startPos; the position after it, or -1 when it ended
     // early. Every parameter is reported changed (source Preset) in any case; a
     // negative startPos reads nothing and is returned as it is.
     virtual int UnserializeParams(const StateChunk& chunk, int startPos);  // 38
-    virtual bool WriteExtraState(StateChunk& chunk) const;           // 39 [ui]: appends nothing, true
-    virtual int ReadExtraState(const StateChunk& chunk, int startPos);  // 40 [ui]: returns startPos
-    virtual void ReservedPluginBaseHook();                           // 41: never called
-    virtual void OnPresetRecalled();                                 // 42 [ui]: does nothing
+    virtual bool WriteExtraState(StateChunk& chunk) const;                 // 39 [ui]: appends nothing, true
+    virtual int ReadExtraState(const StateChunk& chunk, int startPos);     // 40 [ui]: returns startPos
+    virtual void ReservedPluginBaseHook();                                 // 41: never called
+    virtual void OnPresetRecalled();                                       // 42 [ui]: does nothing
 
     // [ui, once, last step of the plug-in constructor] The first empty slot takes the
     // current (default) values under the name "Default".

@@ -241,8 +241,8 @@ void IPlugProcessor::PassThroughBlock(int nFrames) noexcept {
     const auto length = static_cast<std::size_t>(delay->delayLength);
     for (int i = 0; i < nFrames; ++i) {
         for (int j = 0; j < delayed; ++j) {
-            Sample& stored = delay->buffer[static_cast<std::size_t>(j) * length +
-                                           static_cast<std::size_t>(delay->writePosition)];
+            Sample& stored =
+                delay->buffer[static_cast<std::size_t>(j) * length + static_cast<std::size_t>(delay->writePosition)];
             const Sample input = inputPointers_[static_cast<std::size_t>(j)][i];
             outputPointers_[static_cast<std::size_t>(j)][i] = stored;
             stored = input;

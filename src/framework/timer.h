@@ -28,7 +28,7 @@ public:
     virtual ~Timer() = default;  // slot 0
     // [any thread] No tick of this timer starts afterwards; waits for a tick in
     // progress unless called from inside it. Cancelling twice does nothing.
-    virtual void Cancel() = 0;   // slot 1
+    virtual void Cancel() = 0;  // slot 1
 };
 
 // [any thread] Starts a timer that calls `callback` about every `intervalMs` on the

@@ -56,7 +56,8 @@ void Lv2EditorUi::Idle() {
 }
 
 void Lv2EditorUi::TouchPort(int port, bool grabbed) {
-    if (host_.touch && host_.touch->touch) host_.touch->touch(host_.touch->handle, static_cast<uint32_t>(port), grabbed);
+    if (host_.touch && host_.touch->touch)
+        host_.touch->touch(host_.touch->handle, static_cast<uint32_t>(port), grabbed);
 }
 
 void Lv2EditorUi::WritePort(int port, float value) {

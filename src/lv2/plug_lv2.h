@@ -103,10 +103,10 @@ private:
     bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
 
     Lv2PortLayout layout_;
-    std::vector<void*> ports_;            // by port index, as the host connected them
-    std::vector<float> lastControls_;     // the parameter ports' values at the last run
-    bool controlsSeen_ = false;           // false until the first run read the controls
-    std::vector<void*> hostPointers_;     // one stretch's connected host buffers, per direction
+    std::vector<void*> ports_;         // by port index, as the host connected them
+    std::vector<float> lastControls_;  // the parameter ports' values at the last run
+    bool controlsSeen_ = false;        // false until the first run read the controls
+    std::vector<void*> hostPointers_;  // one stretch's connected host buffers, per direction
     Lv2UiLink* uiLink_ = nullptr;
 };
 

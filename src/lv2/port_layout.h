@@ -21,8 +21,8 @@ enum class Lv2PortKind { kAudioInput, kAudioOutput, kParameter, kEnabled, kLaten
 struct Lv2Port {
     Lv2PortKind kind = Lv2PortKind::kAudioInput;
     int index = 0;
-    int source = -1;    // audio: the channel; parameter: the parameter index; else -1
-    std::string symbol; // a C identifier, unique within the plug-in
+    int source = -1;     // audio: the channel; parameter: the parameter index; else -1
+    std::string symbol;  // a C identifier, unique within the plug-in
     std::string name;
 };
 

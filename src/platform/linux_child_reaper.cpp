@@ -28,8 +28,9 @@ struct Child {
 bool TryReap(const Child& child) {
     for (;;) {
         siginfo_t info{};
-        const int result = child.pidFd >= 0 ? ::waitid(P_PIDFD, static_cast<id_t>(child.pidFd), &info, WEXITED | WNOHANG)
-                                            : ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG);
+        const int result = child.pidFd >= 0
+                               ? ::waitid(P_PIDFD, static_cast<id_t>(child.pidFd), &info, WEXITED | WNOHANG)
+                               : ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG);
         if (result == 0) return info.si_pid != 0;
         if (errno == EINTR) continue;
         return true;  // ECHILD: the host reaped it (or ignores SIGCHLD)

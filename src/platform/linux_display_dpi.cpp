@@ -21,14 +21,13 @@ float DisplayDpi() {
         if (XrmDatabase database = XrmGetStringDatabase(resources)) {
             char* type = nullptr;
             XrmValue value{};
-            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr &&
-                type && std::strcmp(type, "String") == 0) {
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr && type &&
+                std::strcmp(type, "String") == 0) {
                 // from_chars: the host's locale must not decide what "96.5" means.
                 const char* text = value.addr;
                 double parsed = 0.0;
                 const auto [end, error] = std::from_chars(text, text + std::strlen(text), parsed);
-                if (error == std::errc{} && end != text && std::isfinite(parsed) && parsed >= 24.0 &&
-                    parsed <= 2400.0)
+                if (error == std::errc{} && end != text && std::isfinite(parsed) && parsed >= 24.0 && parsed <= 2400.0)
                     dpi = static_cast<float>(parsed);
             }
             XrmDestroyDatabase(database);

@@ -10,7 +10,7 @@ namespace cranzel::platform {
 
 struct HelperProcess {
     pid_t pid = -1;
-    int pidFd = -1;   // refers to exactly this child, whatever becomes of its pid number
+    int pidFd = -1;     // refers to exactly this child, whatever becomes of its pid number
     int socketFd = -1;  // the plug-in's end of the socket, close-on-exec
 };
 

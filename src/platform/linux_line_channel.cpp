@@ -122,8 +122,8 @@ bool LineChannel::Send(std::string_view line) {
 bool LineChannel::Flush() {
     if (fd_ < 0) return false;
     while (outputSent_ < output_.size()) {
-        const ssize_t n = ::send(fd_, output_.data() + outputSent_, output_.size() - outputSent_,
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd_, output_.data() + outputSent_, output_.size() - outputSent_, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             outputSent_ += static_cast<std::size_t>(n);
             continue;

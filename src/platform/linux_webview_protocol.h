@@ -44,12 +44,13 @@ bool IsPageAddress(std::string_view uri);
 inline constexpr const char* kKind = "kind";
 
 // Plug-in to helper.
-inline constexpr std::string_view kConfigure = "configure";  // parent, userDataFolder, devTools, opaque, scripts, bounds, zoom
-inline constexpr std::string_view kBounds = "bounds";        // bounds [left, top, right, bottom], zoom
-inline constexpr std::string_view kNavigate = "navigate";    // folder (served under the page host), uri
-inline constexpr std::string_view kHtml = "html";            // html
-inline constexpr std::string_view kScript = "script";        // id (0: no result wanted), script
-inline constexpr std::string_view kAnswer = "answer";        // id, allow | path
+inline constexpr std::string_view kConfigure =
+    "configure";  // parent, userDataFolder, devTools, opaque, scripts, bounds, zoom
+inline constexpr std::string_view kBounds = "bounds";      // bounds [left, top, right, bottom], zoom
+inline constexpr std::string_view kNavigate = "navigate";  // folder (served under the page host), uri
+inline constexpr std::string_view kHtml = "html";          // html
+inline constexpr std::string_view kScript = "script";      // id (0: no result wanted), script
+inline constexpr std::string_view kAnswer = "answer";      // id, allow | path
 
 // Helper to plug-in.
 inline constexpr std::string_view kReady = "ready";

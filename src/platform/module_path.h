@@ -28,14 +28,12 @@ inline std::atomic<ModuleHandle> publishedModuleInstance{nullptr};
 }  // namespace detail
 
 // [any thread] Makes `module` the module-instance handle the framework reads.
-inline void PublishModuleInstance(ModuleHandle module) noexcept
-{
+inline void PublishModuleInstance(ModuleHandle module) noexcept {
     detail::publishedModuleInstance.store(module, std::memory_order_release);
 }
 
 // [any thread] The module-instance handle published by InitDll; null until then.
-inline ModuleHandle PublishedModuleInstance() noexcept
-{
+inline ModuleHandle PublishedModuleInstance() noexcept {
     return detail::publishedModuleInstance.load(std::memory_order_acquire);
 }
 

@@ -136,11 +136,11 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
     ComRef<ICoreWebView2EnvironmentOptions> options = platform::MakeEnvironmentOptions();
     options->put_AllowSingleSignOnUsingOSPrimaryAccount(FALSE);
     // Every instance in every host process of the user shares the one folder.
-    if (auto options2 = ComRef<ICoreWebView2EnvironmentOptions2>::Query(
-            options.Get(), IID_ICoreWebView2EnvironmentOptions2))
+    if (auto options2 =
+            ComRef<ICoreWebView2EnvironmentOptions2>::Query(options.Get(), IID_ICoreWebView2EnvironmentOptions2))
         options2->put_ExclusiveUserDataFolderAccess(FALSE);
-    if (auto options3 = ComRef<ICoreWebView2EnvironmentOptions3>::Query(
-            options.Get(), IID_ICoreWebView2EnvironmentOptions3))
+    if (auto options3 =
+            ComRef<ICoreWebView2EnvironmentOptions3>::Query(options.Get(), IID_ICoreWebView2EnvironmentOptions3))
         options3->put_IsCustomCrashReportingEnabled(FALSE);
 
     auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -211,45 +211,45 @@ void BrowserHost::Impl::OnControllerCreated(ICoreWebView2Controller* created) {
 }
 
 void BrowserHost::Impl::Subscribe(const AttemptRef& from) {
-    auto onMessage = MakeHandler<ICoreWebView2WebMessageReceivedEventHandler,
-                                 IID_ICoreWebView2WebMessageReceivedEventHandler>(
-        [from](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
-            if (from->impl && args) from->impl->OnWebMessage(args);
-            return S_OK;
-        });
+    auto onMessage =
+        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler, IID_ICoreWebView2WebMessageReceivedEventHandler>(
+            [from](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
+                if (from->impl && args) from->impl->OnWebMessage(args);
+                return S_OK;
+            });
     webView->add_WebMessageReceived(onMessage.Get(), &webMessageToken);
 
-    auto onStarting = MakeHandler<ICoreWebView2NavigationStartingEventHandler,
-                                  IID_ICoreWebView2NavigationStartingEventHandler>(
-        [from](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
-            if (from->impl && args) from->impl->OnNavigationStarting(args);
-            return S_OK;
-        });
+    auto onStarting =
+        MakeHandler<ICoreWebView2NavigationStartingEventHandler, IID_ICoreWebView2NavigationStartingEventHandler>(
+            [from](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+                if (from->impl && args) from->impl->OnNavigationStarting(args);
+                return S_OK;
+            });
     webView->add_NavigationStarting(onStarting.Get(), &navigationStartingToken);
 
-    auto onCompleted = MakeHandler<ICoreWebView2NavigationCompletedEventHandler,
-                                   IID_ICoreWebView2NavigationCompletedEventHandler>(
-        [from](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
-            if (from->impl && args) from->impl->OnNavigationCompleted(args);
-            return S_OK;
-        });
+    auto onCompleted =
+        MakeHandler<ICoreWebView2NavigationCompletedEventHandler, IID_ICoreWebView2NavigationCompletedEventHandler>(
+            [from](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
+                if (from->impl && args) from->impl->OnNavigationCompleted(args);
+                return S_OK;
+            });
     webView->add_NavigationCompleted(onCompleted.Get(), &navigationCompletedToken);
 
-    auto onNewWindow = MakeHandler<ICoreWebView2NewWindowRequestedEventHandler,
-                                   IID_ICoreWebView2NewWindowRequestedEventHandler>(
-        [from](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-            if (from->impl && args) from->impl->OnNewWindowRequested(args);
-            return S_OK;
-        });
+    auto onNewWindow =
+        MakeHandler<ICoreWebView2NewWindowRequestedEventHandler, IID_ICoreWebView2NewWindowRequestedEventHandler>(
+            [from](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+                if (from->impl && args) from->impl->OnNewWindowRequested(args);
+                return S_OK;
+            });
     webView->add_NewWindowRequested(onNewWindow.Get(), &newWindowRequestedToken);
 
     if (auto webView4 = ComRef<ICoreWebView2_4>::Query(webView.Get(), IID_ICoreWebView2_4)) {
-        auto onDownload = MakeHandler<ICoreWebView2DownloadStartingEventHandler,
-                                      IID_ICoreWebView2DownloadStartingEventHandler>(
-            [from](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) -> HRESULT {
-                if (from->impl && args) from->impl->OnDownloadStarting(from, args);
-                return S_OK;
-            });
+        auto onDownload =
+            MakeHandler<ICoreWebView2DownloadStartingEventHandler, IID_ICoreWebView2DownloadStartingEventHandler>(
+                [from](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) -> HRESULT {
+                    if (from->impl && args) from->impl->OnDownloadStarting(from, args);
+                    return S_OK;
+                });
         webView4->add_DownloadStarting(onDownload.Get(), &downloadStartingToken);
     }
 }
@@ -275,8 +275,8 @@ void BrowserHost::Impl::OnNavigationCompleted(ICoreWebView2NavigationCompletedEv
 }
 
 void BrowserHost::Impl::OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
-    auto args2 = ComRef<ICoreWebView2NewWindowRequestedEventArgs2>::Query(
-        args, IID_ICoreWebView2NewWindowRequestedEventArgs2);
+    auto args2 =
+        ComRef<ICoreWebView2NewWindowRequestedEventArgs2>::Query(args, IID_ICoreWebView2NewWindowRequestedEventArgs2);
     if (!args2 || !platform::InternetConnected()) return;
     LPWSTR uri = nullptr;
     if (FAILED(args2->get_Uri(&uri)) || !uri) {
@@ -308,12 +308,12 @@ void BrowserHost::Impl::OnDownloadStarting(const AttemptRef& from, ICoreWebView2
     args->put_ResultFilePath(Utf8ToUtf16(chosen).c_str());
 
     auto download = std::make_shared<Download>();
-    auto onBytes = MakeHandler<ICoreWebView2BytesReceivedChangedEventHandler,
-                               IID_ICoreWebView2BytesReceivedChangedEventHandler>(
-        [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-            if (from->impl && sender) from->impl->OnBytesReceivedChanged(sender, *download);
-            return S_OK;
-        });
+    auto onBytes =
+        MakeHandler<ICoreWebView2BytesReceivedChangedEventHandler, IID_ICoreWebView2BytesReceivedChangedEventHandler>(
+            [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+                if (from->impl && sender) from->impl->OnBytesReceivedChanged(sender, *download);
+                return S_OK;
+            });
     auto onState = MakeHandler<ICoreWebView2StateChangedEventHandler, IID_ICoreWebView2StateChangedEventHandler>(
         [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
             if (from->impl && sender) from->impl->OnDownloadStateChanged(sender, *download);
@@ -398,14 +398,14 @@ void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
 
 void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion completion) {
     if (!webView) return;
-    auto handler = MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler,
-                               IID_ICoreWebView2ExecuteScriptCompletedHandler>(
-        [from = attempt, completion = std::move(completion)](HRESULT, LPCWSTR result) -> HRESULT {
-            // A result of a browser closed meanwhile is dropped: the owner that asked
-            // may be gone.
-            if (from && from->impl && completion && result) completion(platform::BrowserTextToUtf8(result));
-            return S_OK;
-        });
+    auto handler =
+        MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler, IID_ICoreWebView2ExecuteScriptCompletedHandler>(
+            [from = attempt, completion = std::move(completion)](HRESULT, LPCWSTR result) -> HRESULT {
+                // A result of a browser closed meanwhile is dropped: the owner that asked
+                // may be gone.
+                if (from && from->impl && completion && result) completion(platform::BrowserTextToUtf8(result));
+                return S_OK;
+            });
     webView->ExecuteScript(Utf8ToUtf16(script).c_str(), handler.Get());
 }
 

@@ -43,8 +43,8 @@ CreateEnvironmentFunction WebViewEnvironmentFunction() {
     const std::wstring path = WebViewLoaderPath();
     if (path.empty()) return nullptr;
     if (!loadedLoader) {
-        loadedLoader = LoadLibraryExW(path.c_str(), nullptr,
-                                      LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+        loadedLoader =
+            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!loadedLoader) return nullptr;
     }
     createEnvironment = reinterpret_cast<CreateEnvironmentFunction>(

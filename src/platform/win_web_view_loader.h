@@ -15,10 +15,9 @@
 
 namespace cranzel::platform {
 
-using CreateEnvironmentFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
-                                                           ICoreWebView2EnvironmentOptions* options,
-                                                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*
-                                                               handler);
+using CreateEnvironmentFunction = HRESULT(STDAPICALLTYPE*)(
+    PCWSTR browserExecutableFolder, PCWSTR userDataFolder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 inline constexpr wchar_t kWebViewLoaderFileName[] = L"WebView2Loader.dll";
 

@@ -95,12 +95,14 @@ void IPlugVST3ControllerBase::InitializeController(IPlugAPIBase& plug, int effec
         const Vst::UnitID channelUnit = controller.getUnitCount() + 1;
         AdoptUnit(controller, owned(new Vst::Unit(wideName, channelUnit, midiUnit)));
 
-        const Vst::ParamID base = kMidiControllerParamBase + static_cast<Vst::ParamID>(channel * kMidiControllersPerChannel);
+        const Vst::ParamID base =
+            kMidiControllerParamBase + static_cast<Vst::ParamID>(channel * kMidiControllersPerChannel);
         const auto addController = [&](int controllerNumber, const char* title, double defaultNormalized) {
             Vst::String128 wideTitle;
             vst3::WidenBytes(title, wideTitle);
-            AdoptParameter(parameters, owned(new Vst::Parameter(wideTitle, base + static_cast<Vst::ParamID>(controllerNumber),
-                                                                nullptr, defaultNormalized, 0, 0, channelUnit)));
+            AdoptParameter(parameters,
+                           owned(new Vst::Parameter(wideTitle, base + static_cast<Vst::ParamID>(controllerNumber),
+                                                    nullptr, defaultNormalized, 0, 0, channelUnit)));
         };
         for (int n = 0; n < 128; ++n) addController(n, MidiControllerName(n).c_str(), 0.0);
         addController(kChannelAftertouchController, "Channel Aftertouch", 0.0);

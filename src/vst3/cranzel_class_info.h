@@ -23,8 +23,7 @@ inline constexpr Steinberg::uint32 kClassIdWord1 = 0xF2AEE70D;
 inline constexpr Steinberg::uint32 kClassIdWord2 = 0x00DE4F4E;
 inline constexpr Steinberg::uint32 kClassIdWord3 = 0x57716672;
 inline constexpr Steinberg::uint32 kClassIdWord4 = 0x43727A6C;
-inline constexpr Steinberg::TUID kClassId =
-    INLINE_UID(kClassIdWord1, kClassIdWord2, kClassIdWord3, kClassIdWord4);
+inline constexpr Steinberg::TUID kClassId = INLINE_UID(kClassIdWord1, kClassIdWord2, kClassIdWord3, kClassIdWord4);
 
 // Class description.
 inline constexpr Steinberg::int32 kCardinality = Steinberg::PClassInfo::kManyInstances;

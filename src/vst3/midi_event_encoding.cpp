@@ -55,8 +55,7 @@ std::optional<MidiMessage> EventToMidiMessage(const Vst::Event& event) noexcept 
         case Vst::Event::kPolyPressureEvent:
             return Message(event.sampleOffset, kPolyPressure | event.polyPressure.channel, event.polyPressure.pitch,
                            static_cast<int>(event.polyPressure.pressure * 127));
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
@@ -83,16 +82,11 @@ std::optional<Vst::Event> MidiMessageToEvent(const MidiMessage& message) noexcep
             event.noteOff.velocity = static_cast<float>(message.data2) * (1.0f / 127.0f);
             return event;
         }
-        case kPolyPressure:
-            return LegacyCC(offset, Vst::kCtrlPolyPressure, channel, message.data1, message.data2);
-        case kControlChange:
-            return LegacyCC(offset, message.data1, channel, message.data2, 0);
-        case kProgramChange:
-            return LegacyCC(offset, Vst::kCtrlProgramChange, channel, message.data1, 0);
-        case kChannelPressure:
-            return LegacyCC(offset, Vst::kAfterTouch, channel, message.data1, message.data2);
-        case kPitchBend:
-            return LegacyCC(offset, Vst::kPitchBend, channel, message.data1, message.data2);
+        case kPolyPressure: return LegacyCC(offset, Vst::kCtrlPolyPressure, channel, message.data1, message.data2);
+        case kControlChange: return LegacyCC(offset, message.data1, channel, message.data2, 0);
+        case kProgramChange: return LegacyCC(offset, Vst::kCtrlProgramChange, channel, message.data1, 0);
+        case kChannelPressure: return LegacyCC(offset, Vst::kAfterTouch, channel, message.data1, message.data2);
+        case kPitchBend: return LegacyCC(offset, Vst::kPitchBend, channel, message.data1, message.data2);
         default:  // system messages have no event
             return std::nullopt;
     }

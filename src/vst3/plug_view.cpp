@@ -23,8 +23,8 @@ namespace {
 // A side of a host's rectangle, computed without overflow and kept in int32.
 int32_t Extent(Steinberg::int32 from, Steinberg::int32 to) {
     const int64_t extent = static_cast<int64_t>(to) - from;
-    return static_cast<int32_t>(std::clamp<int64_t>(extent, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(extent, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 Steinberg::int32 Edge(Steinberg::int32 origin, int32_t extent) {
@@ -43,8 +43,7 @@ IPlugVST3View::~IPlugVST3View() {
     if (systemWindow && owner_->HasEditor() && owner_->LastEditorView() == this) {
         try {
             owner_->CloseEditorWindow();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     owner_->EditorViewDestroyed(this);
 }
@@ -85,8 +84,7 @@ tresult PLUGIN_API IPlugVST3View::removed() {
     if (owner_->HasEditor()) {
         try {
             owner_->CloseEditorWindow();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return CPluginView::removed();
 }
@@ -100,8 +98,7 @@ tresult PLUGIN_API IPlugVST3View::onKeyDown(Steinberg::char16 key, Steinberg::in
     return ForwardKey(key, keyCode, modifiers, true);
 }
 
-tresult PLUGIN_API IPlugVST3View::onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode,
-                                          Steinberg::int16 modifiers) {
+tresult PLUGIN_API IPlugVST3View::onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) {
     return ForwardKey(key, keyCode, modifiers, false);
 }
 
@@ -190,8 +187,7 @@ tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor) {
             AskHostForScaledSize();
             owner_->OnEditorWindowResized(owner_->EditorWidth(), owner_->EditorHeight());
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return kResultOk;
 }
 

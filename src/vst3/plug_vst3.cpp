@@ -25,8 +25,8 @@ using Steinberg::uint32;
 
 IPlugVST3::IPlugVST3(const PluginConfig& config)
     : IPlugAPIBase(config),
-      IPlugVST3ProcessorBase(config, *this,
-                             ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}),
+      IPlugVST3ProcessorBase(
+          config, *this, ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}),
       openGestures_(static_cast<std::size_t>(NParams()), false) {}
 
 IPlugVST3::~IPlugVST3() {

@@ -183,8 +183,8 @@ private:
     void EndOpenGestures();
 
     bool initialized_ = false;
-    std::vector<bool> openGestures_;  // [ui] per plug-in parameter: begun, not yet ended
-    Steinberg::IPlugView* lastView_ = nullptr;   // not owned: the view holds this object
+    std::vector<bool> openGestures_;            // [ui] per plug-in parameter: begun, not yet ended
+    Steinberg::IPlugView* lastView_ = nullptr;  // not owned: the view holds this object
     Steinberg::IPlugFrame* lastViewFrame_ = nullptr;
 };
 

@@ -15,16 +15,14 @@ using Steinberg::tresult;
 
 // Cuts a multi-byte UTF-8 sequence that a fixed field split at its end, so that the
 // text converts as what is left of it instead of failing as a whole.
-void DropCutUtf8Sequence(char8* text, std::size_t length)
-{
+void DropCutUtf8Sequence(char8* text, std::size_t length) {
     std::size_t lead = length;
     std::size_t continuations = 0;
     while (lead > 0 && continuations < 3 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
         --lead;
         ++continuations;
     }
-    if (lead == 0)
-        return;
+    if (lead == 0) return;
     const auto first = static_cast<unsigned char>(text[lead - 1]);
     std::size_t expected = 1;
     if ((first & 0xE0) == 0xC0)
@@ -33,15 +31,13 @@ void DropCutUtf8Sequence(char8* text, std::size_t length)
         expected = 3;
     else if ((first & 0xF8) == 0xF0)
         expected = 4;
-    if (expected > 1 && continuations + 1 < expected)
-        text[lead - 1] = 0;
+    if (expected > 1 && continuations + 1 < expected) text[lead - 1] = 0;
 }
 
 // A fixed text field may use every byte without a terminator; these copies always
 // have one.
 template <typename Char, std::size_t N>
-std::array<Char, N + 1> Terminated(const Char (&field)[N])
-{
+std::array<Char, N + 1> Terminated(const Char (&field)[N]) {
     std::array<Char, N + 1> text{};
     std::memcpy(text.data(), field, sizeof(field));
     return text;
@@ -50,8 +46,7 @@ std::array<Char, N + 1> Terminated(const Char (&field)[N])
 // UTF-8 field -> UTF-16 field of the same size. The SDK's converter throws on text
 // that is not UTF-8; such a field is left empty rather than passed on half converted.
 template <std::size_t N>
-void WidenField(const char8 (&source)[N], char16 (&target)[N])
-{
+void WidenField(const char8 (&source)[N], char16 (&target)[N]) {
     auto text = Terminated(source);
     DropCutUtf8Sequence(text.data(), std::strlen(text.data()));
     std::array<char16, N + 1> wide{};
@@ -66,8 +61,7 @@ void WidenField(const char8 (&source)[N], char16 (&target)[N])
 
 // UTF-16 field -> UTF-8 field of the same size, cut at a whole character.
 template <std::size_t N>
-void NarrowField(const char16 (&source)[N], char8 (&target)[N])
-{
+void NarrowField(const char16 (&source)[N], char8 (&target)[N]) {
     auto wide = Terminated(source);
     constexpr std::size_t kMaxBytes = 3 * N;  // no UTF-16 unit needs more than 3 bytes
     std::array<char8, kMaxBytes + 1> bytes{};
@@ -79,19 +73,16 @@ void NarrowField(const char16 (&source)[N], char8 (&target)[N])
     }
     std::array<char8, N + 1> cut{};
     std::memcpy(cut.data(), bytes.data(), N);
-    if (bytes[N] != 0)
-        DropCutUtf8Sequence(cut.data(), N);
+    if (bytes[N] != 0) DropCutUtf8Sequence(cut.data(), N);
     Steinberg::strncpy8(target, cut.data(), N);
 }
 
 template <std::size_t N>
-void CopyField(const char8 (&source)[N], char8 (&target)[N])
-{
+void CopyField(const char8 (&source)[N], char8 (&target)[N]) {
     std::memcpy(target, source, N);
 }
 
-Steinberg::PClassInfoW UnicodeFrom(const Steinberg::PClassInfo2& info)
-{
+Steinberg::PClassInfoW UnicodeFrom(const Steinberg::PClassInfo2& info) {
     Steinberg::PClassInfoW wide;
     std::memcpy(wide.cid, info.cid, sizeof(Steinberg::TUID));
     wide.cardinality = info.cardinality;
@@ -105,8 +96,7 @@ Steinberg::PClassInfoW UnicodeFrom(const Steinberg::PClassInfo2& info)
     return wide;
 }
 
-Steinberg::PClassInfo2 Utf8From(const Steinberg::PClassInfoW& info)
-{
+Steinberg::PClassInfo2 Utf8From(const Steinberg::PClassInfoW& info) {
     Steinberg::PClassInfo2 narrow;
     std::memcpy(narrow.cid, info.cid, sizeof(Steinberg::TUID));
     narrow.cardinality = info.cardinality;
@@ -126,10 +116,8 @@ CPluginFactory::CPluginFactory(const Steinberg::PFactoryInfo& info) : factoryInf
 
 CPluginFactory::~CPluginFactory() = default;
 
-bool CPluginFactory::registerClass(const Steinberg::PClassInfo* info, CreateInstanceFunction create, void* context)
-{
-    if (info == nullptr)
-        return false;
+bool CPluginFactory::registerClass(const Steinberg::PClassInfo* info, CreateInstanceFunction create, void* context) {
+    if (info == nullptr) return false;
     Steinberg::PClassInfo2 info2;
     std::memcpy(info2.cid, info->cid, sizeof(Steinberg::TUID));
     info2.cardinality = info->cardinality;
@@ -138,24 +126,18 @@ bool CPluginFactory::registerClass(const Steinberg::PClassInfo* info, CreateInst
     return registerClass(&info2, create, context);
 }
 
-bool CPluginFactory::registerClass(const Steinberg::PClassInfo2* info, CreateInstanceFunction create, void* context)
-{
-    if (info == nullptr)
-        return false;
+bool CPluginFactory::registerClass(const Steinberg::PClassInfo2* info, CreateInstanceFunction create, void* context) {
+    if (info == nullptr) return false;
     return addClass({*info, UnicodeFrom(*info), create, context});
 }
 
-bool CPluginFactory::registerClass(const Steinberg::PClassInfoW* info, CreateInstanceFunction create, void* context)
-{
-    if (info == nullptr)
-        return false;
+bool CPluginFactory::registerClass(const Steinberg::PClassInfoW* info, CreateInstanceFunction create, void* context) {
+    if (info == nullptr) return false;
     return addClass({Utf8From(*info), *info, create, context});
 }
 
-bool CPluginFactory::addClass(const RegisteredClass& entry)
-{
-    if (entry.create == nullptr)
-        return false;
+bool CPluginFactory::addClass(const RegisteredClass& entry) {
+    if (entry.create == nullptr) return false;
     try {
         classes_.push_back(entry);
     } catch (...) {
@@ -164,26 +146,20 @@ bool CPluginFactory::addClass(const RegisteredClass& entry)
     return true;
 }
 
-bool CPluginFactory::isClassRegistered(const Steinberg::FUID& cid) const
-{
+bool CPluginFactory::isClassRegistered(const Steinberg::FUID& cid) const {
     for (const RegisteredClass& entry : classes_) {
-        if (Steinberg::FUnknownPrivate::iidEqual(entry.info8.cid, cid.toTUID()))
-            return true;
+        if (Steinberg::FUnknownPrivate::iidEqual(entry.info8.cid, cid.toTUID())) return true;
     }
     return false;
 }
 
-const CPluginFactory::RegisteredClass* CPluginFactory::classAt(int32 index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= classes_.size())
-        return nullptr;
+const CPluginFactory::RegisteredClass* CPluginFactory::classAt(int32 index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= classes_.size()) return nullptr;
     return &classes_[static_cast<std::size_t>(index)];
 }
 
-tresult PLUGIN_API CPluginFactory::queryInterface(const Steinberg::TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return Steinberg::kInvalidArgument;
+tresult PLUGIN_API CPluginFactory::queryInterface(const Steinberg::TUID iid, void** obj) {
+    if (obj == nullptr) return Steinberg::kInvalidArgument;
     QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::IPluginFactory)
     QUERY_INTERFACE(iid, obj, Steinberg::IPluginFactory::iid, Steinberg::IPluginFactory)
     QUERY_INTERFACE(iid, obj, Steinberg::IPluginFactory2::iid, Steinberg::IPluginFactory2)
@@ -192,37 +168,25 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const Steinberg::TUID iid, voi
     return Steinberg::kNoInterface;
 }
 
-Steinberg::uint32 PLUGIN_API CPluginFactory::addRef()
-{
-    return refCount_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+Steinberg::uint32 PLUGIN_API CPluginFactory::addRef() { return refCount_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-Steinberg::uint32 PLUGIN_API CPluginFactory::release()
-{
+Steinberg::uint32 PLUGIN_API CPluginFactory::release() {
     const Steinberg::uint32 remaining = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0)
-        delete this;
+    if (remaining == 0) delete this;
     return remaining;
 }
 
-tresult PLUGIN_API CPluginFactory::getFactoryInfo(Steinberg::PFactoryInfo* info)
-{
-    if (info == nullptr)
-        return Steinberg::kInvalidArgument;
+tresult PLUGIN_API CPluginFactory::getFactoryInfo(Steinberg::PFactoryInfo* info) {
+    if (info == nullptr) return Steinberg::kInvalidArgument;
     std::memcpy(info, &factoryInfo_, sizeof(Steinberg::PFactoryInfo));
     return Steinberg::kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses()
-{
-    return static_cast<int32>(classes_.size());
-}
+int32 PLUGIN_API CPluginFactory::countClasses() { return static_cast<int32>(classes_.size()); }
 
-tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, Steinberg::PClassInfo* info)
-{
+tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, Steinberg::PClassInfo* info) {
     const RegisteredClass* entry = classAt(index);
-    if (entry == nullptr || info == nullptr)
-        return Steinberg::kInvalidArgument;
+    if (entry == nullptr || info == nullptr) return Steinberg::kInvalidArgument;
     Steinberg::PClassInfo result;
     std::memcpy(result.cid, entry->info8.cid, sizeof(Steinberg::TUID));
     result.cardinality = entry->info8.cardinality;
@@ -232,43 +196,34 @@ tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, Steinberg::PClassIn
     return Steinberg::kResultOk;
 }
 
-tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, Steinberg::PClassInfo2* info)
-{
+tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, Steinberg::PClassInfo2* info) {
     const RegisteredClass* entry = classAt(index);
-    if (entry == nullptr || info == nullptr)
-        return Steinberg::kInvalidArgument;
+    if (entry == nullptr || info == nullptr) return Steinberg::kInvalidArgument;
     std::memcpy(info, &entry->info8, sizeof(Steinberg::PClassInfo2));
     return Steinberg::kResultOk;
 }
 
-tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, Steinberg::PClassInfoW* info)
-{
+tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, Steinberg::PClassInfoW* info) {
     const RegisteredClass* entry = classAt(index);
-    if (entry == nullptr || info == nullptr)
-        return Steinberg::kInvalidArgument;
+    if (entry == nullptr || info == nullptr) return Steinberg::kInvalidArgument;
     std::memcpy(info, &entry->info16, sizeof(Steinberg::PClassInfoW));
     return Steinberg::kResultOk;
 }
 
-tresult PLUGIN_API CPluginFactory::createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid, void** obj)
-{
-    if (obj == nullptr)
-        return Steinberg::kInvalidArgument;
+tresult PLUGIN_API CPluginFactory::createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid, void** obj) {
+    if (obj == nullptr) return Steinberg::kInvalidArgument;
     *obj = nullptr;
-    if (cid == nullptr || iid == nullptr)
-        return Steinberg::kInvalidArgument;
+    if (cid == nullptr || iid == nullptr) return Steinberg::kInvalidArgument;
 
     for (const RegisteredClass& entry : classes_) {
-        if (!Steinberg::FUnknownPrivate::iidEqual(entry.info8.cid, cid))
-            continue;
+        if (!Steinberg::FUnknownPrivate::iidEqual(entry.info8.cid, cid)) continue;
         Steinberg::FUnknown* instance = nullptr;
         try {
             instance = entry.create(entry.context);
         } catch (...) {
             instance = nullptr;
         }
-        if (instance == nullptr)
-            return Steinberg::kNoInterface;
+        if (instance == nullptr) return Steinberg::kNoInterface;
         const tresult answer = instance->queryInterface(iid, obj);
         instance->release();
         if (answer != Steinberg::kResultOk || *obj == nullptr) {
@@ -280,9 +235,6 @@ tresult PLUGIN_API CPluginFactory::createInstance(Steinberg::FIDString cid, Stei
     return Steinberg::kNoInterface;
 }
 
-tresult PLUGIN_API CPluginFactory::setHostContext(Steinberg::FUnknown*)
-{
-    return Steinberg::kNotImplemented;
-}
+tresult PLUGIN_API CPluginFactory::setHostContext(Steinberg::FUnknown*) { return Steinberg::kNotImplemented; }
 
 }  // namespace cranzel

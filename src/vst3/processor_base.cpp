@@ -59,9 +59,9 @@ void IPlugVST3ProcessorBase::AddAudioBuses(Vst::BusList& list, int direction, in
         BusName(direction, i, count, name);
         Vst::String128 wideName;
         vst3::WidenBytes(name.c_str(), wideName);
-        list.push_back(Steinberg::owned(new Vst::AudioBus(
-            wideName, i == 0 ? Vst::kMain : Vst::kAux, i == 0 ? Vst::BusInfo::kDefaultActive : 0,
-            ArrangementForChannelCount(buses[static_cast<std::size_t>(i)].channelCount))));
+        list.push_back(Steinberg::owned(
+            new Vst::AudioBus(wideName, i == 0 ? Vst::kMain : Vst::kAux, i == 0 ? Vst::BusInfo::kDefaultActive : 0,
+                              ArrangementForChannelCount(buses[static_cast<std::size_t>(i)].channelCount))));
     }
 }
 
@@ -99,7 +99,8 @@ tresult IPlugVST3ProcessorBase::SetBusArrangements(const Vst::SpeakerArrangement
     try {
         std::vector<int> inputCounts(static_cast<std::size_t>(numIns));
         std::vector<int> outputCounts(static_cast<std::size_t>(numOuts));
-        for (int32 i = 0; i < numIns; ++i) inputCounts[static_cast<std::size_t>(i)] = ChannelCountOfArrangement(inputs[i]);
+        for (int32 i = 0; i < numIns; ++i)
+            inputCounts[static_cast<std::size_t>(i)] = ChannelCountOfArrangement(inputs[i]);
         for (int32 i = 0; i < numOuts; ++i)
             outputCounts[static_cast<std::size_t>(i)] = ChannelCountOfArrangement(outputs[i]);
         const int config = FindIoConfig(inputCounts, outputCounts);
@@ -208,9 +209,8 @@ void IPlugVST3ProcessorBase::ReadProcessContext(const Vst::ProcessContext* conte
     info.denominator = c.timeSigDenominator;
     info.transportIsRunning = (c.state & Vst::ProcessContext::kPlaying) != 0;
     info.transportLoopEnabled = (c.state & Vst::ProcessContext::kCycleActive) != 0;
-    info.samplePos = (c.state & Vst::ProcessContext::kProjectTimeMusicValid) != 0
-                         ? static_cast<double>(c.projectTimeSamples)
-                         : -1.0;
+    info.samplePos =
+        (c.state & Vst::ProcessContext::kProjectTimeMusicValid) != 0 ? static_cast<double>(c.projectTimeSamples) : -1.0;
     SetTimeInfo(info);
 }
 
@@ -327,8 +327,8 @@ void IPlugVST3ProcessorBase::ConnectInputs(Vst::ProcessData& data, const Vst::Bu
     AttachHostBuffers(kBusInput, 0, mainChannels, HostBuffersFrom(main, firstFrame, kind), nFrames, kind);
 }
 
-void IPlugVST3ProcessorBase::ConnectOutputs(Vst::ProcessData& data, const Vst::BusList& audioOutputs,
-                                            int firstFrame, int nFrames, SampleKind kind) noexcept {
+void IPlugVST3ProcessorBase::ConnectOutputs(Vst::ProcessData& data, const Vst::BusList& audioOutputs, int firstFrame,
+                                            int nFrames, SampleKind kind) noexcept {
     const int channels = ChannelCount(kBusOutput);
     int first = 0;
     const int hostBuses = data.outputs ? std::max(data.numOutputs, 0) : 0;

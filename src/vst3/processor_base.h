@@ -41,9 +41,9 @@ struct Vst3BusLists {
 
 // The API base's transfer queues that the processor side fills or empties.
 struct ProcessorTransferQueues {
-    TransferQueue<MidiMessage>& midiFromEditor;   // emptied after each block's input events
-    TransferQueue<MidiMessage>& midiToEditor;     // incoming MIDI, for the editor's idle tick
-    TransferQueue<SysExData>& sysExFromEditor;    // sent to the host with the output events
+    TransferQueue<MidiMessage>& midiFromEditor;  // emptied after each block's input events
+    TransferQueue<MidiMessage>& midiToEditor;    // incoming MIDI, for the editor's idle tick
+    TransferQueue<SysExData>& sysExFromEditor;   // sent to the host with the output events
 };
 
 class IPlugVST3ProcessorBase : public IPlugProcessor {
@@ -98,8 +98,8 @@ private:
                              const Steinberg::Vst::BusList& audioOutputs, int firstFrame, int nFrames) noexcept;
     void ConnectInputs(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioInputs, int firstFrame,
                        int nFrames, SampleKind kind) noexcept;
-    void ConnectOutputs(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioOutputs,
-                        int firstFrame, int nFrames, SampleKind kind) noexcept;
+    void ConnectOutputs(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioOutputs, int firstFrame,
+                        int nFrames, SampleKind kind) noexcept;
     // The host buffers of a bus from `firstFrame` on (the host's own array for 0).
     void* const* HostBuffersFrom(const Steinberg::Vst::AudioBusBuffers& bus, int firstFrame, SampleKind kind) noexcept;
 

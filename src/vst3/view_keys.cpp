@@ -36,21 +36,21 @@ int32_t VirtualKeyToWindowsKey(int32_t keyCode, uint8_t character) noexcept {
         case 5: return 19;   // pause
         case 6: return 27;   // escape
         case kKeySpace: return kWindowsSpace;
-        case 8:              // next
-        case 16: return 34;  // page down
-        case 9: return 35;   // end
-        case 10: return 36;  // home
-        case 11: return 37;  // left
-        case 12: return 38;  // up
-        case 13: return 39;  // right
-        case 14: return 40;  // down
-        case 15: return 33;  // page up
-        case 17: return 41;  // select
-        case 18: return 42;  // print
-        case 20: return 44;  // snapshot
-        case 21: return 45;  // insert
-        case 22: return 46;  // delete
-        case 23: return 47;  // help
+        case 8:               // next
+        case 16: return 34;   // page down
+        case 9: return 35;    // end
+        case 10: return 36;   // home
+        case 11: return 37;   // left
+        case 12: return 38;   // up
+        case 13: return 39;   // right
+        case 14: return 40;   // down
+        case 15: return 33;   // page up
+        case 17: return 41;   // select
+        case 18: return 42;   // print
+        case 20: return 44;   // snapshot
+        case 21: return 45;   // insert
+        case 22: return 46;   // delete
+        case 23: return 47;   // help
         case 52: return 144;  // num lock
         case 53: return 145;  // scroll lock
         case 54: return 16;   // shift

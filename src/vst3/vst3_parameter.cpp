@@ -49,9 +49,9 @@ Vst::ParamValue IPlugVST3Parameter::toPlain(Vst::ParamValue normalized) const {
 Vst::ParamValue IPlugVST3Parameter::toNormalized(Vst::ParamValue plain) const { return param_.ToNormalized(plain); }
 
 IPlugVST3BypassParameter::IPlugVST3BypassParameter()
-    : StringListParameter(STR16("Bypass"), kBypassParamId, nullptr,
-                          Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsList |
-                              Vst::ParameterInfo::kIsBypass) {
+    : StringListParameter(
+          STR16("Bypass"), kBypassParamId, nullptr,
+          Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsList | Vst::ParameterInfo::kIsBypass) {
     appendString(STR16("off"));
     appendString(STR16("on"));
 }

@@ -24,7 +24,8 @@ TEST(ProcessAllocations, NoneInSteadyStateForTheEffect) {
     Vst::IAudioProcessor& processor = *plug;
 
     AudioBlock<float> block(kFrames);
-    for (int i = 0; i < kFrames; ++i) block.in.Channel(0, 0)[static_cast<std::size_t>(i)] = 0.001f * static_cast<float>(i % 500);
+    for (int i = 0; i < kFrames; ++i)
+        block.in.Channel(0, 0)[static_cast<std::size_t>(i)] = 0.001f * static_cast<float>(i % 500);
     auto changes = host::MakeHostObject<host::ParameterChanges>();
     changes->Add(kParamMix, 0, 0.2);
     changes->Add(kParamMix, 100, 0.7);

@@ -48,8 +48,8 @@ bool operator==(const ExpectedBus& a, const ExpectedBus& b) {
 }
 
 void PrintTo(const ExpectedBus& bus, std::ostream* os) {
-    *os << (bus.media == Vst::kAudio ? "audio " : "event ") << (bus.direction == Vst::kInput ? "in " : "out ")
-        << '"' << bus.name << "\" " << bus.channels << "ch type " << bus.type << " flags " << bus.flags;
+    *os << (bus.media == Vst::kAudio ? "audio " : "event ") << (bus.direction == Vst::kInput ? "in " : "out ") << '"'
+        << bus.name << "\" " << bus.channels << "ch type " << bus.type << " flags " << bus.flags;
 }
 
 constexpr auto kMain = Vst::kMain;
@@ -66,33 +66,57 @@ struct BusCase {
 
 TEST(Buses, DeclaredFromTheConfigurationsWithTheMostBuses) {
     const BusCase cases[] = {
-        {"2-2", 0, false, false,
-         {{Vst::kAudio, Vst::kInput, "Input", 2, kMain, kActive}, {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
+        {"2-2",
+         0,
+         false,
+         false,
+         {{Vst::kAudio, Vst::kInput, "Input", 2, kMain, kActive},
+          {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
         // A side chain: "Main" and "Aux", only the first active by default.
-        {"2.2-2", 0, false, false,
+        {"2.2-2",
+         0,
+         false,
+         false,
          {{Vst::kAudio, Vst::kInput, "Main", 2, kMain, kActive},
           {Vst::kAudio, Vst::kInput, "Aux", 2, kAux, 0},
           {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
         // Equal bus counts: the later configuration gives the layout.
-        {"1-1 2-2", 0, false, false,
-         {{Vst::kAudio, Vst::kInput, "Input", 2, kMain, kActive}, {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
-        {"2-2.1.1", 0, false, false,
+        {"1-1 2-2",
+         0,
+         false,
+         false,
+         {{Vst::kAudio, Vst::kInput, "Input", 2, kMain, kActive},
+          {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
+        {"2-2.1.1",
+         0,
+         false,
+         false,
          {{Vst::kAudio, Vst::kInput, "Input", 2, kMain, kActive},
           {Vst::kAudio, Vst::kOutput, "Output 0", 2, kMain, kActive},
           {Vst::kAudio, Vst::kOutput, "Output 1", 1, kAux, 0},
           {Vst::kAudio, Vst::kOutput, "Output 2", 1, kAux, 0}}},
         // A MIDI effect without audio still sits on an (empty) output.
-        {"0-0", 2, true, true,
+        {"0-0",
+         2,
+         true,
+         true,
          {{Vst::kAudio, Vst::kOutput, "Dummy Output", 0, kMain, 0},
           {Vst::kEvent, Vst::kInput, "MIDI Input", 1, kMain, kActive},
           {Vst::kEvent, Vst::kOutput, "MIDI Output", 1, kMain, kActive}}},
-        {"2-2", 0, true, false,
+        {"2-2",
+         0,
+         true,
+         false,
          {{Vst::kAudio, Vst::kInput, "Input", 2, kMain, kActive},
           {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive},
           {Vst::kEvent, Vst::kInput, "MIDI Input", 1, kMain, kActive}}},
         // A wildcard bus has no fixed layout.
-        {"*-2", 0, false, false,
-         {{Vst::kAudio, Vst::kInput, "Input", 0, kMain, kActive}, {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
+        {"*-2",
+         0,
+         false,
+         false,
+         {{Vst::kAudio, Vst::kInput, "Input", 0, kMain, kActive},
+          {Vst::kAudio, Vst::kOutput, "Output", 2, kMain, kActive}}},
     };
     for (const BusCase& c : cases) {
         SCOPED_TRACE(c.channelIo);
@@ -120,11 +144,22 @@ TEST(Buses, ArrangementAndActivationAnswerForExistingBusesOnly) {
 
 TEST(SpeakerArrangements, OneLayoutPerSupportedChannelCount) {
     const std::pair<int, Vst::SpeakerArrangement> cases[] = {
-        {1, Vst::SpeakerArr::kMono},         {2, Vst::SpeakerArr::kStereo},       {3, Vst::SpeakerArr::k30Cine},
-        {4, Vst::SpeakerArr::kAmbi1stOrderACN}, {5, Vst::SpeakerArr::k50},        {6, Vst::SpeakerArr::k51},
-        {7, Vst::SpeakerArr::k70Cine},       {8, Vst::SpeakerArr::k71Music}, {9, Vst::SpeakerArr::kAmbi2cdOrderACN},
-        {10, Vst::SpeakerArr::k71_2},        {16, Vst::SpeakerArr::kAmbi3rdOrderACN},
-        {0, 0}, {11, 0}, {15, 0}, {17, 0}, {-64, 0},
+        {1, Vst::SpeakerArr::kMono},
+        {2, Vst::SpeakerArr::kStereo},
+        {3, Vst::SpeakerArr::k30Cine},
+        {4, Vst::SpeakerArr::kAmbi1stOrderACN},
+        {5, Vst::SpeakerArr::k50},
+        {6, Vst::SpeakerArr::k51},
+        {7, Vst::SpeakerArr::k70Cine},
+        {8, Vst::SpeakerArr::k71Music},
+        {9, Vst::SpeakerArr::kAmbi2cdOrderACN},
+        {10, Vst::SpeakerArr::k71_2},
+        {16, Vst::SpeakerArr::kAmbi3rdOrderACN},
+        {0, 0},
+        {11, 0},
+        {15, 0},
+        {17, 0},
+        {-64, 0},
     };
     for (const auto& [channels, arrangement] : cases) {
         SCOPED_TRACE(channels);

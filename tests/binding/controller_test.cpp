@@ -39,8 +39,8 @@ TEST(ParameterInfo, BypassFirstThenTheFiveParametersByIndex) {
         Steinberg::int32 flags;
     };
     const Expected expected[] = {
-        {65536, "Bypass", "", 1, 0.0, 0x10009},   {0, "Resolution", "%", 0, 0.5, 1}, {1, "Downsample", "%", 0, 0.5, 1},
-        {2, "Gate Rate", "%", 0, 0.0, 1},         {3, "Mix", "%", 0, 0.5, 1},        {4, "Volume", "%", 0, 1.0, 1},
+        {65536, "Bypass", "", 1, 0.0, 0x10009}, {0, "Resolution", "%", 0, 0.5, 1}, {1, "Downsample", "%", 0, 0.5, 1},
+        {2, "Gate Rate", "%", 0, 0.0, 1},       {3, "Mix", "%", 0, 0.5, 1},        {4, "Volume", "%", 0, 1.0, 1},
     };
     ASSERT_EQ(plug->getParameterCount(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -104,9 +104,8 @@ TEST(ParameterText, ValuesToTextAndBack) {
         const char* text;
     };
     const ToText toText[] = {
-        {65536, 0.0, "off"}, {65536, 1.0, "on"},    {65536, 0.4, "off"},   {65536, 0.6, "on"},
-        {65536, 1.5, "on"},  {65536, -0.5, "off"},  {3, 0.5, "50.00"},     {4, 1.0, "100.0"},
-        {0, 0.123456, "12.35"}, {2, 2.0, "100.00"},
+        {65536, 0.0, "off"},  {65536, 1.0, "on"}, {65536, 0.4, "off"}, {65536, 0.6, "on"},     {65536, 1.5, "on"},
+        {65536, -0.5, "off"}, {3, 0.5, "50.00"},  {4, 1.0, "100.0"},   {0, 0.123456, "12.35"}, {2, 2.0, "100.00"},
     };
     for (const ToText& c : toText) {
         SCOPED_TRACE(c.text);
@@ -123,8 +122,8 @@ TEST(ParameterText, ValuesToTextAndBack) {
         double normalized;
     };
     const FromText fromText[] = {
-        {65536, STR16("on"), 1.0},  {65536, STR16("off"), 0.0}, {3, STR16("50"), 0.5},   {3, STR16("75.5 %"), 0.755},
-        {3, STR16("150"), 1.0},     {3, STR16("-20"), 0.0},     {3, STR16("abc"), 0.0},  {4, STR16(""), 0.0},
+        {65536, STR16("on"), 1.0}, {65536, STR16("off"), 0.0}, {3, STR16("50"), 0.5},  {3, STR16("75.5 %"), 0.755},
+        {3, STR16("150"), 1.0},    {3, STR16("-20"), 0.0},     {3, STR16("abc"), 0.0}, {4, STR16(""), 0.0},
     };
     for (const FromText& c : fromText) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));

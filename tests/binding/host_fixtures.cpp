@@ -13,8 +13,8 @@ using Steinberg::tresult;
 tresult PLUGIN_API TestStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
     const int index = reads++;
     const std::size_t left = bytes.size() - std::min(cursor, bytes.size());
-    const std::size_t count = std::min({left, static_cast<std::size_t>(std::max(numBytes, 0)),
-                                        static_cast<std::size_t>(pieceLimit)});
+    const std::size_t count =
+        std::min({left, static_cast<std::size_t>(std::max(numBytes, 0)), static_cast<std::size_t>(pieceLimit)});
     if (count > 0) std::memcpy(buffer, bytes.data() + cursor, count);
     cursor += count;
     if (numBytesRead) *numBytesRead = static_cast<int32>(count);
@@ -26,7 +26,8 @@ tresult PLUGIN_API TestStream::read(void* buffer, int32 numBytes, int32* numByte
 tresult PLUGIN_API TestStream::write(void* buffer, int32 numBytes, int32* numBytesWritten) {
     ++writes;
     if (numBytes > 0) {
-        if (cursor + static_cast<std::size_t>(numBytes) > bytes.size()) bytes.resize(cursor + static_cast<std::size_t>(numBytes));
+        if (cursor + static_cast<std::size_t>(numBytes) > bytes.size())
+            bytes.resize(cursor + static_cast<std::size_t>(numBytes));
         std::memcpy(bytes.data() + cursor, buffer, static_cast<std::size_t>(numBytes));
         cursor += static_cast<std::size_t>(numBytes);
     }

@@ -44,7 +44,8 @@ class TestStream final : public host::RefCounted<TestStream, Steinberg::IBStream
 public:
     explicit TestStream(std::vector<uint8_t> content = {}) : bytes(std::move(content)) {}
 
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override;
     Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
                                         Steinberg::int32* numBytesWritten) override;
     Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
@@ -53,8 +54,8 @@ public:
     std::vector<uint8_t> bytes;
     std::size_t cursor = 0;
     int pieceLimit = 1 << 30;
-    int failingRead = -1;           // 0-based index of a read that reports kResultFalse with its bytes
-    bool errorAtEnd = false;        // a read with nothing left reports kResultFalse
+    int failingRead = -1;     // 0-based index of a read that reports kResultFalse with its bytes
+    bool errorAtEnd = false;  // a read with nothing left reports kResultFalse
     int reads = 0;
     int writes = 0;
 };
@@ -66,7 +67,8 @@ public:
     Steinberg::tresult PLUGIN_API setFloat(AttrID, double) override { return Steinberg::kNotImplemented; }
     Steinberg::tresult PLUGIN_API getFloat(AttrID, double&) override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API setString(AttrID id, const Steinberg::Vst::TChar* string) override;
-    Steinberg::tresult PLUGIN_API getString(AttrID id, Steinberg::Vst::TChar* string, Steinberg::uint32 sizeInBytes) override;
+    Steinberg::tresult PLUGIN_API getString(AttrID id, Steinberg::Vst::TChar* string,
+                                            Steinberg::uint32 sizeInBytes) override;
     Steinberg::tresult PLUGIN_API setBinary(AttrID, const void*, Steinberg::uint32) override {
         return Steinberg::kNotImplemented;
     }

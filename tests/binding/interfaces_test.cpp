@@ -143,7 +143,8 @@ TEST_P(InitializeDoors, BuildsOnceWhicheverDoorComesFirst) {
     EXPECT_EQ(plug->hostKnownCalls, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Binding, InitializeDoors, ::testing::Values(Door::kComponent, Door::kController, Door::kPluginBase));
+INSTANTIATE_TEST_SUITE_P(Binding, InitializeDoors,
+                         ::testing::Values(Door::kComponent, Door::kController, Door::kPluginBase));
 
 TEST(Initialize, WithoutAContextIsStillOnlyOnce) {
     auto plug = TestPlug::Make();

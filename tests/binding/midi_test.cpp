@@ -57,9 +57,9 @@ TEST(MidiControllerParameters, OneChannelOfControllersAfterThePluginsOwn) {
         double defaultNormalized;
     };
     const Expected expected[] = {
-        {65538, "BankSel.MSB", 0.0},  {65539, "Modulation", 0.0},   {65541, "Contr. 3", 0.0},
-        {65545, "MainVolume", 0.0},   {65604, "Sostenuto ", 0.0},   {65617, "SoundCont 10", 0.0},
-        {65659, "Reset Ctrl", 0.0},   {65665, "PolyModeOn", 0.0},   {65666, "Channel Aftertouch", 0.0},
+        {65538, "BankSel.MSB", 0.0}, {65539, "Modulation", 0.0}, {65541, "Contr. 3", 0.0},
+        {65545, "MainVolume", 0.0},  {65604, "Sostenuto ", 0.0}, {65617, "SoundCont 10", 0.0},
+        {65659, "Reset Ctrl", 0.0},  {65665, "PolyModeOn", 0.0}, {65666, "Channel Aftertouch", 0.0},
         {65667, "Pitch Bend", 0.5},
     };
     for (const Expected& e : expected) {
@@ -119,16 +119,16 @@ TEST(MidiEncoding, ControllerParameterChangesAsMessages) {
         int status, data1, data2;
     };
     const Case cases[] = {
-        {7, 1.0, 0xB0, 7, 127},  {1, 0.5, 0xB0, 1, 63},   {64, 0.0, 0xB0, 64, 0},
-        {128, 1.0, 0xD0, 127, 0},  // channel aftertouch
-        {129, 0.5, 0xE0, 0, 64},   // pitch bend centre: 8192
-        {129, 1.0, 0xE0, 127, 127},  // 16384 clamped to 16383
+        {7, 1.0, 0xB0, 7, 127},     {1, 0.5, 0xB0, 1, 63},
+        {64, 0.0, 0xB0, 64, 0},     {128, 1.0, 0xD0, 127, 0},  // channel aftertouch
+        {129, 0.5, 0xE0, 0, 64},                               // pitch bend centre: 8192
+        {129, 1.0, 0xE0, 127, 127},                            // 16384 clamped to 16383
         {129, 0.0, 0xE0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.controller) + " at " + std::to_string(c.value));
-        const MidiMessage message =
-            MidiControllerParamToMessage(kMidiControllerParamBase + static_cast<Vst::ParamID>(c.controller), c.value, 9);
+        const MidiMessage message = MidiControllerParamToMessage(
+            kMidiControllerParamBase + static_cast<Vst::ParamID>(c.controller), c.value, 9);
         EXPECT_THAT(message, IsMessage(9, c.status, c.data1, c.data2));
     }
 }
@@ -185,10 +185,8 @@ TEST(MidiEncoding, MessagesAsOutputEvents) {
         int controlNumber, channel, value, value2;
     };
     const LegacyCase legacy[] = {
-        {{0, 0xA0, 60, 90}, Vst::kCtrlPolyPressure, 0, 60, 90},
-        {{0, 0xB5, 7, 100}, 7, 5, 100, 0},
-        {{0, 0xC0, 5, 9}, Vst::kCtrlProgramChange, 0, 5, 0},
-        {{0, 0xD1, 64, 3}, Vst::kAfterTouch, 1, 64, 3},
+        {{0, 0xA0, 60, 90}, Vst::kCtrlPolyPressure, 0, 60, 90}, {{0, 0xB5, 7, 100}, 7, 5, 100, 0},
+        {{0, 0xC0, 5, 9}, Vst::kCtrlProgramChange, 0, 5, 0},    {{0, 0xD1, 64, 3}, Vst::kAfterTouch, 1, 64, 3},
         {{0, 0xE0, 0, 64}, Vst::kPitchBend, 0, 0, 64},
     };
     for (const LegacyCase& c : legacy) {

@@ -42,7 +42,7 @@ TEST(ProcessSetup, AcceptedSetupReachesTheCoreAndResetsTheDsp) {
 
 TEST(ProcessSetup, RefusedSetupsChangeNothing) {
     const Vst::ProcessSetup refused[] = {
-        {Vst::kRealtime, 2, 512, 44100.0},                 // no such sample size
+        {Vst::kRealtime, 2, 512, 44100.0},                   // no such sample size
         {Vst::kRealtime, Vst::kSample32, INT_MAX, 44100.0},  // buffers no machine has
         {Vst::kRealtime, Vst::kSample32, -1, 44100.0},
     };
@@ -128,7 +128,7 @@ TEST(ProcessParameterChanges, QueuesThatAreEmptyOrNameNoParameterAreIgnored) {
     changes->addParameterData(0, index);  // a queue without points
     changes->Add(3, 0, 0.5);              // one past the last parameter
     changes->Add(0x10001, 0, 0.5);
-    changes->Add(0x10002, 0, 0.5);        // a MIDI controller of a plug-in without MIDI input
+    changes->Add(0x10002, 0, 0.5);  // a MIDI controller of a plug-in without MIDI input
     AudioBlock<float> block(8);
     block.data.inputParameterChanges = changes.get();
     ASSERT_EQ(plug->process(block.data), kResultOk);

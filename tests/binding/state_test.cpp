@@ -77,7 +77,8 @@ TEST(GetState, TheParameterChunkThenTheBypassFlag) {
 TEST(SetState, RoundTripRestoresParametersAndTheBypassParameter) {
     auto saved = Steinberg::owned(new Cranzel());
     StartProcessing(*saved);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(saved->setParamNormalized(static_cast<Vst::ParamID>(i), 0.1 * (i + 1)), kResultOk);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(saved->setParamNormalized(static_cast<Vst::ParamID>(i), 0.1 * (i + 1)), kResultOk);
     Bypass(*saved, true);
     const std::vector<uint8_t> state = StateOf(*saved);
 

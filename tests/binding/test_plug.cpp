@@ -74,7 +74,8 @@ void TestPlug::ProcessMidiMessage(const MidiMessage& message) {
 }
 
 void TestPlug::OnParamChange(int paramIdx, ParamChangeSource source, int sampleOffset) {
-    if (recordAudioThread || source != kSourceHost) paramChanges.push_back({paramIdx, source, sampleOffset, renders.size()});
+    if (recordAudioThread || source != kSourceHost)
+        paramChanges.push_back({paramIdx, source, sampleOffset, renders.size()});
     IPlugVST3::OnParamChange(paramIdx, source, sampleOffset);
 }
 

@@ -126,7 +126,9 @@ TEST(ChannelContext, EachKeyIsReadWhenTheHostGivesIt) {
     full->setInt(Context::kChannelIndexNamespaceLengthKey, 9);
     ASSERT_EQ(plug->setChannelContextInfos(full.get()), kResultOk);
     plug->TrackName(name);
-    EXPECT_EQ(name, "Gitarre \xc3\xbc" "ber alles");
+    EXPECT_EQ(name,
+              "Gitarre \xc3\xbc"
+              "ber alles");
     std::string space;
     plug->TrackNamespace(space);
     EXPECT_EQ(space, "Mixer Bus");
@@ -140,7 +142,9 @@ TEST(ChannelContext, EachKeyIsReadWhenTheHostGivesIt) {
     nameWithoutLength->setString(Context::kChannelNameKey, STR16("Ignored"));
     ASSERT_EQ(plug->setChannelContextInfos(nameWithoutLength.get()), kResultOk);
     plug->TrackName(name);
-    EXPECT_EQ(name, "Gitarre \xc3\xbc" "ber alles");
+    EXPECT_EQ(name,
+              "Gitarre \xc3\xbc"
+              "ber alles");
     auto cut = host::MakeHostObject<AttributeList>();
     cut->setString(Context::kChannelNameKey, STR16("Vocals"));
     cut->setInt(Context::kChannelNameLengthKey, 3);

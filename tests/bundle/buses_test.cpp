@@ -58,9 +58,12 @@ TEST_F(Buses, IndexesAndTypesThatNameNoBusAreInvalid) {
         int32 index;
     };
     const Case cases[] = {
-        {"audio input 1", Vst::kAudio, Vst::kInput, 1},   {"audio output 1", Vst::kAudio, Vst::kOutput, 1},
-        {"audio input -1", Vst::kAudio, Vst::kInput, -1}, {"event input 0", Vst::kEvent, Vst::kInput, 0},
-        {"event output 0", Vst::kEvent, Vst::kOutput, 0}, {"media type 2", 2, Vst::kInput, 0},
+        {"audio input 1", Vst::kAudio, Vst::kInput, 1},
+        {"audio output 1", Vst::kAudio, Vst::kOutput, 1},
+        {"audio input -1", Vst::kAudio, Vst::kInput, -1},
+        {"event input 0", Vst::kEvent, Vst::kInput, 0},
+        {"event output 0", Vst::kEvent, Vst::kOutput, 0},
+        {"media type 2", 2, Vst::kInput, 0},
         {"direction 2", Vst::kAudio, 2, 0},
     };
     for (const Case& c : cases) {

@@ -36,8 +36,8 @@ protected:
 
 TEST_F(Instances, EachMainInterfaceGivesTheSameSingleComponent) {
     const std::pair<const char*, const FUID&> requested[] = {{"IComponent", Vst::IComponent::iid},
-                                                            {"IAudioProcessor", Vst::IAudioProcessor::iid},
-                                                            {"IEditController", Vst::IEditController::iid}};
+                                                             {"IAudioProcessor", Vst::IAudioProcessor::iid},
+                                                             {"IEditController", Vst::IEditController::iid}};
     for (const auto& [name, iid] : requested) {
         SCOPED_TRACE(name);
         void* object = nullptr;

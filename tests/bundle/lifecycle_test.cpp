@@ -128,10 +128,8 @@ TEST_F(Lifecycle, NoLatencyNoTail) {
 }
 
 TEST_F(Lifecycle, ProcessesBothSampleSizesOnly) {
-    const std::pair<int32, tresult> cases[] = {{Vst::kSample32, kResultOk},
-                                               {Vst::kSample64, kResultOk},
-                                               {2, kResultFalse},
-                                               {-1, kResultFalse}};
+    const std::pair<int32, tresult> cases[] = {
+        {Vst::kSample32, kResultOk}, {Vst::kSample64, kResultOk}, {2, kResultFalse}, {-1, kResultFalse}};
     for (const auto& [size, answer] : cases) EXPECT_EQ(Processor().canProcessSampleSize(size), answer) << size;
 }
 

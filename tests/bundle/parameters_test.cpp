@@ -80,9 +80,8 @@ TEST_F(Parameters, ShowValuesAsText) {
         const char* text;
     };
     const Case cases[] = {
-        {kBypassId, 0.0, "off"}, {kBypassId, 1.0, "on"},  {0, 0.5, "50.00"},    {1, 0.0, "0.00"},
-        {2, 1.0, "100.00"},      {3, 0.123456, "12.35"},  {4, 1.0, "100.0"},    {4, 0.5, "50.0"},
-        {4, 0.0, "0.0"},         {0, 0.99999, "100.00"},
+        {kBypassId, 0.0, "off"}, {kBypassId, 1.0, "on"}, {0, 0.5, "50.00"}, {1, 0.0, "0.00"}, {2, 1.0, "100.00"},
+        {3, 0.123456, "12.35"},  {4, 1.0, "100.0"},      {4, 0.5, "50.0"},  {4, 0.0, "0.0"},  {0, 0.99999, "100.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(c.id, c.normalized), c.text) << "ID " << c.id << " at " << c.normalized;
 }
@@ -103,9 +102,8 @@ TEST_F(Parameters, ParseTextIntoValues) {
         double normalized;
     };
     const Case cases[] = {
-        {0, "50", 0.5},          {1, "25.5", 0.255},     {3, "80", 0.8},     {4, "100.0", 1.0},
-        {2, "150", 1.0},         {2, "-20", 0.0},        {3, "abc", 0.0},    {3, "", 0.0},
-        {kBypassId, "on", 1.0},  {kBypassId, "off", 0.0},
+        {0, "50", 0.5},  {1, "25.5", 0.255}, {3, "80", 0.8}, {4, "100.0", 1.0},      {2, "150", 1.0},
+        {2, "-20", 0.0}, {3, "abc", 0.0},    {3, "", 0.0},   {kBypassId, "on", 1.0}, {kBypassId, "off", 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("ID ") + std::to_string(c.id) + " \"" + c.text + "\"");
@@ -136,7 +134,7 @@ TEST_F(Parameters, ConvertBetweenPlainAndNormalized) {
         double normalized;
         double plain;
     };
-    const Case cases[] = {{0, 0.25, 25.0}, {1, 0.0, 0.0}, {2, 1.0, 100.0}, {3, 0.8, 80.0},
+    const Case cases[] = {{0, 0.25, 25.0}, {1, 0.0, 0.0},         {2, 1.0, 100.0},      {3, 0.8, 80.0},
                           {4, 0.5, 50.0},  {kBypassId, 0.0, 0.0}, {kBypassId, 1.0, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("ID " + std::to_string(c.id));

@@ -27,11 +27,13 @@ public:
                          Steinberg::int32 maxPerRead = std::numeric_limits<Steinberg::int32>::max())
         : bytes_(std::move(bytes)), errors_(errors), maxPerRead_(maxPerRead) {}
 
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override {
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override {
         ++reads_;
         if (numBytes < 0 || (numBytes > 0 && !buffer)) return Steinberg::kInvalidArgument;
         const std::size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-        const std::size_t n = std::min({static_cast<std::size_t>(numBytes), static_cast<std::size_t>(maxPerRead_), left});
+        const std::size_t n =
+            std::min({static_cast<std::size_t>(numBytes), static_cast<std::size_t>(maxPerRead_), left});
         std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), n, static_cast<uint8_t*>(buffer));
         position_ += n;
         if (numBytesRead) *numBytesRead = static_cast<Steinberg::int32>(n);

@@ -10,8 +10,7 @@
 namespace cranzel::test {
 using namespace Steinberg;
 
-std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory& factory, FUnknown* context,
-                                                       std::string& error) {
+std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory& factory, FUnknown* context, std::string& error) {
     void* object = nullptr;
     if (factory.createInstance(kCranzelClassId, Vst::IComponent::iid, &object) != kResultOk || !object) {
         error = "createInstance(IComponent) failed";

@@ -115,8 +115,9 @@ TEST_F(State, ReadsStreamsThatDeliverInPieces) {
         int32 maxPerRead;
         ReadErrors errors;
     };
-    const Case cases[] = {{1, ReadErrors::kAtEnd},   {3, ReadErrors::kAtEnd},  {7, ReadErrors::kNever},
-                          {44, ReadErrors::kAtEnd},  {100, ReadErrors::kAtEnd}, {100, ReadErrors::kNever},
+    const Case cases[] = {{1, ReadErrors::kAtEnd},   {3, ReadErrors::kAtEnd},
+                          {7, ReadErrors::kNever},   {44, ReadErrors::kAtEnd},
+                          {100, ReadErrors::kAtEnd}, {100, ReadErrors::kNever},
                           {128, ReadErrors::kAtEnd}, {std::numeric_limits<int32>::max(), ReadErrors::kNever}};
     for (const Case& c : cases) {
         SCOPED_TRACE("at most " + std::to_string(c.maxPerRead) + " bytes per read");

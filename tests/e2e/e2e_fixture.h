@@ -50,7 +50,8 @@ protected:
 
     // The page's title as the browser window's name, and waits on it.
     std::string Title();
-    bool WaitForTitle(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout = kTimeout);
+    bool WaitForTitle(const std::function<bool(const std::string&)>& done,
+                      std::chrono::milliseconds timeout = kTimeout);
     // The probe page's state, once its title holds JSON; null otherwise.
     nlohmann::json ProbeState();
     // Waits until the probe's state satisfies `done`; the last state seen.

@@ -111,7 +111,8 @@ std::string AttackingPage(const std::string& attack) {
            "let played = false;"
            "function SAMFD(tag) {"
            " if (tag !== -1 || played) return; played = true; document.title = 'ready';"
-           " setTimeout(() => {" + attack +
+           " setTimeout(() => {" +
+           attack +
            "  IPlugSendMsg({msg: 'BPCFUI', paramIdx: 3});"
            "  IPlugSendMsg({msg: 'SPVFUI', paramIdx: 3, value: 0.75});"
            "  IPlugSendMsg({msg: 'EPCFUI', paramIdx: 3});"
@@ -147,9 +148,12 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
     const fs::path helper = bundle / "Contents" / "x86_64-linux" / "cranzel-webview";
     fs::remove(helper);
     const fs::path gesture = scratch / "gesture.txt";
-    std::ofstream(gesture) << R"({"kind":"message","json":"{\"msg\":\"BPCFUI\",\"paramIdx\":3}"})" "\n"
-                           << R"({"kind":"message","json":"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.75}"})" "\n"
-                           << R"({"kind":"message","json":"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"})" "\n";
+    std::ofstream(gesture) << R"({"kind":"message","json":"{\"msg\":\"BPCFUI\",\"paramIdx\":3}"})"
+                              "\n"
+                           << R"({"kind":"message","json":"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.75}"})"
+                              "\n"
+                           << R"({"kind":"message","json":"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"})"
+                              "\n";
     std::ofstream(helper) << "#!/bin/sh\n"
                              "printf '{\"kind\":\"ready\"}\\n' >&3\n"
                              "sleep 0.5\n"
@@ -163,9 +167,13 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
                              "head -c 400000 /dev/zero | tr '\\000' '[' >&3\n"
                              "printf '\"}\\n' >&3\n"
                              // a flood
-                             "yes '" R"({"kind":"message","json":"{\"msg\":\"flood\"}"})" "' | head -n 300000 >&3\n"
-                             "cat '" + gesture.string() + "' >&3\n"
-                             "exec cat <&3 >/dev/null\n";
+                             "yes '"
+                             R"({"kind":"message","json":"{\"msg\":\"flood\"}"})"
+                             "' | head -n 300000 >&3\n"
+                             "cat '" +
+                                 gesture.string() +
+                                 "' >&3\n"
+                                 "exec cat <&3 >/dev/null\n";
     fs::permissions(helper, fs::perms::owner_all);
     ASSERT_TRUE(StartHost(bundle, {NoQuarantine()}));
     ASSERT_TRUE(Open());
@@ -183,24 +191,24 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
 // A host records what it is given as automation: values stay in [0, 1], a gesture
 // ends only once it has begun, and closing the editor ends what the page left open.
 TEST_F(HostileEndToEnd, ThePageGivesTheHostOnlyNormalizedValuesAndPairedGestures) {
-    const fs::path bundle = CopyBundle(WritePage(AttackingPage(
-        "IPlugSendMsg({msg: 'BPCFUI', paramIdx: 0});"
-        "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 0, value: 5});"
-        "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 1, value: -1e308});"
-        "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 2, value: Infinity});"  // null in JSON: read as nothing
-        "IPlugSendMsg({msg: 'EPCFUI', paramIdx: 2});"                    // never begun
-        "IPlugSendMsg({msg: 'EPCFUI', paramIdx: 0});"
-        "IPlugSendMsg({msg: 'EPCFUI', paramIdx: 0});"                    // ended already
-        "IPlugSendMsg({msg: 'BPCFUI', paramIdx: 4});"
-        "IPlugSendMsg({msg: 'BPCFUI', paramIdx: 4});"                    // begun already
-        "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 4, value: 0.25});")));   // and left open
+    const fs::path bundle = CopyBundle(WritePage(
+        AttackingPage("IPlugSendMsg({msg: 'BPCFUI', paramIdx: 0});"
+                      "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 0, value: 5});"
+                      "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 1, value: -1e308});"
+                      "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 2, value: Infinity});"  // null in JSON: read as nothing
+                      "IPlugSendMsg({msg: 'EPCFUI', paramIdx: 2});"                   // never begun
+                      "IPlugSendMsg({msg: 'EPCFUI', paramIdx: 0});"
+                      "IPlugSendMsg({msg: 'EPCFUI', paramIdx: 0});"  // ended already
+                      "IPlugSendMsg({msg: 'BPCFUI', paramIdx: 4});"
+                      "IPlugSendMsg({msg: 'BPCFUI', paramIdx: 4});"                   // begun already
+                      "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 4, value: 0.25});")));  // and left open
     ASSERT_TRUE(StartHost(bundle));
     ASSERT_GT(OpenAndSettle(), 0);
     const Watched watched = WatchHost(0, EndsWithTheGesture);
     ASSERT_TRUE(watched.done);
     EXPECT_EQ(watched.events, (std::vector<std::string>{"event begin 0", "event perform 0 1", "event perform 1 0",
-                                                         "event end 0", "event begin 4", "event perform 4 0.25",
-                                                         "event begin 3", "event perform 3 0.75", "event end 3"}));
+                                                        "event end 0", "event begin 4", "event perform 4 0.25",
+                                                        "event begin 3", "event perform 3 0.75", "event end 3"}));
     EXPECT_EQ(host->Command("get 0").lines, std::vector<std::string>{"value 0 1"});
     EXPECT_EQ(host->Command("get 1").lines, std::vector<std::string>{"value 1 0"});
 

@@ -77,7 +77,8 @@ TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
         SCOPED_TRACE(cycle);
         ASSERT_TRUE(OpenAndLoad());
         ASSERT_EQ(Helpers().size(), 1u) << "one browser helper per open editor";
-        ASSERT_TRUE(CloseAndSettle()) << "the helper outlived its editor: " << ::testing::PrintToString(host->Children());
+        ASSERT_TRUE(CloseAndSettle()) << "the helper outlived its editor: "
+                                      << ::testing::PrintToString(host->Children());
     }
     EXPECT_EQ(OpenDescriptors(host->Pid()), descriptors);
     EXPECT_LT(ResidentKb(host->Pid()) - resident, kRssToleranceKb)

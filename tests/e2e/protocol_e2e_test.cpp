@@ -53,8 +53,8 @@ TEST_F(EditorEndToEnd, ThePageAndThePlugInSpeakTheProtocol) {
 
     // The page's gesture, as the host's component handler recorded it.
     const CommandResult events = host->Command("events");
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"event begin 3", "event perform 3 0.80000000000000004",
-                                                       "event end 3"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"event begin 3", "event perform 3 0.80000000000000004", "event end 3"}));
     const CommandResult mix = host->Command("get 3");
     ASSERT_EQ(mix.lines.size(), 1u);
     EXPECT_EQ(mix.lines[0], "value 3 0.80000000000000004");

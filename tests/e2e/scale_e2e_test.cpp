@@ -19,8 +19,8 @@ bool Lit(uint32_t pixel) { return NearColour(pixel, kAccent, 24); }
 
 // Sets the desktop's DPI as desktops publish it; false when xrdb is not there.
 bool SetXftDpi(const PrivateDisplay& display, int dpi) {
-    const std::string command = "echo 'Xft.dpi: " + std::to_string(dpi) + "' | DISPLAY=" + display.Name() +
-                                " xrdb -nocpp -merge";
+    const std::string command =
+        "echo 'Xft.dpi: " + std::to_string(dpi) + "' | DISPLAY=" + display.Name() + " xrdb -nocpp -merge";
     return std::system(command.c_str()) == 0;
 }
 
@@ -56,7 +56,8 @@ protected:
     Size HostSize() {
         const CommandResult answer = host->Command("size");
         Size size;
-        if (answer.ok && answer.lines.size() == 1) std::istringstream(answer.lines[0].substr(5)) >> size.width >> size.height;
+        if (answer.ok && answer.lines.size() == 1)
+            std::istringstream(answer.lines[0].substr(5)) >> size.width >> size.height;
         return size;
     }
 
@@ -67,16 +68,15 @@ protected:
         bool agree = x->WaitFor([&] {
             const PixelRect outer = x->Geometry(window);
             const PixelRect inner = x->Geometry(x->BrowserWindow(window));
-            return outer.width == expected.width && outer.height == expected.height && inner.x == 0 &&
-                   inner.y == 0 && inner.width == expected.width + 1 && inner.height == expected.height + 1;
+            return outer.width == expected.width && outer.height == expected.height && inner.x == 0 && inner.y == 0 &&
+                   inner.width == expected.width + 1 && inner.height == expected.height + 1;
         });
         const Size reported = HostSize();
         const PixelRect inner = x->Geometry(x->BrowserWindow(window));
         EXPECT_EQ(reported.width, expected.width);
         EXPECT_EQ(reported.height, expected.height);
         EXPECT_TRUE(agree) << "browser window " << inner.width << "x" << inner.height << "+" << inner.x << "+"
-                           << inner.y << " in a host window meant to be " << expected.width << "x"
-                           << expected.height;
+                           << inner.y << " in a host window meant to be " << expected.width << "x" << expected.height;
         return agree && reported.width == expected.width && reported.height == expected.height;
     }
 
@@ -165,7 +165,8 @@ TEST_F(ScaledEditor, ANewFactorWhileOpenResizesTheViewAndThePageFollows) {
         double scale;
         Size size;
     };
-    for (const Step& step : {Step{"2", 2.0, {2048, 1254}}, Step{"3", 3.0, {3072, 1881}}, Step{"1.5", 1.5, {1536, 941}}}) {
+    for (const Step& step :
+         {Step{"2", 2.0, {2048, 1254}}, Step{"3", 3.0, {3072, 1881}}, Step{"1.5", 1.5, {1536, 941}}}) {
         SCOPED_TRACE(step.factor);
         ASSERT_TRUE(host->Command(std::string("scale ") + step.factor).ok);
         ASSERT_TRUE(WindowsAgreeAt(step.size));

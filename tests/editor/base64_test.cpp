@@ -41,20 +41,17 @@ TEST(Base64, EncodedLengthIsFourPerStartedGroup) {
 
 TEST(Base64, DecodedSizeFollowsTheLengthAndTheFillCharacters) {
     const std::pair<std::string_view, int64_t> cases[] = {
-        {"", 0},      {"Q", 0},      {"QQ", 1},      {"QQ=", 1},   {"QQ==", 1}, {"QUI=", 2},
-        {"QUJD", 3},  {"QUJDRA", 4}, {"=", -1},      {"==", -1},   {"A=", 0},   {"=A", -1},
-        {"===", 0},   {"====", 1},   {"QUJD====", 4}, {" ", 0},    {"A B C D", 5},
+        {"", 0},     {"Q", 0},      {"QQ", 1},       {"QQ=", 1}, {"QQ==", 1},    {"QUI=", 2},
+        {"QUJD", 3}, {"QUJDRA", 4}, {"=", -1},       {"==", -1}, {"A=", 0},      {"=A", -1},
+        {"===", 0},  {"====", 1},   {"QUJD====", 4}, {" ", 0},   {"A B C D", 5},
     };
     for (const auto& [text, size] : cases) EXPECT_EQ(Base64DecodedSize(text), size) << '"' << text << '"';
 }
 
 TEST(Base64, DecodesIntoExactlyTheDecodedSize) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"YWJj", "abc"},
-        {"YWI=", "ab"},
-        {"QQ==", "A"},
-        {"//79", "\xff\xfe\xfd"},
-        {"YWJjZA", "abcd"},  // no fill at all
+        {"YWJj", "abc"},          {"YWI=", "ab"},     {"QQ==", "A"},
+        {"//79", "\xff\xfe\xfd"}, {"YWJjZA", "abcd"},  // no fill at all
         {"YWJjZGVm", "abcdef"},
     };
     for (const auto& [text, bytes] : cases) {

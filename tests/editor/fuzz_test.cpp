@@ -72,8 +72,9 @@ private:
     }
 
     json RandomString() {
-        static constexpr std::string_view kPieces[] = {"SPVFUI", "SAMFUI", "SKPFUI", "QQ==", "=", "==", "YWJj", "a",
-                                                       "\xe2\x82\xac", "ArrowLeft", " ", "\n", "\xf0\x9f\x98\x80"};
+        static constexpr std::string_view kPieces[] = {
+            "SPVFUI", "SAMFUI", "SKPFUI",          "QQ==", "=", "==", "YWJj", "a", "\xe2\x82\xac", "ArrowLeft",
+            " ",      "\n",     "\xf0\x9f\x98\x80"};
         std::string text;
         for (int n = Pick(4); n > 0; --n) text += kPieces[static_cast<std::size_t>(Pick(std::size(kPieces)))];
         if (Pick(20) == 0) text.append(static_cast<std::size_t>(Pick(20000)), "AB+/="[Pick(5)]);
@@ -101,9 +102,9 @@ private:
     }
 
     std::string Member() {
-        static constexpr const char* kMembers[] = {"msg", "paramIdx", "value", "msgTag", "ctrlTag", "data",
-                                                   "statusByte", "dataByte1", "dataByte2", "keyCode", "utf8",
-                                                   "S", "C", "A", "isUp", "other"};
+        static constexpr const char* kMembers[] = {"msg",        "paramIdx",  "value",     "msgTag",  "ctrlTag", "data",
+                                                   "statusByte", "dataByte1", "dataByte2", "keyCode", "utf8",    "S",
+                                                   "C",          "A",         "isUp",      "other"};
         return kMembers[Pick(std::size(kMembers))];
     }
 
@@ -179,8 +180,7 @@ TEST(Fuzz, PageMessagesCauseOnlyTheCallsTheProtocolAllows) {
         plugin.messages.clear();
         plugin.keys.clear();
         MidiMessage drained;
-        while (plugin.midiMsgsFromEditor_.Pop(drained)) {
-        }
+        while (plugin.midiMsgsFromEditor_.Pop(drained)) {}
 
         plugin.OnPageMessage(text);
 
@@ -217,7 +217,9 @@ TEST(Fuzz, TheBase64DecoderHonoursItsSizeAndStopsAtForeignCharacters) {
         std::string text(static_cast<std::size_t>(pick(40)), '\0');
         for (char& c : text) {
             const int kind = pick(20);
-            c = kind == 0 ? '=' : kind == 1 ? static_cast<char>(pick(256)) : kAlphabet[static_cast<std::size_t>(pick(64))];
+            c = kind == 0   ? '='
+                : kind == 1 ? static_cast<char>(pick(256))
+                            : kAlphabet[static_cast<std::size_t>(pick(64))];
         }
         const int64_t size = Base64DecodedSize(text);
         const auto decoded = Base64Decode(text);

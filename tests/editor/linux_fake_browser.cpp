@@ -24,7 +24,8 @@ void FakeBrowserTest::SetUp() {
     const std::filesystem::path helper = scratch / "fake-browser";
     std::ofstream(helper) << "#!/bin/sh\n"
                              "printf '{\"kind\":\"ready\"}\\n' >&3\n"
-                             "exec cat <&3 >>'" << received.string() << "'\n";
+                             "exec cat <&3 >>'"
+                          << received.string() << "'\n";
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
 
     loop = std::make_unique<platform::EventLoop>();
@@ -60,7 +61,8 @@ std::vector<std::string> FakeBrowserTest::Scripts() const {
     std::string line;
     while (std::getline(in, line)) {
         const nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
-        if (message.is_object() && message.value("kind", "") == "script") scripts.push_back(message.value("script", ""));
+        if (message.is_object() && message.value("kind", "") == "script")
+            scripts.push_back(message.value("script", ""));
     }
     return scripts;
 }

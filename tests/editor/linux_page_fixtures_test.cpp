@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunGenerator(const std::string& arguments) {
-    const int status = std::system((std::string("'") + CRANZEL_PAGE_FIXTURES_TOOL + "' " + arguments + " 2>/dev/null").c_str());
+    const int status =
+        std::system((std::string("'") + CRANZEL_PAGE_FIXTURES_TOOL + "' " + arguments + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -36,19 +36,23 @@ inline constexpr InsideCase kInsideProtocol[] = {
     {R"({"msg":"SMMFUI","statusByte":9007199254740993,"dataByte1":0,"dataByte2":0})", "midi 1 0 0"},
     {R"({"msg":"SKPFUI","keyCode":65,"utf8":"a","S":false,"C":false,"A":false,"isUp":false})", "key 65 'a' --- down"},
     {R"({"msg":"SKPFUI","keyCode":100,"utf8":"4","S":true,"C":false,"A":true,"isUp":true})", "key 52 '4' S-A up"},
-    {R"({"msg":"SKPFUI","keyCode":37,"utf8":"ArrowLeft","S":false,"C":true,"A":false,"isUp":false})", "key 37 '' -C- down"},
+    {R"({"msg":"SKPFUI","keyCode":37,"utf8":"ArrowLeft","S":false,"C":true,"A":false,"isUp":false})",
+     "key 37 '' -C- down"},
     {R"({"msg":"SKPFUI","keyCode":32.5,"utf8":" ","S":false,"C":false,"A":false,"isUp":false})", "key 32 ' ' --- down"},
     {R"({"msg":"SKPFUI","keyCode":226,"utf8":"<","S":false,"C":false,"A":false,"isUp":false})", "key 0 '<' --- down"},
-    {R"({"msg":"SKPFUI","keyCode":69,"utf8":"\u20ac","S":false,"C":false,"A":true,"isUp":false})", "key 69 '\xe2\x82\xac' --A down"},
-    {R"({"msg":"SKPFUI","keyCode":0,"utf8":"\ud83d\ude00","S":false,"C":false,"A":false,"isUp":false})", "key 0 '\xf0\x9f\x98\x80' --- down"},
-    {R"({"msg":"SKPFUI","keyCode":0,"utf8":"a\u0301\u0301","S":false,"C":false,"A":false,"isUp":false})", "key 0 '' --- down"},
+    {R"({"msg":"SKPFUI","keyCode":69,"utf8":"\u20ac","S":false,"C":false,"A":true,"isUp":false})",
+     "key 69 '\xe2\x82\xac' --A down"},
+    {R"({"msg":"SKPFUI","keyCode":0,"utf8":"\ud83d\ude00","S":false,"C":false,"A":false,"isUp":false})",
+     "key 0 '\xf0\x9f\x98\x80' --- down"},
+    {R"({"msg":"SKPFUI","keyCode":0,"utf8":"a\u0301\u0301","S":false,"C":false,"A":false,"isUp":false})",
+     "key 0 '' --- down"},
     {R"({"msg":"SKPFUI","keyCode":0,"utf8":"","S":false,"C":false,"A":false,"isUp":true})", "key 0 '' --- up"},
 };
 
 inline constexpr std::string_view kOutsideProtocol[] = {
     "",
     "not json",
-    R"({"msg":"SPVFUI","paramIdx":3,"value":0.25)",  // cut short
+    R"({"msg":"SPVFUI","paramIdx":3,"value":0.25)",      // cut short
     R"({"msg":"SPVFUI","paramIdx":3,"value":0.25} {})",  // trailing text
     "[1,2]",
     R"("SPVFUI")",
@@ -100,7 +104,7 @@ inline constexpr std::string_view kOutsideProtocol[] = {
     R"({"msg":"SKPFUI","utf8":"a","S":false,"C":false,"A":false,"isUp":false})",
     R"({"msg":"SKPFUI","keyCode":65,"utf8":"a","S":false,"C":false,"A":false,"isUp":"false"})",
     "{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.25,\"name\":\"\xff\"}",  // not UTF-8
-    R"({"msg":"SPVFUI","paramIdx":3,"value":0.25,"name":"\ud800"})",        // a lone surrogate
+    R"({"msg":"SPVFUI","paramIdx":3,"value":0.25,"name":"\ud800"})",         // a lone surrogate
 };
 
 }  // namespace cranzel::test

@@ -34,7 +34,8 @@ std::string Describe(const PageMessage& message) {
             std::snprintf(hex, sizeof hex, "%02x", byte);
             bytes += hex;
         }
-        std::snprintf(text, sizeof text, "data %d %d %s", m->msgTag, m->ctrlTag, bytes.empty() ? "none" : bytes.c_str());
+        std::snprintf(text, sizeof text, "data %d %d %s", m->msgTag, m->ctrlTag,
+                      bytes.empty() ? "none" : bytes.c_str());
     } else if (const auto* m = std::get_if<MidiFromPage>(&message)) {
         std::snprintf(text, sizeof text, "midi %d %d %d", m->message.status, m->message.data1, m->message.data2);
         EXPECT_EQ(m->message.offset, 0);
@@ -62,8 +63,8 @@ TEST(PageMessage, TextsOutsideTheProtocolReadAsNothing) {
 // depth bound, reads as nothing, however valid; up to the bounds it reads as usual.
 TEST(PageMessage, TextsOverTheSizeOrDepthBoundReadAsNothing) {
     const auto nestedIn = [](int depth) {
-        return R"({"msg":"BPCFUI","paramIdx":2,"extra":)" + std::string(depth - 1, '[') +
-               std::string(depth - 1, ']') + "}";
+        return R"({"msg":"BPCFUI","paramIdx":2,"extra":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') +
+               "}";
     };
     EXPECT_TRUE(ReadPageMessage(nestedIn(kMaxJsonDepth), kParams));
     EXPECT_FALSE(ReadPageMessage(nestedIn(kMaxJsonDepth + 1), kParams));
@@ -77,8 +78,8 @@ TEST(PageMessage, TextsOverTheSizeOrDepthBoundReadAsNothing) {
     const std::string over = head + std::string(kMaxPageMessageBytes + 1 - head.size() - tail.size(), ' ') + tail;
     EXPECT_FALSE(ReadPageMessage(over, kParams));
     // Brackets inside strings are text, escaped quotes included.
-    EXPECT_TRUE(ReadPageMessage(R"({"msg":"BPCFUI","paramIdx":2,"s":"\"[[[[)" + std::string(100, '[') + R"("})",
-                                kParams));
+    EXPECT_TRUE(
+        ReadPageMessage(R"({"msg":"BPCFUI","paramIdx":2,"s":"\"[[[[)" + std::string(100, '[') + R"("})", kParams));
 }
 
 TEST(JsonNesting, CountsArraysAndObjectsOutsideStrings) {

@@ -45,9 +45,10 @@ public:
 TEST(ParamDescription, DescribesTheFiveParametersByteForByte) {
     test::ProtocolPlugin plugin;
     EXPECT_EQ(ParamDescriptionJson(plugin), kCranzelDescription);
-    EXPECT_NE(ParamDescriptionJson(plugin).find(
-                  R"({"default":50.0,"display_type":0,"id":3,"max":100.0,"min":0.0,"name":"Mix","rate":"control","type":"float"})"),
-              std::string::npos);
+    EXPECT_NE(
+        ParamDescriptionJson(plugin).find(
+            R"({"default":50.0,"display_type":0,"id":3,"max":100.0,"min":0.0,"name":"Mix","rate":"control","type":"float"})"),
+        std::string::npos);
 }
 
 TEST(ParamDescription, DescribesTheRangeAndDefaultNotTheCurrentValue) {
@@ -63,13 +64,14 @@ TEST(ParamDescription, EveryKindHasItsTypeAndNoneHasNone) {
     editor.GetParam(2)->InitEnum("Mode", 1, {"A", "B", "C"});
     editor.GetParam(3)->InitFloat("Tilt", 0.0, -1.0, 1.0, 0.01, "", "", 0, SteppedShape());
     // Parameter 4 stays uninitialised: kind None.
-    EXPECT_EQ(ParamDescriptionJson(editor),
-              R"({"id":"params","params":[)"
-              R"({"default":1.0,"display_type":0,"id":0,"max":1.0,"min":0.0,"name":"Bypass","rate":"control","type":"bool"},)"
-              R"({"default":4.0,"display_type":0,"id":1,"max":16.0,"min":1.0,"name":"Voices","rate":"control","type":"int"},)"
-              R"({"default":1.0,"display_type":0,"id":2,"max":2.0,"min":0.0,"name":"Mode","rate":"control","type":"enum"},)"
-              R"({"default":0.0,"display_type":2,"id":3,"max":1.0,"min":-1.0,"name":"Tilt","rate":"control","type":"float"},)"
-              R"({"default":0.0,"display_type":0,"id":4,"max":1.0,"min":0.0,"name":"","rate":"control"}]})");
+    EXPECT_EQ(
+        ParamDescriptionJson(editor),
+        R"({"id":"params","params":[)"
+        R"({"default":1.0,"display_type":0,"id":0,"max":1.0,"min":0.0,"name":"Bypass","rate":"control","type":"bool"},)"
+        R"({"default":4.0,"display_type":0,"id":1,"max":16.0,"min":1.0,"name":"Voices","rate":"control","type":"int"},)"
+        R"({"default":1.0,"display_type":0,"id":2,"max":2.0,"min":0.0,"name":"Mode","rate":"control","type":"enum"},)"
+        R"({"default":0.0,"display_type":2,"id":3,"max":1.0,"min":-1.0,"name":"Tilt","rate":"control","type":"float"},)"
+        R"({"default":0.0,"display_type":0,"id":4,"max":1.0,"min":0.0,"name":"","rate":"control"}]})");
 }
 
 TEST(ParamDescription, NumbersCarryAtMostSixDecimals) {
@@ -108,8 +110,9 @@ TEST(ParamDescription, IsTheSameTextInADecimalCommaLocale) {
 
     BareEditor editor(1);
     editor.GetParam(0)->InitFloat("Odd", 0.25, -1.5, 2.125, 0.001);
-    EXPECT_EQ(ParamDescriptionJson(editor),
-              R"({"id":"params","params":[{"default":0.25,"display_type":0,"id":0,"max":2.125,"min":-1.5,"name":"Odd","rate":"control","type":"float"}]})");
+    EXPECT_EQ(
+        ParamDescriptionJson(editor),
+        R"({"id":"params","params":[{"default":0.25,"display_type":0,"id":0,"max":2.125,"min":-1.5,"name":"Odd","rate":"control","type":"float"}]})");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ public:
     bool HandleEditorMessage(int msgTag, int ctrlTag, int size, const void* data) override {
         Record("HandleEditorMessage(%d,%d,%d)", msgTag, ctrlTag, size);
         ReceivedMessage message{msgTag, ctrlTag, size, data != nullptr, {}};
-        if (data && size > 0) message.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        if (data && size > 0)
+            message.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
         messages.push_back(std::move(message));
         return answerMessage ? answerMessage(msgTag) : true;
     }

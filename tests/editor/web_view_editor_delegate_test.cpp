@@ -16,9 +16,9 @@
 namespace cranzel {
 namespace {
 
+using test::ProtocolPlugin;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::ProtocolPlugin;
 
 TEST(PageMessages, AValueFromThePageSetsTheParameterAndInformsTheHost) {
     ProtocolPlugin plugin;

@@ -24,11 +24,11 @@ constexpr double kSampleRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 192000.0,
         !SameBits(shipped.VolumeCoefComplement(), literal.volumeCoefComplement))
         return ::testing::AssertionFailure() << "volume coefficients differ";
     if (!SameBits(shipped.VolumeGain(), literal.volumeGain))
-        return ::testing::AssertionFailure() << "volumeGain " << Hex(shipped.VolumeGain()) << " vs "
-                                             << Hex(literal.volumeGain);
+        return ::testing::AssertionFailure()
+               << "volumeGain " << Hex(shipped.VolumeGain()) << " vs " << Hex(literal.volumeGain);
     if (shipped.ScopeWritePos() != literal.scopeWritePos)
-        return ::testing::AssertionFailure() << "scopeWritePos " << shipped.ScopeWritePos() << " vs "
-                                             << literal.scopeWritePos;
+        return ::testing::AssertionFailure()
+               << "scopeWritePos " << shipped.ScopeWritePos() << " vs " << literal.scopeWritePos;
     for (int i = 0; i < CranzelDsp::kScopeRingSize; ++i)
         if (!SameBits(shipped.ScopeEntry(i), literal.scopeRing[static_cast<std::size_t>(i)]))
             return ::testing::AssertionFailure() << "scopeRing[" << i << "]";

@@ -172,7 +172,7 @@ struct RoundingBoundaryCase {
 TEST(CrusherVoiceOracle, SmoothedValuesLandingExactlyOnRoundingBoundaries) {
     // Upward onto n + 0.5 (rounds up: a new value) and downward onto n - 0.5 (still n).
     const RoundingBoundaryCase cases[] = {
-        {true, 2.5f, 12.0f},  {true, 8.5f, 16.0f},   {true, 15.5f, 1.0f},  {true, 1.5f, 1.0f},
+        {true, 2.5f, 12.0f}, {true, 8.5f, 16.0f},   {true, 15.5f, 1.0f},  {true, 1.5f, 1.0f},
         {false, 2.5f, 9.0f}, {false, 20.5f, 30.0f}, {false, 39.5f, 1.0f}, {false, 1.5f, 1.0f},
     };
     SignalSource rng(5);
@@ -202,8 +202,8 @@ TEST(CrusherVoiceOracle, PhaseLandingExactlyOnHalfCycles) {
     // 20 Hz at 80 frames per second: steps of exactly 0.25 cycle, so the phase lands
     // on every k + 0.5 and k + 1; also from negative phases, across 2^51 and the wrap.
     const GateBoundaryCase cases[] = {
-        {0.0, false},         {0.0, true},         {-1.0, false}, {-1.0, true}, {0x1p51 - 3.0, false},
-        {0x1p51 - 3.0, true}, {999998.5, false},   {999998.5, true},
+        {0.0, false},          {0.0, true},          {-1.0, false},     {-1.0, true},
+        {0x1p51 - 3.0, false}, {0x1p51 - 3.0, true}, {999998.5, false}, {999998.5, true},
     };
     for (const GateBoundaryCase& c : cases) {
         CrusherVoice shipped = HeldVoice(16.0f, 1.0f, 20.0f, 1.0f, 80.0);

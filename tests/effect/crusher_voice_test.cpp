@@ -33,7 +33,9 @@ std::vector<double> RunMono(CrusherVoice& v, std::vector<double> input) {
     return input;
 }
 
-void Settle(CrusherVoice& v, int frames = 40000) { RunMono(v, std::vector<double>(static_cast<std::size_t>(frames), 0.0)); }
+void Settle(CrusherVoice& v, int frames = 40000) {
+    RunMono(v, std::vector<double>(static_cast<std::size_t>(frames), 0.0));
+}
 
 TEST(CrusherVoice, StartsFromTheConstructorState) {
     const CrusherVoice v;
@@ -115,9 +117,15 @@ struct QuantiseCase {
 
 TEST(CrusherVoice, QuantisesHeldSamplesToPowersOfTwoRoundingHalvesAway) {
     const QuantiseCase cases[] = {
-        {1.0f, 0.3, 0.5},   {1.0f, -0.2, 0.0},  {1.0f, 0.25, 0.5},   {1.0f, -0.25, -0.5},
-        {1.0f, 0.75, 1.0},  {1.0f, 0.7499, 0.5}, {16.0f, 0.3, 19661.0 / 65536.0},
-        {16.0f, 1.0 / 131072.0, 1.0 / 65536.0}, {16.0f, -1.0 / 131072.0, -1.0 / 65536.0},
+        {1.0f, 0.3, 0.5},
+        {1.0f, -0.2, 0.0},
+        {1.0f, 0.25, 0.5},
+        {1.0f, -0.25, -0.5},
+        {1.0f, 0.75, 1.0},
+        {1.0f, 0.7499, 0.5},
+        {16.0f, 0.3, 19661.0 / 65536.0},
+        {16.0f, 1.0 / 131072.0, 1.0 / 65536.0},
+        {16.0f, -1.0 / 131072.0, -1.0 / 65536.0},
         {15.999762f, 0.3, 19661.0 / 65536.0},  // the settled bit depth of Resolution 100
         {8.5f, 0.3, 154.0 / 512.0},            // 8.5 rounds to 9 bits
     };

@@ -47,7 +47,7 @@ inline ::testing::AssertionResult SameSamples(std::span<const double> shipped, s
 // One field of CrusherVoice for the comparisons: its name, where it lies and how to reach it.
 template <auto Member>
 struct VoiceField;
-template <typename T, T CrusherVoice::* Member>
+template <typename T, T CrusherVoice::*Member>
 struct VoiceField<Member> {
     using Type = T;
     const char* name;
@@ -60,12 +60,12 @@ struct VoiceField<Member> {
 // Every field of CrusherVoice in declaration order. The static_assert below fails when
 // a field is added, removed or reordered without this list following, so a comparison
 // over it is complete by construction.
-inline constexpr auto kVoiceFields = std::make_tuple(
-    CRANZEL_VOICE_FIELD(sampleRate), CRANZEL_VOICE_FIELD(bitsTarget), CRANZEL_VOICE_FIELD(bitsSmoothed),
-    CRANZEL_VOICE_FIELD(holdTarget), CRANZEL_VOICE_FIELD(holdSmoothed), CRANZEL_VOICE_FIELD(gateRateTarget),
-    CRANZEL_VOICE_FIELD(gateRateSmoothed), CRANZEL_VOICE_FIELD(mixTarget), CRANZEL_VOICE_FIELD(mixSmoothed),
-    CRANZEL_VOICE_FIELD(holdCounter), CRANZEL_VOICE_FIELD(heldLeft), CRANZEL_VOICE_FIELD(heldRight),
-    CRANZEL_VOICE_FIELD(gatePhase));
+inline constexpr auto kVoiceFields =
+    std::make_tuple(CRANZEL_VOICE_FIELD(sampleRate), CRANZEL_VOICE_FIELD(bitsTarget), CRANZEL_VOICE_FIELD(bitsSmoothed),
+                    CRANZEL_VOICE_FIELD(holdTarget), CRANZEL_VOICE_FIELD(holdSmoothed),
+                    CRANZEL_VOICE_FIELD(gateRateTarget), CRANZEL_VOICE_FIELD(gateRateSmoothed),
+                    CRANZEL_VOICE_FIELD(mixTarget), CRANZEL_VOICE_FIELD(mixSmoothed), CRANZEL_VOICE_FIELD(holdCounter),
+                    CRANZEL_VOICE_FIELD(heldLeft), CRANZEL_VOICE_FIELD(heldRight), CRANZEL_VOICE_FIELD(gatePhase));
 #undef CRANZEL_VOICE_FIELD
 
 // True when the fields follow each other with no room between them but alignment
@@ -84,8 +84,8 @@ constexpr bool VoiceFieldsCoverTheVoice() {
             (step(field), ...);
         },
         kVoiceFields);
-    return tiled && (end + alignof(CrusherVoice) - 1) / alignof(CrusherVoice) * alignof(CrusherVoice) ==
-                        sizeof(CrusherVoice);
+    return tiled &&
+           (end + alignof(CrusherVoice) - 1) / alignof(CrusherVoice) * alignof(CrusherVoice) == sizeof(CrusherVoice);
 }
 static_assert(std::is_standard_layout_v<CrusherVoice>);
 static_assert(VoiceFieldsCoverTheVoice(), "kVoiceFields must list every field of CrusherVoice, in order");

@@ -27,7 +27,7 @@ constexpr int kFrames = 32;
 struct Take {
     int blocksBefore;  // blocks completed before the take
     float value;
-    int blocksAfter;   // blocks completed after it
+    int blocksAfter;  // blocks completed after it
 };
 
 TEST(PeakAcrossThreads, EveryBlockPeakIsTakenExactlyOnce) {
@@ -74,7 +74,8 @@ TEST(PeakAcrossThreads, EveryBlockPeakIsTakenExactlyOnce) {
     audio.join();
     takes.push_back({kBlocks, dsp.TakeScopePeak(), kBlocks});
 
-    for (int b = 1; b < kBlocks; ++b) ASSERT_GT(blockPeaks[static_cast<std::size_t>(b)], blockPeaks[static_cast<std::size_t>(b - 1)]);
+    for (int b = 1; b < kBlocks; ++b)
+        ASSERT_GT(blockPeaks[static_cast<std::size_t>(b)], blockPeaks[static_cast<std::size_t>(b - 1)]);
 
     int lastTaken = -1;  // index of the block whose peak the previous non-zero take returned
     int nonZeroTakes = 0;

@@ -21,10 +21,10 @@
 namespace cranzel {
 namespace {
 using namespace std::chrono_literals;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using test::RecordingConfig;
 using test::RecordingPlugin;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // A timer to hand to OnIdleTick when a test drives the tick itself.
 class NoTimer final : public Timer {
@@ -298,11 +298,8 @@ TEST(ApiBase, ParamsMatchStateComparesInSinglePrecision) {
         bool match;
     };
     const Case cases[] = {
-        {{10.0, 20.0, 0.0}, 0, true},
-        {{10.0000001, 20.0, 0.0}, 0, true},  // equal once rounded to float
-        {{10.001, 20.0, 0.0}, 0, false},
-        {{99.0, 10.0, 20.0}, 1, true},
-        {{10.0, 20.0, 0.0}, 1, false},
+        {{10.0, 20.0, 0.0}, 0, true},    {{10.0000001, 20.0, 0.0}, 0, true},  // equal once rounded to float
+        {{10.001, 20.0, 0.0}, 0, false}, {{99.0, 10.0, 20.0}, 1, true},      {{10.0, 20.0, 0.0}, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(plugin.ParamsMatchState(reinterpret_cast<const uint8_t*>(c.stored), c.start), c.match)

@@ -52,42 +52,33 @@ TEST_P(ChannelIoGrammar, ParsesConfigurationsAndMaxima) {
     EXPECT_EQ(layout.maxOutputBuses, c.maxOutputBuses);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Specs, ChannelIoGrammar,
-    testing::Values(
-        SpecCase{"2-2", "2-2", 2, 2, 1, 1},
-        SpecCase{"1-1 2-2", "1-1 2-2", 2, 2, 1, 1},
-        SpecCase{"2.2-2", "2.2-2", 4, 2, 2, 1},
-        SpecCase{"1-2 6-2.2.2", "1-2 6-2.2.2", 6, 6, 1, 3},
-        // The maxima are taken separately: no configuration needs to hold all four.
-        SpecCase{"8-1 1-1.1", "8-1 1-1.1", 8, 2, 1, 2},
-        // Runs of separators and separators at either end produce no empty tokens.
-        SpecCase{"2-2  1-1", "2-2 1-1", 2, 2, 1, 1},
-        SpecCase{"  2-2 ", "2-2", 2, 2, 1, 1},
-        SpecCase{"2..2-2", "2.2-2", 4, 2, 2, 1},
-        SpecCase{".2.-.2.", "2-2", 2, 2, 1, 1},
-        SpecCase{"2--2", "2-2", 2, 2, 1, 1},
-        // A zero token adds no bus and nothing to the totals.
-        SpecCase{"0-2", "-2", 0, 2, 0, 1},
-        SpecCase{"2.0.1-0.2", "2.1-2", 3, 2, 2, 1},
-        // Tokens read like "%d": white space and a sign before the digits, reading
-        // stops at the first non-digit, and no digits at all count as 0.
-        SpecCase{"+2-\t2", "2-2", 2, 2, 1, 1},
-        SpecCase{"\n3x-2abc", "3-2", 3, 2, 1, 1},
-        SpecCase{"x-2", "-2", 0, 2, 0, 1},
-        SpecCase{"+-2", "-2", 0, 2, 0, 1},
-        // "*" alone is the wildcard (-64 channels); the totals start from 0, so a
-        // wildcard side needs no channel records.
-        SpecCase{"*-2", "*-2", 0, 2, 1, 1},
-        SpecCase{"*.66-*", "*.66-*", 2, 0, 2, 1},
-        SpecCase{"*2-2 2*-2", "-2 2-2", 2, 2, 1, 1},
-        // An identical configuration is kept all the same.
-        SpecCase{"2-2 2-2", "2-2 2-2", 2, 2, 1, 1},
-        // Only the first two parts of a configuration count; a configuration without
-        // "-" has no output side.
-        SpecCase{"1-2-3", "1-2", 1, 2, 1, 1},
-        SpecCase{"2  2-2", "2- 2-2", 2, 2, 1, 1},
-        SpecCase{"", "", 0, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Specs, ChannelIoGrammar,
+                         testing::Values(SpecCase{"2-2", "2-2", 2, 2, 1, 1}, SpecCase{"1-1 2-2", "1-1 2-2", 2, 2, 1, 1},
+                                         SpecCase{"2.2-2", "2.2-2", 4, 2, 2, 1},
+                                         SpecCase{"1-2 6-2.2.2", "1-2 6-2.2.2", 6, 6, 1, 3},
+                                         // The maxima are taken separately: no configuration needs to hold all four.
+                                         SpecCase{"8-1 1-1.1", "8-1 1-1.1", 8, 2, 1, 2},
+                                         // Runs of separators and separators at either end produce no empty tokens.
+                                         SpecCase{"2-2  1-1", "2-2 1-1", 2, 2, 1, 1},
+                                         SpecCase{"  2-2 ", "2-2", 2, 2, 1, 1}, SpecCase{"2..2-2", "2.2-2", 4, 2, 2, 1},
+                                         SpecCase{".2.-.2.", "2-2", 2, 2, 1, 1}, SpecCase{"2--2", "2-2", 2, 2, 1, 1},
+                                         // A zero token adds no bus and nothing to the totals.
+                                         SpecCase{"0-2", "-2", 0, 2, 0, 1}, SpecCase{"2.0.1-0.2", "2.1-2", 3, 2, 2, 1},
+                                         // Tokens read like "%d": white space and a sign before the digits, reading
+                                         // stops at the first non-digit, and no digits at all count as 0.
+                                         SpecCase{"+2-\t2", "2-2", 2, 2, 1, 1},
+                                         SpecCase{"\n3x-2abc", "3-2", 3, 2, 1, 1}, SpecCase{"x-2", "-2", 0, 2, 0, 1},
+                                         SpecCase{"+-2", "-2", 0, 2, 0, 1},
+                                         // "*" alone is the wildcard (-64 channels); the totals start from 0, so a
+                                         // wildcard side needs no channel records.
+                                         SpecCase{"*-2", "*-2", 0, 2, 1, 1}, SpecCase{"*.66-*", "*.66-*", 2, 0, 2, 1},
+                                         SpecCase{"*2-2 2*-2", "-2 2-2", 2, 2, 1, 1},
+                                         // An identical configuration is kept all the same.
+                                         SpecCase{"2-2 2-2", "2-2 2-2", 2, 2, 1, 1},
+                                         // Only the first two parts of a configuration count; a configuration without
+                                         // "-" has no output side.
+                                         SpecCase{"1-2-3", "1-2", 1, 2, 1, 1}, SpecCase{"2  2-2", "2- 2-2", 2, 2, 1, 1},
+                                         SpecCase{"", "", 0, 0, 0, 0}));
 
 TEST(ChannelIoGrammar, WhiteSpaceSplitsConfigurationsOnlyAtSpaces) {
     // A tab is white space inside a token, not a configuration separator.
@@ -99,9 +90,7 @@ TEST(ChannelIoGrammar, OversizedTokensSaturate) {
     EXPECT_EQ(Describe(ParseChannelIoSpec("99999999999-1")), std::to_string(INT_MAX) + "-1");
 }
 
-TEST(ChannelIoGrammar, NullTextHasNoConfigurations) {
-    EXPECT_TRUE(ParseChannelIoSpec(nullptr).configs.empty());
-}
+TEST(ChannelIoGrammar, NullTextHasNoConfigurations) { EXPECT_TRUE(ParseChannelIoSpec(nullptr).configs.empty()); }
 
 }  // namespace
 }  // namespace cranzel

@@ -11,28 +11,25 @@
 
 namespace cranzel {
 namespace {
-using ::testing::ElementsAre;
 using test::RecordingPlugin;
+using ::testing::ElementsAre;
 
 TEST(EditorDelegate, OpenEditorWindowWithoutAnEditorSendsEveryValueAndReturnsNull) {
     RecordingPlugin plugin(3);
     EXPECT_EQ(plugin.OpenEditorWindow(nullptr), nullptr);
-    EXPECT_THAT(plugin.log, ElementsAre("SendParameterValueToEditor(0,0.1,1)",
-                                        "OnEditorParamChange(0,Editor Delegate)",
-                                        "SendParameterValueToEditor(1,0.2,1)",
-                                        "OnEditorParamChange(1,Editor Delegate)",
-                                        "SendParameterValueToEditor(2,0.3,1)",
-                                        "OnEditorParamChange(2,Editor Delegate)"));
+    EXPECT_THAT(plugin.log,
+                ElementsAre("SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
+                            "SendParameterValueToEditor(1,0.2,1)", "OnEditorParamChange(1,Editor Delegate)",
+                            "SendParameterValueToEditor(2,0.3,1)", "OnEditorParamChange(2,Editor Delegate)"));
 }
 
 TEST(EditorDelegate, StateRestoredSendsEveryValueLikeAnOpening) {
     RecordingPlugin plugin(2);
     plugin.GetParam(1)->SetValue(75.0);
     plugin.OnStateRestored();
-    EXPECT_THAT(plugin.log, ElementsAre("SendParameterValueToEditor(0,0.1,1)",
-                                        "OnEditorParamChange(0,Editor Delegate)",
-                                        "SendParameterValueToEditor(1,0.75,1)",
-                                        "OnEditorParamChange(1,Editor Delegate)"));
+    EXPECT_THAT(plugin.log,
+                ElementsAre("SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
+                            "SendParameterValueToEditor(1,0.75,1)", "OnEditorParamChange(1,Editor Delegate)"));
 }
 
 TEST(EditorDelegate, NotifyAllParamsChangedReportsEachParameterTwiceInOrder) {
@@ -49,9 +46,12 @@ TEST(EditorDelegate, OnParamChangeTracesIndexAndSourceText) {
     RecordingPlugin plugin(1);
     test::TraceCapture trace;
     const std::pair<ParamChangeSource, const char*> sources[] = {
-        {kSourceReset, "Reset"},         {kSourceHost, "Host"},
-        {kSourcePreset, "Preset"},       {kSourceUI, "UI"},
-        {kSourceEditorDelegate, "Editor Delegate"}, {kSourceRecompile, "Recompile"},
+        {kSourceReset, "Reset"},
+        {kSourceHost, "Host"},
+        {kSourcePreset, "Preset"},
+        {kSourceUI, "UI"},
+        {kSourceEditorDelegate, "Editor Delegate"},
+        {kSourceRecompile, "Recompile"},
         {kSourceUnknown, "Unknown"},
     };
     for (const auto& [source, text] : sources) plugin.IEditorDelegate::OnParamChange(0, source, 17);
@@ -112,8 +112,8 @@ TEST(EditorDelegate, ConstrainEditorSizeClampsEachSideToItsLimits) {
         int wantWidth, wantHeight;
     };
     const Case cases[] = {
-        {1024, 627, true, 1024, 627},   {200, 2000, false, 341, 1881}, {5000, 600, false, 3072, 600},
-        {341, 209, true, 341, 209},     {3072, 1881, true, 3072, 1881}, {340, 1882, false, 341, 1881},
+        {1024, 627, true, 1024, 627},  {200, 2000, false, 341, 1881},  {5000, 600, false, 3072, 600},
+        {341, 209, true, 341, 209},    {3072, 1881, true, 3072, 1881}, {340, 1882, false, 341, 1881},
         {1024, 100, false, 1024, 209},
     };
     RecordingPlugin plugin(0);  // limits 341 to 3072 by 209 to 1881

@@ -12,8 +12,8 @@
 
 namespace cranzel {
 namespace {
-using ::testing::ElementsAre;
 using test::RecordingPlugin;
+using ::testing::ElementsAre;
 
 TEST(HostIdentification, NamesGiveTheirKinds) {
     const std::pair<std::string, int32_t> cases[] = {
@@ -24,8 +24,8 @@ TEST(HostIdentification, NamesGiveTheirKinds) {
         {"Bitwig Studio", 34},
         {"VST3PluginTestHost", 27},
         {"Ableton Live 12", 9},
-        {"Olive", 9},                   // "live" inside a longer word
-        {"PreSonus Live Studio", 9},    // "live" is searched before "presonus"
+        {"Olive", 9},                 // "live" inside a longer word
+        {"PreSonus Live Studio", 9},  // "live" is searched before "presonus"
         {"PreSonus Studio One", 26},
         {"Studio One", 0},
         {"", 0},
@@ -38,7 +38,7 @@ TEST(HostIdentification, NamesGiveTheirKinds) {
         {"Cakewalk", 5},
         {"GarageBand", 22},
         {"FRUITY loops", 7},
-        {"Ärdour", 0},                  // only A to Z fold: the UTF-8 bytes stay
+        {"Ärdour", 0},  // only A to Z fold: the UTF-8 bytes stay
         {"REAPER\xC3\x84", 1},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(IdentifyHost(name.c_str()), kind) << name;

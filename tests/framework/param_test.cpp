@@ -251,12 +251,12 @@ struct ParseCase {
 
 TEST(ParamDisplay, ParsesDecimalText) {
     const auto p = MakeFloat(0.0, 100.0, 0.01);
-    for (const ParseCase& c : {ParseCase{"75", 0.75}, ParseCase{"150", 1.0}, ParseCase{"abc", 0.0},
-                               ParseCase{"12.5 %", 0.125}, ParseCase{" \t25", 0.25}, ParseCase{"-5", 0.0},
-                               ParseCase{"+50", 0.5}, ParseCase{"1e1", 0.1}, ParseCase{"5e", 0.05},
-                               ParseCase{"5e+", 0.05}, ParseCase{".5e1", 0.05}, ParseCase{"50.", 0.5},
-                               ParseCase{"12,5", 0.12}, ParseCase{"0x10", 0.0}, ParseCase{"inf", 0.0},
-                               ParseCase{"nan", 0.0}, ParseCase{"", 0.0}, ParseCase{"-", 0.0}}) {
+    for (const ParseCase& c :
+         {ParseCase{"75", 0.75}, ParseCase{"150", 1.0}, ParseCase{"abc", 0.0}, ParseCase{"12.5 %", 0.125},
+          ParseCase{" \t25", 0.25}, ParseCase{"-5", 0.0}, ParseCase{"+50", 0.5}, ParseCase{"1e1", 0.1},
+          ParseCase{"5e", 0.05}, ParseCase{"5e+", 0.05}, ParseCase{".5e1", 0.05}, ParseCase{"50.", 0.5},
+          ParseCase{"12,5", 0.12}, ParseCase{"0x10", 0.0}, ParseCase{"inf", 0.0}, ParseCase{"nan", 0.0},
+          ParseCase{"", 0.0}, ParseCase{"-", 0.0}}) {
         EXPECT_EQ(p->ParseDisplay(c.text), c.normalized) << '"' << c.text << '"';
     }
     // A number longer than any fixed buffer keeps its exponent.

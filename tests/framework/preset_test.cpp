@@ -8,9 +8,9 @@
 
 namespace cranzel {
 namespace {
+using test::RecordingPlugin;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::RecordingPlugin;
 
 // As the plug-in class does: parameters defined, then the default captured last.
 class PresetPlugin : public RecordingPlugin {
@@ -49,13 +49,13 @@ TEST(Presets, RecallOfTheDefaultRestoresValuesAndTellsEveryone) {
     EXPECT_TRUE(plugin.RecallPreset(0));
     EXPECT_THAT(plugin.Values(), ElementsAre(10.0, 20.0, 30.0));
     EXPECT_EQ(plugin.CurrentPresetIndex(), 0);
-    EXPECT_THAT(plugin.log,
-                ElementsAre("OnParamChange(0,Preset,-1)", "OnEditorParamChange(0,Preset)",
-                            "OnParamChange(1,Preset,-1)", "OnEditorParamChange(1,Preset)",
-                            "OnParamChange(2,Preset,-1)", "OnEditorParamChange(2,Preset)", "OnPresetRecalled",
-                            "SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
-                            "SendParameterValueToEditor(1,0.2,1)", "OnEditorParamChange(1,Editor Delegate)",
-                            "SendParameterValueToEditor(2,0.3,1)", "OnEditorParamChange(2,Editor Delegate)"));
+    EXPECT_THAT(
+        plugin.log,
+        ElementsAre("OnParamChange(0,Preset,-1)", "OnEditorParamChange(0,Preset)", "OnParamChange(1,Preset,-1)",
+                    "OnEditorParamChange(1,Preset)", "OnParamChange(2,Preset,-1)", "OnEditorParamChange(2,Preset)",
+                    "OnPresetRecalled", "SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
+                    "SendParameterValueToEditor(1,0.2,1)", "OnEditorParamChange(1,Editor Delegate)",
+                    "SendParameterValueToEditor(2,0.3,1)", "OnEditorParamChange(2,Editor Delegate)"));
 }
 
 TEST(Presets, RecallOutsideTheSlotsFailsAndChangesNothing) {

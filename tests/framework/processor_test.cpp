@@ -209,11 +209,11 @@ TEST(ProcessorConfigurations, BusNames) {
         const char* name;
     };
     TestProcessor p("2-2");
-    for (const Case& c : {Case{kBusInput, 0, 1, "Input"}, Case{kBusInput, 0, 2, "Main"}, Case{kBusInput, 1, 2, "Aux"},
-                          Case{kBusInput, 0, 3, "Input 0"}, Case{kBusInput, 2, 3, "Input 2"},
-                          Case{kBusInput, 0, 0, "Input 0"}, Case{kBusOutput, 0, 1, "Output"},
-                          Case{kBusOutput, 0, 2, "Output 0"}, Case{kBusOutput, 1, 2, "Output 1"},
-                          Case{kBusOutput, 4, 5, "Output 4"}}) {
+    for (const Case& c :
+         {Case{kBusInput, 0, 1, "Input"}, Case{kBusInput, 0, 2, "Main"}, Case{kBusInput, 1, 2, "Aux"},
+          Case{kBusInput, 0, 3, "Input 0"}, Case{kBusInput, 2, 3, "Input 2"}, Case{kBusInput, 0, 0, "Input 0"},
+          Case{kBusOutput, 0, 1, "Output"}, Case{kBusOutput, 0, 2, "Output 0"}, Case{kBusOutput, 1, 2, "Output 1"},
+          Case{kBusOutput, 4, 5, "Output 4"}}) {
         std::string name = "stale";
         p.BusName(c.direction, c.index, c.count, name);
         EXPECT_EQ(name, c.name) << c.direction << " " << c.index << "/" << c.count;
@@ -254,7 +254,7 @@ TEST(ProcessorBuffers, ConnectChannelsClipsToTheChannelRecords) {
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(p.IsChannelConnected(kBusInput, k), expected[static_cast<std::size_t>(k)]) << k;
         const Sample* target = expected[static_cast<std::size_t>(k)] ? host.data[static_cast<std::size_t>(k)].data()
-                                                                    : p.Channel(kBusInput, k).ownBuffer.data();
+                                                                     : p.Channel(kBusInput, k).ownBuffer.data();
         EXPECT_EQ(p.InputPointers()[k], target) << k;
     }
     EXPECT_FALSE(p.IsChannelConnected(kBusInput, 4));
@@ -418,7 +418,8 @@ std::vector<std::vector<double>> BypassRamp(TestProcessor& p, int frames, int bl
         p.ProcessBlock(blockFrames);
         for (int c = 0; c < outputCount; ++c) {
             const auto& out = outputBus.data[static_cast<std::size_t>(c)];
-            result[static_cast<std::size_t>(c)].insert(result[static_cast<std::size_t>(c)].end(), out.begin(), out.end());
+            result[static_cast<std::size_t>(c)].insert(result[static_cast<std::size_t>(c)].end(), out.begin(),
+                                                       out.end());
         }
     }
     return result;

@@ -13,9 +13,9 @@
 
 namespace cranzel {
 namespace {
+using test::RecordingPlugin;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using test::RecordingPlugin;
 
 StateChunk ChunkOf(const std::vector<double>& values) {
     StateChunk chunk;
@@ -23,9 +23,7 @@ StateChunk ChunkOf(const std::vector<double>& values) {
     return chunk;
 }
 
-std::vector<uint8_t> BytesOf(const StateChunk& chunk) {
-    return {chunk.GetData(), chunk.GetData() + chunk.Size()};
-}
+std::vector<uint8_t> BytesOf(const StateChunk& chunk) { return {chunk.GetData(), chunk.GetData() + chunk.Size()}; }
 
 TEST(StateChunk, SerializedParamsArePlainLittleEndianDoubles) {
     RecordingPlugin plugin(2);
@@ -88,24 +86,23 @@ TEST_P(UnserializeParams, SetsWhatIsCompleteAndReportsThePosition) {
     EXPECT_THAT(plugin.Values(), ElementsAreArray(c.wantValues));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnserializeParams,
-    ::testing::Values(ReadCase{"exact", 2, 2, 0, 16, {1, 2}},
-                      ReadCase{"from the second value", 2, 2, 8, -1, {2, 20}},
-                      ReadCase{"24 bytes for five", 5, 3, 0, -1, {1, 2, 3, 40, 50}},
-                      ReadCase{"48 bytes for five", 5, 6, 0, 40, {1, 2, 3, 4, 5}},
-                      ReadCase{"longer, from an offset", 2, 5, 16, 32, {3, 4}},
-                      ReadCase{"empty chunk", 3, 0, 0, -1, {10, 20, 30}},
-                      ReadCase{"start past the end", 2, 2, 100, -1, {10, 20}},
-                      ReadCase{"start near the int limit", 2, 2, INT_MAX - 4, -1, {10, 20}},
-                      ReadCase{"negative start", 2, 2, -5, -5, {10, 20}},
-                      ReadCase{"no parameters", 0, 2, 3, 3, {}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, UnserializeParams,
+                         ::testing::Values(ReadCase{"exact", 2, 2, 0, 16, {1, 2}},
+                                           ReadCase{"from the second value", 2, 2, 8, -1, {2, 20}},
+                                           ReadCase{"24 bytes for five", 5, 3, 0, -1, {1, 2, 3, 40, 50}},
+                                           ReadCase{"48 bytes for five", 5, 6, 0, 40, {1, 2, 3, 4, 5}},
+                                           ReadCase{"longer, from an offset", 2, 5, 16, 32, {3, 4}},
+                                           ReadCase{"empty chunk", 3, 0, 0, -1, {10, 20, 30}},
+                                           ReadCase{"start past the end", 2, 2, 100, -1, {10, 20}},
+                                           ReadCase{"start near the int limit", 2, 2, INT_MAX - 4, -1, {10, 20}},
+                                           ReadCase{"negative start", 2, 2, -5, -5, {10, 20}},
+                                           ReadCase{"no parameters", 0, 2, 3, 3, {}}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST(StateChunk, UnserializeReportsEveryParameterAsPresetChangeEvenWhenNothingWasRead) {
     for (const int start : {0, -1}) {
@@ -126,8 +123,8 @@ TEST(StateChunk, StoredValuesOutsideTheRangeAreClamped) {
     EXPECT_EQ(plugin.UnserializeParams(ChunkOf({250.0, -3.0}), 0), 16);
     EXPECT_THAT(plugin.Values(), ElementsAre(100.0, 0.0));
     // The trace shows the value now held, not the stored one; the change reports follow.
-    EXPECT_THAT(trace.Lines(), ElementsAre("0 Param 0 100.000000", "1 Param 1 0.000000", "idx:0 src:Preset\n",
-                                           "idx:1 src:Preset\n"));
+    EXPECT_THAT(trace.Lines(),
+                ElementsAre("0 Param 0 100.000000", "1 Param 1 0.000000", "idx:0 src:Preset\n", "idx:1 src:Preset\n"));
 }
 
 TEST(StateChunk, GetRefusesReadsPastTheEnd) {

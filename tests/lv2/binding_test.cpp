@@ -41,8 +41,8 @@ TEST_F(Lv2Binding, PortLayoutFollowsChannelsAndParameters) {
     EXPECT_EQ(layout.firstParamPort, 4);
     EXPECT_EQ(layout.enabledPort, 9);
     EXPECT_EQ(layout.latencyPort, -1) << "no latency port while the latency is 0";
-    const char* symbols[] = {"in_l", "in_r", "out_l", "out_r", "resolution", "downsample",
-                             "gate_rate", "mix", "volume", "enabled"};
+    const char* symbols[] = {"in_l",       "in_r",      "out_l", "out_r",  "resolution",
+                             "downsample", "gate_rate", "mix",   "volume", "enabled"};
     for (int i = 0; i < layout.PortCount(); ++i) {
         EXPECT_EQ(layout.ports[static_cast<std::size_t>(i)].index, i);
         EXPECT_EQ(layout.ports[static_cast<std::size_t>(i)].symbol, symbols[i]);

@@ -23,10 +23,11 @@ constexpr const char* kUi = "http://lv2plug.in/ns/extensions/ui#";
 
 // The specifications lv2-dev installs, and the RDF, OWL, DOAP and FOAF schemas it
 // ships with them: what the description is checked against.
-constexpr const char* kSchemaBundles[] = {
-    "atom",   "buf-size", "core",       "data-access", "dynmanifest", "event", "instance-access", "log",
-    "midi",   "morph",    "options",    "parameters",  "patch",       "port-groups", "port-props", "presets",
-    "resize-port", "schemas", "state", "time",  "ui",          "units",       "uri-map", "urid",   "worker"};
+constexpr const char* kSchemaBundles[] = {"atom",    "buf-size",        "core",    "data-access", "dynmanifest",
+                                          "event",   "instance-access", "log",     "midi",        "morph",
+                                          "options", "parameters",      "patch",   "port-groups", "port-props",
+                                          "presets", "resize-port",     "schemas", "state",       "time",
+                                          "ui",      "units",           "uri-map", "urid",        "worker"};
 
 std::vector<std::string> TurtleFiles(const std::filesystem::path& folder) {
     std::vector<std::string> files;
@@ -160,13 +161,13 @@ TEST_F(Lv2DescriptionTest, UiIsAnX11UiOnInstanceAccess) {
     ASSERT_EQ(lilv_uis_size(uis), 1u);
     const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
     EXPECT_TRUE(lilv_ui_is_a(ui, Uri(std::string(kUi) + "X11UI")));
-    LilvNodes* required = lilv_world_find_nodes(host_.World(), lilv_ui_get_uri(ui),
-                                                Uri(std::string(kLv2) + "requiredFeature"), nullptr);
+    LilvNodes* required =
+        lilv_world_find_nodes(host_.World(), lilv_ui_get_uri(ui), Uri(std::string(kLv2) + "requiredFeature"), nullptr);
     std::vector<std::string> features;
     LILV_FOREACH(nodes, i, required) features.push_back(Text(lilv_nodes_get(required, i)));
     lilv_nodes_free(required);
     for (const std::string& expected : {std::string("http://lv2plug.in/ns/ext/instance-access"),
-                                       std::string(kUi) + "parent", std::string(kUi) + "idleInterface"})
+                                        std::string(kUi) + "parent", std::string(kUi) + "idleInterface"})
         EXPECT_NE(std::find(features.begin(), features.end(), expected), features.end()) << expected;
     lilv_uis_free(uis);
 }

@@ -39,11 +39,9 @@ struct Setting {
     bool bypassed;
 };
 constexpr Setting kSettings[] = {
-    {{50, 50, 0, 50, 100}, false},          {{12.5, 87.5, 25, 100, 75}, false},
-    {{0, 0, 100, 62.5, 50}, false},         {{100, 100, 6.25, 18.75, 100}, true},
-    {{37.5, 43.75, 50, 0, 87.5}, false},    {{25, 6.25, 12.5, 75, 0}, false},
-    {{75, 18.75, 87.5, 100, 100}, false},   {{62.5, 100, 100, 87.5, 25}, true},
-    {{6.25, 25, 75, 43.75, 100}, false},
+    {{50, 50, 0, 50, 100}, false},        {{12.5, 87.5, 25, 100, 75}, false},  {{0, 0, 100, 62.5, 50}, false},
+    {{100, 100, 6.25, 18.75, 100}, true}, {{37.5, 43.75, 50, 0, 87.5}, false}, {{25, 6.25, 12.5, 75, 0}, false},
+    {{75, 18.75, 87.5, 100, 100}, false}, {{62.5, 100, 100, 87.5, 25}, true},  {{6.25, 25, 75, 43.75, 100}, false},
 };
 constexpr int kBlocksPerSetting = 3;
 
@@ -100,11 +98,12 @@ protected:
         const std::size_t frames = input[0].size();
         std::size_t position = 0;
         for (int blockIndex = 0; position < frames; ++blockIndex) {
-            const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize), frames - position));
-            const Setting* change = blockIndex % kBlocksPerSetting == 0
-                                        ? &kSettings[static_cast<std::size_t>(blockIndex / kBlocksPerSetting) %
-                                                     std::size(kSettings)]
-                                        : nullptr;
+            const int n =
+                static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize), frames - position));
+            const Setting* change =
+                blockIndex % kBlocksPerSetting == 0
+                    ? &kSettings[static_cast<std::size_t>(blockIndex / kBlocksPerSetting) % std::size(kSettings)]
+                    : nullptr;
             Process(input, position, n, change);
             if (HasFatalFailure()) return;
             position += static_cast<std::size_t>(n);
@@ -180,10 +179,9 @@ TEST_F(FormatPair, SampleRateChangeResetsAsSetupProcessingDoes) {
     ASSERT_TRUE(options && options->set);
     // The instance's own URIDs: the same map the host instantiated it with.
     const float rate = 96000.0f;
-    const LV2_Options_Option change[] = {
-        {LV2_OPTIONS_INSTANCE, 0, lv2_->Urid(LV2_PARAMETERS__sampleRate), sizeof(float), lv2_->Urid(LV2_ATOM__Float),
-         &rate},
-        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    const LV2_Options_Option change[] = {{LV2_OPTIONS_INSTANCE, 0, lv2_->Urid(LV2_PARAMETERS__sampleRate),
+                                          sizeof(float), lv2_->Urid(LV2_ATOM__Float), &rate},
+                                         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
     EXPECT_EQ(options->set(lilv_instance_get_handle(lv2_->Instance()), change), 0u);
     lv2_->Activate();
     Channels<float> second{input[0], input[1]};
@@ -202,7 +200,8 @@ TEST_F(FormatPair, DisabledPassesTheInputThrough) {
     for (int c = 0; c < 2; ++c) std::copy(input[c].begin(), input[c].end(), lv2_->In(c).begin());
     lv2_->Run(kBlock);
     for (int c = 0; c < 2; ++c)
-        EXPECT_TRUE(SameSamples<float>(std::span<const float>(lv2_->Out(c)).first(kBlock), input[static_cast<std::size_t>(c)]));
+        EXPECT_TRUE(
+            SameSamples<float>(std::span<const float>(lv2_->Out(c)).first(kBlock), input[static_cast<std::size_t>(c)]));
 }
 
 // A host that runs in place (each output on its input's buffer) gets the same samples

@@ -18,7 +18,8 @@ std::string TestLv2Path() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const auto link = folder / "Cranzel.lv2";
-    if (!std::filesystem::is_symlink(link, error)) std::filesystem::create_directory_symlink(Lv2BundlePath(), link, error);
+    if (!std::filesystem::is_symlink(link, error))
+        std::filesystem::create_directory_symlink(Lv2BundlePath(), link, error);
     return folder.string() + ":" + CRANZEL_LV2_SCHEMA_DIR;
 }
 
@@ -53,10 +54,9 @@ std::unique_ptr<Lv2Instance> Lv2Instance::Create(LilvHost& host, double sampleRa
     std::unique_ptr<Lv2Instance> self(new Lv2Instance());
     LV2_URID_Map map{&self->urids_, &Lv2Instance::Map};
     const int32_t maxBlockValue = maxBlock;
-    const LV2_Options_Option options[] = {
-        {LV2_OPTIONS_INSTANCE, 0, Map(&self->urids_, LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
-         Map(&self->urids_, LV2_ATOM__Int), &maxBlockValue},
-        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    const LV2_Options_Option options[] = {{LV2_OPTIONS_INSTANCE, 0, Map(&self->urids_, LV2_BUF_SIZE__maxBlockLength),
+                                           sizeof(int32_t), Map(&self->urids_, LV2_ATOM__Int), &maxBlockValue},
+                                          {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
     const LV2_Feature mapFeature{LV2_URID__map, &map};
     const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
     const LV2_Feature* features[] = {&mapFeature, &optionsFeature, nullptr};
@@ -74,7 +74,8 @@ std::unique_ptr<Lv2Instance> Lv2Instance::Create(LilvHost& host, double sampleRa
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
         if (lilv_port_is_a(plugin, port, audioClass)) {
             self->audio_[i].assign(static_cast<std::size_t>(maxBlock), 0.0f);
-            (lilv_port_is_a(plugin, port, inputClass) ? self->audioIn_ : self->audioOut_).push_back(static_cast<int>(i));
+            (lilv_port_is_a(plugin, port, inputClass) ? self->audioIn_ : self->audioOut_)
+                .push_back(static_cast<int>(i));
             lilv_instance_connect_port(self->instance_, i, self->audio_[i].data());
         } else {
             self->controls_[i] = defaults[i];

@@ -60,8 +60,12 @@ public:
 
     // Control ports by symbol: the host's value.
     float& Control(const std::string& symbol);
-    std::vector<float>& In(int channel) { return audio_[static_cast<std::size_t>(audioIn_[static_cast<std::size_t>(channel)])]; }
-    std::vector<float>& Out(int channel) { return audio_[static_cast<std::size_t>(audioOut_[static_cast<std::size_t>(channel)])]; }
+    std::vector<float>& In(int channel) {
+        return audio_[static_cast<std::size_t>(audioIn_[static_cast<std::size_t>(channel)])];
+    }
+    std::vector<float>& Out(int channel) {
+        return audio_[static_cast<std::size_t>(audioOut_[static_cast<std::size_t>(channel)])];
+    }
     LilvInstance* Instance() const { return instance_; }
     int PortCount() const { return static_cast<int>(controls_.size()); }
     // The URID the instance's map gave `uri` (mapping it now if it had not).
@@ -74,10 +78,10 @@ private:
     LilvInstance* instance_ = nullptr;
     bool active_ = false;
     std::map<std::string, uint32_t> urids_;
-    std::vector<float> controls_;               // by port index
-    std::vector<std::vector<float>> audio_;     // by port index (empty for control ports)
-    std::vector<int> audioIn_, audioOut_;       // port indices
-    std::map<std::string, int> symbols_;        // control symbol -> port index
+    std::vector<float> controls_;            // by port index
+    std::vector<std::vector<float>> audio_;  // by port index (empty for control ports)
+    std::vector<int> audioIn_, audioOut_;    // port indices
+    std::map<std::string, int> symbols_;     // control symbol -> port index
 };
 
 }  // namespace cranzel::test

@@ -58,8 +58,8 @@ TEST_P(Lv2ApplyRenders, SameSamplesAsCranzelRender) {
     ASSERT_TRUE(applied.exited && applied.exitCode == 0) << applied.out << applied.err;
 
     // lv2apply runs the plug-in a frame at a time; the VST 3 render is told the same.
-    std::vector<std::string> render{CRANZEL_RENDER, "-q", "--bundle", CRANZEL_BUNDLE_DIR, "--block", "1",
-                                    "-o", (folder_ / "vst3.wav").string()};
+    std::vector<std::string> render{CRANZEL_RENDER, "-q", "--bundle", CRANZEL_BUNDLE_DIR,
+                                    "--block",      "1",  "-o",       (folder_ / "vst3.wav").string()};
     for (const auto& setting : run.vst3Settings) render.insert(render.end(), {"--set", setting});
     render.push_back(input.string());
     const ChildResult rendered = RunChild(render, folder_);

@@ -131,7 +131,8 @@ TEST_F(JalvUi, PagePaintsAndAPageValueReachesThePort) {
             return browser != 0 && depth >= 4;
         },
         60s))
-        << "no page inside jalv\n" << jalv_->Log();
+        << "no page inside jalv\n"
+        << jalv_->Log();
     XCloseDisplay(display);
 
     // A tone into the plug-in.

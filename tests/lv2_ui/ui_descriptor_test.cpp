@@ -77,11 +77,13 @@ protected:
         ASSERT_TRUE(plugin_);
         plugin_->Activate();
         // A tone for the scope to draw.
-        for (int i = 0; i < 48000; ++i) signal_.push_back(static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0)));
+        for (int i = 0; i < 48000; ++i)
+            signal_.push_back(static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0)));
 
         module_ = dlopen((Lv2BundlePath() / "Cranzel.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(module_) << dlerror();
-        auto* descriptorOf = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module_, "lv2ui_descriptor"));
+        auto* descriptorOf =
+            reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module_, "lv2ui_descriptor"));
         ASSERT_TRUE(descriptorOf);
         ui_ = descriptorOf(0);
         ASSERT_TRUE(ui_);
@@ -120,9 +122,9 @@ protected:
         std::size_t applied = 0;
         while (std::chrono::steady_clock::now() < end) {
             idle_->idle(handle_);
-            for (; applied < record_.writes.size(); ++applied) plugin_->Control(Symbol(record_.writes[applied].first)) = record_.writes[applied].second;
-            for (int c = 0; c < 2; ++c)
-                std::copy_n(signal_.begin() + position_, kBlock, plugin_->In(c).begin());
+            for (; applied < record_.writes.size(); ++applied)
+                plugin_->Control(Symbol(record_.writes[applied].first)) = record_.writes[applied].second;
+            for (int c = 0; c < 2; ++c) std::copy_n(signal_.begin() + position_, kBlock, plugin_->In(c).begin());
             position_ = (position_ + kBlock) % (48000 - kBlock);
             plugin_->Run(kBlock);
             if (done()) return true;

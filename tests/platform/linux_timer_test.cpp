@@ -77,13 +77,15 @@ TEST(Timer, RunLoopOfferedWithoutTimersIsNotKept) {
 // system cannot start one, and nothing keeps the loop.
 class RefusingRunLoop final : public Steinberg::Linux::IRunLoop {
 public:
-    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override {
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*,
+                                                       Steinberg::Linux::FileDescriptor) override {
         return Steinberg::kResultFalse;
     }
     Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override {
         return Steinberg::kResultFalse;
     }
-    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler*, Steinberg::Linux::TimerInterval) override {
+    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler*,
+                                                Steinberg::Linux::TimerInterval) override {
         ++timerRequests;
         return Steinberg::kResultFalse;
     }

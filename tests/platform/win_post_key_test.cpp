@@ -37,8 +37,8 @@ public:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"CranzelTestHostWindow";
         RegisterClassW(&windowClass);
-        window_ = CreateWindowExW(0, L"CranzelTestHostWindow", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = CreateWindowExW(0, L"CranzelTestHostWindow", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     ~HostWindow() {
         if (window_) DestroyWindow(window_);

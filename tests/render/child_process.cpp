@@ -99,8 +99,7 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const std::files
 
     Drain(out, err, result);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exitCode = WEXITSTATUS(status);

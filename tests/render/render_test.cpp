@@ -31,9 +31,9 @@ std::vector<std::string> Lines(const std::string& text) {
 ::testing::AssertionResult SameSamples(const Sound& actual, const Sound& expected) {
     if (actual.channels != expected.channels || actual.sampleRate != expected.sampleRate ||
         actual.samples.size() != expected.samples.size())
-        return ::testing::AssertionFailure() << actual.channels << " channels, " << actual.sampleRate << " Hz, "
-                                             << actual.Frames() << " frames; expected " << expected.channels << ", "
-                                             << expected.sampleRate << ", " << expected.Frames();
+        return ::testing::AssertionFailure()
+               << actual.channels << " channels, " << actual.sampleRate << " Hz, " << actual.Frames()
+               << " frames; expected " << expected.channels << ", " << expected.sampleRate << ", " << expected.Frames();
     for (std::size_t i = 0; i < actual.samples.size(); ++i)
         if (std::bit_cast<uint32_t>(actual.samples[i]) != std::bit_cast<uint32_t>(expected.samples[i]))
             return ::testing::AssertionFailure() << "frame " << i / static_cast<std::size_t>(actual.channels)
@@ -70,8 +70,8 @@ TEST_F(Rendering, ListsTheParametersWithTheirTexts) {
         const char* title;
         const char* text;
     };
-    const Expected parameters[] = {{"Bypass", "off"}, {"Resolution", "50.00"}, {"Downsample", "50.00"},
-                                   {"Gate Rate", "0.00"}, {"Mix", "50.00"}, {"Volume", "100.0"}};
+    const Expected parameters[] = {{"Bypass", "off"},     {"Resolution", "50.00"}, {"Downsample", "50.00"},
+                                   {"Gate Rate", "0.00"}, {"Mix", "50.00"},        {"Volume", "100.0"}};
     const std::vector<std::string> lines = Lines(result.out);
     for (const Expected& parameter : parameters) {
         SCOPED_TRACE(parameter.title);
@@ -177,8 +177,7 @@ TEST_F(Rendering, RendersTheDemoWithoutInput) {
     EXPECT_EQ(demo->sampleRate, 44100);
     EXPECT_EQ(demo->Frames(), 6 * 44100);
     const std::string where = (std::filesystem::canonical(folder_) / "cranzel-demo.wav").string();
-    EXPECT_NE(result.out.find(where), std::string::npos)
-        << "says where the result is: " << result.out;
+    EXPECT_NE(result.out.find(where), std::string::npos) << "says where the result is: " << result.out;
     EXPECT_NE(result.out.find("peak"), std::string::npos) << result.out;
     EXPECT_EQ(Files(), (std::set<std::string>{"cranzel-demo.wav"})) << "nothing else left behind";
 }

@@ -31,10 +31,18 @@ void CountOneAllocation() noexcept { ++tAllocations; }
 void* operator new(std::size_t size) { return CountedAlloc(size); }
 void* operator new[](std::size_t size) { return CountedAlloc(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }

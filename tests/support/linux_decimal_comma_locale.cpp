@@ -14,8 +14,8 @@ struct DecimalCommaLocale::Impl {
 };
 
 DecimalCommaLocale::DecimalCommaLocale() : impl_(std::make_unique<Impl>()) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE",
-                             "fr_FR", "es_ES.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"}) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE", "fr_FR",
+                             "es_ES.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"}) {
         const locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
         if (!locale) continue;
         const locale_t previous = uselocale(locale);

@@ -20,8 +20,7 @@ TEST(EditorAnswers, TheStartupStepSizesTheBrowserToTheEditor) {
 
 TEST(EditorAnswers, OnlyTheScopeRequestIsAnswered) {
     auto plug = EditorRecordingCranzel::Make();
-    for (int tag : {0, 2, 3, -1, 1000})
-        EXPECT_FALSE(plug->HandleEditorMessage(tag, -1, 0, nullptr)) << tag;
+    for (int tag : {0, 2, 3, -1, 1000}) EXPECT_FALSE(plug->HandleEditorMessage(tag, -1, 0, nullptr)) << tag;
     EXPECT_TRUE(plug->sent.empty());
 
     const uint8_t ignored[] = {1, 2, 3};
@@ -37,9 +36,9 @@ TEST(EditorAnswers, DownloadsOfEveryTypeButHtmlAreSavedWhereProposed) {
         const char* type;
         bool allowed;
     };
-    for (const Case& c : {Case{"text/html", false}, Case{"Text/HTML", true}, Case{"text/html ", true},
-                          Case{"text/htm", true}, Case{"application/zip", true}, Case{"image/png", true},
-                          Case{"", true}})
+    for (const Case& c :
+         {Case{"text/html", false}, Case{"Text/HTML", true}, Case{"text/html ", true}, Case{"text/htm", true},
+          Case{"application/zip", true}, Case{"image/png", true}, Case{"", true}})
         EXPECT_EQ(plug->AllowDownloadOfType(c.type), c.allowed) << '"' << c.type << '"';
 
     std::string chosen = "left over";

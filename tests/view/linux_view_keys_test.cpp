@@ -16,9 +16,9 @@ TEST(ViewKeys, KeysWithoutACodeAskTheUsLayout) {
         int windows;
     };
     const Case cases[] = {
-        {'a', 0x41},  {'z', 0x5A},  {'A', 0x141}, {'7', 0x37},  {'&', 0x137}, {'=', 0xBB},  {'+', 0x1BB},
-        {'/', 0xBF},  {'?', 0x1BF}, {'"', 0x1DE}, {' ', 0x20},  {'\r', 0x0D}, {'\x1b', 0x1B},
-        {'\0', -1},   {'\x01', -1}, {'\x7f', -1}, {'\xe9', -1},
+        {'a', 0x41},    {'z', 0x5A}, {'A', 0x141}, {'7', 0x37},  {'&', 0x137}, {'=', 0xBB},
+        {'+', 0x1BB},   {'/', 0xBF}, {'?', 0x1BF}, {'"', 0x1DE}, {' ', 0x20},  {'\r', 0x0D},
+        {'\x1b', 0x1B}, {'\0', -1},  {'\x01', -1}, {'\x7f', -1}, {'\xe9', -1},
     };
     for (const Case& c : cases) {
         const auto byte = static_cast<uint8_t>(c.character);

@@ -22,12 +22,14 @@ TEST(ViewKeys, VirtualKeysMapToWindowsKeys) {
         int windows;      // the first one's Windows code; the rest follow in order
     };
     const Case cases[] = {
-        {1, 1, 8},       {2, 2, 9},       {3, 3, 12},      {4, 4, 13},      {5, 5, 19},     {6, 6, 27},
-        {7, 7, 32},      {8, 8, 34},      {9, 9, 35},      {10, 10, 36},    {11, 14, 37},   {15, 15, 33},
-        {16, 16, 34},    {17, 17, 41},    {18, 18, 42},    {19, 19, 13},    {20, 20, 44},   {21, 21, 45},
-        {22, 22, 46},    {23, 23, 47},    {24, 33, 96},    {34, 39, 106},   {40, 51, 112},  {52, 52, 144},
-        {53, 53, 145},   {54, 54, 16},    {55, 55, 17},    {56, 56, 18},    {128, 128, 48}, {145, 145, 65},
-        {170, 170, 90},  {32767, 32767, 32687},
+        {1, 1, 8},      {2, 2, 9},      {3, 3, 12},     {4, 4, 13},
+        {5, 5, 19},     {6, 6, 27},     {7, 7, 32},     {8, 8, 34},
+        {9, 9, 35},     {10, 10, 36},   {11, 14, 37},   {15, 15, 33},
+        {16, 16, 34},   {17, 17, 41},   {18, 18, 42},   {19, 19, 13},
+        {20, 20, 44},   {21, 21, 45},   {22, 22, 46},   {23, 23, 47},
+        {24, 33, 96},   {34, 39, 106},  {40, 51, 112},  {52, 52, 144},
+        {53, 53, 145},  {54, 54, 16},   {55, 55, 17},   {56, 56, 18},
+        {128, 128, 48}, {145, 145, 65}, {170, 170, 90}, {32767, 32767, 32687},
     };
     for (const Case& c : cases)
         for (int code = c.first; code <= c.last; ++code)
@@ -46,17 +48,17 @@ TEST(ViewKeys, KeyEventsBecomeKeyPresses) {
         bool shift, control, alt;
     };
     const Case cases[] = {
-        {0, 145, 0, "A", 65, false, false, false},      // an ASCII key without a character
-        {u'a', 0, 0, "a", 0x41, false, false, false},   // a character without a key code
+        {0, 145, 0, "A", 65, false, false, false},     // an ASCII key without a character
+        {u'a', 0, 0, "a", 0x41, false, false, false},  // a character without a key code
         {0, vst3::kKeySpace, 0, " ", 32, false, false, false},
-        {u'x', 129, 0, "x", 49, false, false, false},   // the host's character wins over the code's
-        {0, 300, 0, "", 220, false, false, false},      // the code's character is not ASCII
+        {u'x', 129, 0, "x", 49, false, false, false},  // the host's character wins over the code's
+        {0, 300, 0, "", 220, false, false, false},     // the code's character is not ASCII
         {u'\u00e9', 0, 0, "", platform::KeyForCharacter('\0'), false, false, false},  // two UTF-8 bytes: no text
-        {0, 40, 0, "", 112, false, false, false},       // F1 types nothing
+        {0, 40, 0, "", 112, false, false, false},                                     // F1 types nothing
         {0, 1, vst3::kModifierShift, "", 8, true, false, false},
         {0, 1, vst3::kModifierCommand, "", 8, false, true, false},
         {0, 1, vst3::kModifierAlternate, "", 8, false, false, true},
-        {0, 1, 1 << 3, "", 8, false, false, false},     // the Mac's Control key means nothing here
+        {0, 1, 1 << 3, "", 8, false, false, false},  // the Mac's Control key means nothing here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << int(c.character) << " code " << c.keyCode);

@@ -27,8 +27,8 @@ TEST(ViewLifetime, OnlyTheExactNameEditorMakesAView) {
         const char* name;
         bool makesView;
     };
-    const Case cases[] = {{"editor", true}, {"Editor", false}, {"EDITOR", false}, {"editor2", false},
-                          {"editor ", false}, {"edito", false}, {"", false}, {nullptr, false}};
+    const Case cases[] = {{"editor", true},   {"Editor", false}, {"EDITOR", false}, {"editor2", false},
+                          {"editor ", false}, {"edito", false},  {"", false},       {nullptr, false}};
     auto plug = EditorRecordingCranzel::Make();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");
@@ -65,8 +65,8 @@ TEST(ViewLifetime, AnswersItsThreeInterfacesAsOneObject) {
     ASSERT_EQ(view->queryInterface(IPlugView::iid, &again), kResultOk);
     static_cast<IPlugView*>(again)->release();
 
-    for (const Steinberg::FUID* other : {&Steinberg::IPlugFrame::iid, &Steinberg::Vst::IEditController::iid,
-                                         &Steinberg::FObject::iid}) {
+    for (const Steinberg::FUID* other :
+         {&Steinberg::IPlugFrame::iid, &Steinberg::Vst::IEditController::iid, &Steinberg::FObject::iid}) {
         void* obj = reinterpret_cast<void*>(1);
         EXPECT_EQ(view->queryInterface(*other, &obj), Steinberg::kNoInterface);
         EXPECT_EQ(obj, nullptr);

@@ -37,13 +37,28 @@ TEST(EditorScaleArithmetic, ScaledLengthsAreTheCeilingOfTheProduct) {
         int32_t physical;
     };
     const Case cases[] = {
-        {1024, 1.0f, 1024},   {627, 1.0f, 627},     // scale 1: exactly as without a scale
-        {1024, 1.5f, 1536},   {627, 1.5f, 941},     // 940.5 rounds up, like the browser's edges
-        {1024, 2.0f, 2048},   {627, 2.0f, 1254},    {1024, 3.0f, 3072}, {627, 3.0f, 1881},
-        {627, 1.25f, 784},    {627, 1.75f, 1098},   {1, 1.25f, 2},      {0, 2.0f, 0},
-        {341, 1.5f, 512},     {209, 1.5f, 314},     {-10, 2.0f, -20},   {-5, 1.5f, -7},
-        {627, 0.0f, 627},     {627, -1.5f, 627},    {627, kNan, 627},   {627, kInfinity, 627},  // unusable: 1
-        {INT32_MAX, 2.0f, INT32_MAX}, {INT32_MIN, 2.0f, INT32_MIN},  // kept inside int32
+        {1024, 1.0f, 1024},
+        {627, 1.0f, 627},  // scale 1: exactly as without a scale
+        {1024, 1.5f, 1536},
+        {627, 1.5f, 941},  // 940.5 rounds up, like the browser's edges
+        {1024, 2.0f, 2048},
+        {627, 2.0f, 1254},
+        {1024, 3.0f, 3072},
+        {627, 3.0f, 1881},
+        {627, 1.25f, 784},
+        {627, 1.75f, 1098},
+        {1, 1.25f, 2},
+        {0, 2.0f, 0},
+        {341, 1.5f, 512},
+        {209, 1.5f, 314},
+        {-10, 2.0f, -20},
+        {-5, 1.5f, -7},
+        {627, 0.0f, 627},
+        {627, -1.5f, 627},
+        {627, kNan, 627},
+        {627, kInfinity, 627},  // unusable: 1
+        {INT32_MAX, 2.0f, INT32_MAX},
+        {INT32_MIN, 2.0f, INT32_MIN},  // kept inside int32
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScaledLength(c.logical, c.scale), c.physical) << c.logical << " at " << c.scale;
@@ -56,9 +71,9 @@ TEST(EditorScaleArithmetic, LogicalLengthsAreTheLargestThatFit) {
         int32_t logical;
     };
     const Case cases[] = {
-        {941, 1.5f, 627},  {940, 1.5f, 626},  {942, 1.5f, 628},  {1536, 1.5f, 1024}, {1254, 2.0f, 627},
-        {1255, 2.0f, 627}, {1253, 2.0f, 626}, {2, 1.25f, 1},     {1, 1.25f, 0},      {0, 3.0f, 0},
-        {-20, 2.0f, -10},  {941, 0.0f, 941},  {941, kNan, 941},  {1034, 1.0f, 1034},
+        {941, 1.5f, 627},  {940, 1.5f, 626},  {942, 1.5f, 628}, {1536, 1.5f, 1024}, {1254, 2.0f, 627},
+        {1255, 2.0f, 627}, {1253, 2.0f, 626}, {2, 1.25f, 1},    {1, 1.25f, 0},      {0, 3.0f, 0},
+        {-20, 2.0f, -10},  {941, 0.0f, 941},  {941, kNan, 941}, {1034, 1.0f, 1034},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LogicalLength(c.physical, c.scale), c.logical) << c.physical << " at " << c.scale;
@@ -118,7 +133,8 @@ TEST_F(ViewScale, TheSizeIsTheDesktopsScaleOfTheEditorSizeBeforeTheHostSetsAFact
         float desktop;
         int width, height;
     };
-    for (const Case& c : {Case{1.0f, 1024, 627}, Case{1.5f, 1536, 941}, Case{2.0f, 2048, 1254}, Case{3.0f, 3072, 1881}}) {
+    for (const Case& c :
+         {Case{1.0f, 1024, 627}, Case{1.5f, 1536, 941}, Case{2.0f, 2048, 1254}, Case{3.0f, 3072, 1881}}) {
         auto view = MakeViewAt(c.desktop);
         EXPECT_TRUE(Is(Size(view), 0, 0, c.width, c.height)) << c.desktop;
     }
@@ -148,10 +164,10 @@ TEST_F(ViewScale, SizeLimitsAreTheEditorsLimitsAtTheScale) {
         ViewRect expected;
     };
     const Case cases[] = {
-        {{0, 0, 100, 5000}, {0, 0, 682, 3762}},         // 341 × 1881 logical, doubled
-        {{10, 10, 2058, 1264}, {10, 10, 2058, 1264}},   // inside the limits: unchanged
-        {{0, 0, 2049, 1255}, {0, 0, 2049, 1255}},       // an odd pixel inside: unchanged
-        {{0, 0, 6146, 418}, {0, 0, 6144, 418}},         // past the largest width, by a logical pixel
+        {{0, 0, 100, 5000}, {0, 0, 682, 3762}},        // 341 × 1881 logical, doubled
+        {{10, 10, 2058, 1264}, {10, 10, 2058, 1264}},  // inside the limits: unchanged
+        {{0, 0, 2049, 1255}, {0, 0, 2049, 1255}},      // an odd pixel inside: unchanged
+        {{0, 0, 6146, 418}, {0, 0, 6144, 418}},        // past the largest width, by a logical pixel
     };
     for (const Case& c : cases) {
         ViewRect rect = c.proposed;

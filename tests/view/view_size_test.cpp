@@ -27,8 +27,7 @@ bool IsThisPlatformsType(const char* type) { return std::strcmp(type, platform::
 TEST_F(ViewSize, OnlyThePlatformsWindowTypeIsSupported) {
     for (const char* type : {"HWND", "NSView", "HIView", "UIView", "X11EmbedWindowID", "X11EmbedWindowId",
                              "X11EmbedWindowID ", "HWND ", "hwnd", ""})
-        EXPECT_EQ(view->isPlatformTypeSupported(type), IsThisPlatformsType(type) ? kResultTrue : kResultFalse)
-            << type;
+        EXPECT_EQ(view->isPlatformTypeSupported(type), IsThisPlatformsType(type) ? kResultTrue : kResultFalse) << type;
     EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
     EXPECT_EQ(view->isPlatformTypeSupported(platform::EditorWindowType()), kResultTrue);
 }
@@ -36,7 +35,7 @@ TEST_F(ViewSize, OnlyThePlatformsWindowTypeIsSupported) {
 TEST_F(ViewSize, AttachingToAnotherWindowTypeOpensNothing) {
     int window = 0;
     const char* other = IsThisPlatformsType(Steinberg::kPlatformTypeHWND) ? Steinberg::kPlatformTypeX11EmbedWindowID
-                                                                           : Steinberg::kPlatformTypeHWND;
+                                                                          : Steinberg::kPlatformTypeHWND;
     EXPECT_EQ(view->attached(&window, other), kResultTrue);
     EXPECT_EQ(view->attached(&window, nullptr), kResultTrue);
     EXPECT_TRUE(plug->openedIn.empty());
@@ -60,11 +59,11 @@ TEST_F(ViewSize, ConstrainsProposedSizesToTheEditorLimits) {
     };
     const Case cases[] = {
         {{0, 0, 100, 5000}, {0, 0, 341, 1881}},
-        {{10, 10, 1034, 637}, {10, 10, 1034, 637}},       // inside the limits: unchanged
-        {{-50, 20, 4000, 100}, {-50, 20, 3022, 229}},     // both sides clamped from the origin
-        {{0, 0, 341, 209}, {0, 0, 341, 209}},             // the smallest editor
-        {{0, 0, 3072, 1881}, {0, 0, 3072, 1881}},         // the largest editor
-        {{500, 500, 400, 400}, {500, 500, 841, 709}},     // inverted: the minimum
+        {{10, 10, 1034, 637}, {10, 10, 1034, 637}},    // inside the limits: unchanged
+        {{-50, 20, 4000, 100}, {-50, 20, 3022, 229}},  // both sides clamped from the origin
+        {{0, 0, 341, 209}, {0, 0, 341, 209}},          // the smallest editor
+        {{0, 0, 3072, 1881}, {0, 0, 3072, 1881}},      // the largest editor
+        {{500, 500, 400, 400}, {500, 500, 841, 709}},  // inverted: the minimum
         {{INT_MIN, 0, INT_MAX, 300}, {INT_MIN, 0, INT_MIN + 3072, 300}},
     };
     for (const Case& c : cases) {

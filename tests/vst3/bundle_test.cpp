@@ -17,23 +17,20 @@ namespace fs = std::filesystem;
 
 const fs::path kBundle = CRANZEL_TEST_BUNDLE_DIR;
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-TEST(Bundle, HoldsTheModuleInTheArchitectureFolder)
-{
+TEST(Bundle, HoldsTheModuleInTheArchitectureFolder) {
     const fs::path module = kBundle / "Contents" / "x86_64-linux" / "CranzelTestModule.so";
     EXPECT_TRUE(fs::is_regular_file(module));
     EXPECT_TRUE(fs::equivalent(module, CRANZEL_TEST_MODULE_FILE));
 }
 
-TEST(Bundle, CarriesACopyOfTheEditorPage)
-{
+TEST(Bundle, CarriesACopyOfTheEditorPage) {
     const fs::path source = CRANZEL_TEST_WEB_DIR;
     const fs::path copy = kBundle / "Contents" / "Resources" / "web";
     for (const char* file : {"index.html", "scripts/page.js"}) {
@@ -43,8 +40,7 @@ TEST(Bundle, CarriesACopyOfTheEditorPage)
     }
 }
 
-TEST(Bundle, ModuleInfoDescribesTheFactoryAndItsClass)
-{
+TEST(Bundle, ModuleInfoDescribesTheFactoryAndItsClass) {
     const std::string text = ReadFile(kBundle / "Contents" / "Resources" / "moduleinfo.json");
     const nlohmann::json info = nlohmann::json::parse(text, nullptr, false);
     ASSERT_FALSE(info.is_discarded()) << text;

@@ -17,25 +17,21 @@ namespace cranzel::test {
 
 class ModuleCopy {
 public:
-    ModuleCopy()
-    {
+    ModuleCopy() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-module-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a folder for the module copy");
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder for the module copy");
         folder_ = pattern;
         path_ = folder_ / std::filesystem::path(CRANZEL_TEST_MODULE_FILE).filename();
         std::filesystem::copy_file(CRANZEL_TEST_MODULE_FILE, path_);
         library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library_ == nullptr)
-            throw std::runtime_error(std::string("dlopen: ") + dlerror());
+        if (library_ == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
         GetPluginFactory = Resolve<entry::GetPluginFactoryFunction>("GetPluginFactory");
         InitDll = Resolve<entry::InitDllFunction>("InitDll");
         ExitDll = Resolve<entry::ExitDllFunction>("ExitDll");
         ModuleEntry = Resolve<entry::ModuleEntryFunction>("ModuleEntry");
         ModuleExit = Resolve<entry::ModuleExitFunction>("ModuleExit");
     }
-    ~ModuleCopy()
-    {
+    ~ModuleCopy() {
         dlclose(library_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -54,11 +50,9 @@ public:
 
 private:
     template <typename Function>
-    Function Resolve(const char* name)
-    {
+    Function Resolve(const char* name) {
         void* symbol = dlsym(library_, name);
-        if (symbol == nullptr)
-            throw std::runtime_error(std::string("missing export ") + name);
+        if (symbol == nullptr) throw std::runtime_error(std::string("missing export ") + name);
         return reinterpret_cast<Function>(symbol);
     }
 

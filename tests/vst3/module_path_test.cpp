@@ -15,26 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string HostApplicationPath()
-{
-    return fs::read_symlink("/proc/self/exe").string();
-}
+std::string HostApplicationPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
-TEST(ModulePath, TheNullHandleNamesTheHostApplication)
-{
+TEST(ModulePath, TheNullHandleNamesTheHostApplication) {
     EXPECT_EQ(platform::ModulePath(nullptr), HostApplicationPath());
 }
 
-TEST(ModulePath, AnAddressInTheProgramNamesTheHostApplication)
-{
+TEST(ModulePath, AnAddressInTheProgramNamesTheHostApplication) {
     static const int kInsideProgram = 0;
     const platform::ModuleHandle program = platform::ModuleHandleOf(&kInsideProgram);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(platform::ModulePath(program), HostApplicationPath());
 }
 
-TEST(ModulePath, AnAddressInALoadedModuleNamesItsFile)
-{
+TEST(ModulePath, AnAddressInALoadedModuleNamesItsFile) {
     ModuleCopy module;
     const platform::ModuleHandle handle =
         platform::ModuleHandleOf(reinterpret_cast<const void*>(module.GetPluginFactory));
@@ -44,8 +38,7 @@ TEST(ModulePath, AnAddressInALoadedModuleNamesItsFile)
     EXPECT_EQ(platform::ModuleHandleOf(reinterpret_cast<const void*>(module.InitDll)), handle);
 }
 
-TEST(ModulePath, AnAddressOutsideEveryModuleNamesNothing)
-{
+TEST(ModulePath, AnAddressOutsideEveryModuleNamesNothing) {
     const auto heap = std::make_unique<int>(0);
     EXPECT_EQ(platform::ModuleHandleOf(heap.get()), nullptr);
     EXPECT_EQ(platform::ModulePath(heap.get()), "");

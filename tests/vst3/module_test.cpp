@@ -43,51 +43,41 @@ constexpr Steinberg::TUID kCranzelClassId = INLINE_UID(0xF2AEE70D, 0x00DE4F4E, 0
 constexpr const char* kCranzelClassIdText = "F2AEE70D00DE4F4E5771667243727A6C";
 
 template <typename T>
-bool SameBytes(const T& a, const T& b)
-{
+bool SameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The factory reference a GetPluginFactory call hands out, given back at scope end.
 using FactoryPtr = std::unique_ptr<Steinberg::IPluginFactory, void (*)(Steinberg::IPluginFactory*)>;
-FactoryPtr Take(Steinberg::IPluginFactory* factory)
-{
+FactoryPtr Take(Steinberg::IPluginFactory* factory) {
     return FactoryPtr(factory, [](Steinberg::IPluginFactory* f) { f->release(); });
 }
 
 template <typename Interface>
-Steinberg::IPtr<Interface> Create(Steinberg::IPluginFactory& factory, const Steinberg::TUID iid = Interface::iid)
-{
+Steinberg::IPtr<Interface> Create(Steinberg::IPluginFactory& factory, const Steinberg::TUID iid = Interface::iid) {
     void* obj = nullptr;
-    if (factory.createInstance(reinterpret_cast<const char*>(kCranzelClassId), iid, &obj) != kResultOk)
-        return nullptr;
+    if (factory.createInstance(reinterpret_cast<const char*>(kCranzelClassId), iid, &obj) != kResultOk) return nullptr;
     return Steinberg::owned(static_cast<Interface*>(obj));
 }
 
 template <typename Interface>
-Steinberg::IPtr<Interface> Query(Steinberg::FUnknown* object)
-{
+Steinberg::IPtr<Interface> Query(Steinberg::FUnknown* object) {
     void* obj = nullptr;
-    if (object->queryInterface(Interface::iid, &obj) != kResultOk)
-        return nullptr;
+    if (object->queryInterface(Interface::iid, &obj) != kResultOk) return nullptr;
     return Steinberg::owned(static_cast<Interface*>(obj));
 }
 
-std::string PublishedModulePath(ITestProbe& probe)
-{
+std::string PublishedModulePath(ITestProbe& probe) {
     std::array<char, 4096> buffer{};
     return probe.publishedModulePath(buffer.data(), static_cast<Steinberg::int32>(buffer.size())) ? buffer.data()
-                                                                                                   : "<too long>";
+                                                                                                  : "<too long>";
 }
 
-std::string HostApplicationPath()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").string();
-}
+std::string HostApplicationPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
-TEST(ModuleExports, AreExactlyTheFiveEntryPoints)
-{
-    const std::string command = std::string("'") + CRANZEL_NM + "' -D --defined-only '" + CRANZEL_TEST_MODULE_FILE + "'";
+TEST(ModuleExports, AreExactlyTheFiveEntryPoints) {
+    const std::string command =
+        std::string("'") + CRANZEL_NM + "' -D --defined-only '" + CRANZEL_TEST_MODULE_FILE + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::set<std::string> exported;
@@ -101,8 +91,7 @@ TEST(ModuleExports, AreExactlyTheFiveEntryPoints)
     EXPECT_EQ(exported, (std::set<std::string>{"ExitDll", "GetPluginFactory", "InitDll", "ModuleEntry", "ModuleExit"}));
 }
 
-TEST(ModuleExports, TheFactoryDescribesTheOneClassByteForByte)
-{
+TEST(ModuleExports, TheFactoryDescribesTheOneClassByteForByte) {
     ModuleCopy module;
     FactoryPtr factory = Take(module.GetPluginFactory());
     ASSERT_TRUE(factory);
@@ -120,8 +109,8 @@ TEST(ModuleExports, TheFactoryDescribesTheOneClassByteForByte)
     ASSERT_TRUE(factory2);
     PClassInfo2 info2;
     ASSERT_EQ(factory2->getClassInfo2(0, &info2), kResultOk);
-    EXPECT_TRUE(SameBytes(info2, PClassInfo2(kCranzelClassId, 0x7FFFFFFF, "Audio Module Class", "CRANZEL", 2, "Fx",
-                                             "", "1.0.0", "VST 3.8.1")));
+    EXPECT_TRUE(SameBytes(info2, PClassInfo2(kCranzelClassId, 0x7FFFFFFF, "Audio Module Class", "CRANZEL", 2, "Fx", "",
+                                             "1.0.0", "VST 3.8.1")));
 
     auto factory3 = Query<Steinberg::IPluginFactory3>(factory.get());
     ASSERT_TRUE(factory3);
@@ -150,8 +139,7 @@ TEST(ModuleExports, TheFactoryDescribesTheOneClassByteForByte)
     EXPECT_EQ(factory3->getClassInfoUnicode(0, nullptr), kInvalidArgument);
 }
 
-TEST(ModuleExports, OneFactoryLivesWhileReferencedAndANewOneAfterwards)
-{
+TEST(ModuleExports, OneFactoryLivesWhileReferencedAndANewOneAfterwards) {
     ModuleCopy module;
     Steinberg::IPluginFactory* first = module.GetPluginFactory();
     Steinberg::IPluginFactory* second = module.GetPluginFactory();
@@ -173,8 +161,7 @@ TEST(ModuleExports, OneFactoryLivesWhileReferencedAndANewOneAfterwards)
     EXPECT_TRUE(Create<Vst::IComponent>(*renewed));
 }
 
-TEST(ModuleExports, EntryAndExitCallsAreCounted)
-{
+TEST(ModuleExports, EntryAndExitCallsAreCounted) {
     enum Call { kInitDll, kExitDll, kModuleEntry, kModuleExit };
     struct Case {
         const char* label;
@@ -182,10 +169,12 @@ TEST(ModuleExports, EntryAndExitCallsAreCounted)
         std::vector<bool> results;
     };
     const Case cases[] = {
-        {"InitDll twice, ExitDll three times", {kInitDll, kInitDll, kExitDll, kExitDll, kExitDll},
+        {"InitDll twice, ExitDll three times",
+         {kInitDll, kInitDll, kExitDll, kExitDll, kExitDll},
          {true, true, true, true, false}},
         {"ModuleEntry once, ModuleExit twice", {kModuleEntry, kModuleExit, kModuleExit}, {true, true, false}},
-        {"the two pairs share one count", {kModuleEntry, kInitDll, kModuleExit, kExitDll, kModuleExit},
+        {"the two pairs share one count",
+         {kModuleEntry, kInitDll, kModuleExit, kExitDll, kModuleExit},
          {true, true, true, true, false}},
         {"an exit before any entry", {kExitDll, kInitDll, kExitDll}, {false, true, false}},
     };
@@ -195,18 +184,17 @@ TEST(ModuleExports, EntryAndExitCallsAreCounted)
         std::vector<bool> results;
         for (Call call : c.calls) {
             switch (call) {
-            case kInitDll: results.push_back(module.InitDll()); break;
-            case kExitDll: results.push_back(module.ExitDll()); break;
-            case kModuleEntry: results.push_back(module.ModuleEntry(module.Library())); break;
-            case kModuleExit: results.push_back(module.ModuleExit()); break;
+                case kInitDll: results.push_back(module.InitDll()); break;
+                case kExitDll: results.push_back(module.ExitDll()); break;
+                case kModuleEntry: results.push_back(module.ModuleEntry(module.Library())); break;
+                case kModuleExit: results.push_back(module.ModuleExit()); break;
             }
         }
         EXPECT_EQ(results, c.results);
     }
 }
 
-TEST(ModuleExports, TheFirstEntryPublishesTheModuleHandle)
-{
+TEST(ModuleExports, TheFirstEntryPublishesTheModuleHandle) {
     enum Entry { kInitDll, kModuleEntry };
     for (Entry entry : {kInitDll, kModuleEntry}) {
         SCOPED_TRACE(entry == kInitDll ? "InitDll" : "ModuleEntry");
@@ -224,8 +212,7 @@ TEST(ModuleExports, TheFirstEntryPublishesTheModuleHandle)
     }
 }
 
-TEST(ModuleExports, CreateInstanceRefusesAnUnknownClass)
-{
+TEST(ModuleExports, CreateInstanceRefusesAnUnknownClass) {
     ModuleCopy module;
     FactoryPtr factory = Take(module.GetPluginFactory());
     constexpr Steinberg::TUID kUnknown = INLINE_UID(0xF2AEE70D, 0x00DE4F4E, 0x57716672, 0x43727A6D);
@@ -236,8 +223,7 @@ TEST(ModuleExports, CreateInstanceRefusesAnUnknownClass)
     EXPECT_EQ(obj, nullptr);
 }
 
-TEST(ModuleExports, TheComponentIsAlsoTheProcessorAndTheController)
-{
+TEST(ModuleExports, TheComponentIsAlsoTheProcessorAndTheController) {
     ModuleCopy module;
     FactoryPtr factory = Take(module.GetPluginFactory());
     auto probe = Create<ITestProbe>(*factory);
@@ -264,8 +250,7 @@ TEST(ModuleExports, TheComponentIsAlsoTheProcessorAndTheController)
     EXPECT_EQ(probe->liveInstances(), 1);
 }
 
-TEST(ModuleExports, EightThreadsCreateAndReleaseInstancesAtOnce)
-{
+TEST(ModuleExports, EightThreadsCreateAndReleaseInstancesAtOnce) {
     ModuleCopy module;
     ASSERT_TRUE(module.InitDll());
     FactoryPtr factory = Take(module.GetPluginFactory());
@@ -284,14 +269,12 @@ TEST(ModuleExports, EightThreadsCreateAndReleaseInstancesAtOnce)
                     continue;
                 }
                 auto controller = Query<Vst::IEditController>(component);
-                if (!controller || controller->getParameterCount() != 1)
-                    ++failures;
+                if (!controller || controller->getParameterCount() != 1) ++failures;
                 component->terminate();
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(probe->liveInstances(), 1);
     EXPECT_EQ(host.ExtraReferences(), 0u);

@@ -39,64 +39,48 @@ private:
     bool& destroyed_;
 };
 
-Steinberg::FUnknown* CreateTestEffect(void* context)
-{
-    if (context != nullptr)
-        *static_cast<void**>(context) = context;
+Steinberg::FUnknown* CreateTestEffect(void* context) {
+    if (context != nullptr) *static_cast<void**>(context) = context;
     return static_cast<Steinberg::Vst::IAudioProcessor*>(new TestEffect);
 }
 
-Steinberg::FUnknown* CreateNothing(void*)
-{
-    return nullptr;
-}
+Steinberg::FUnknown* CreateNothing(void*) { return nullptr; }
 
-Steinberg::FUnknown* CreateThrowing(void*)
-{
-    throw std::runtime_error("construction failed");
-}
+Steinberg::FUnknown* CreateThrowing(void*) { throw std::runtime_error("construction failed"); }
 
-PFactoryInfo TestFactoryInfo()
-{
+PFactoryInfo TestFactoryInfo() {
     return PFactoryInfo("vendor", "https://example.com", "mail@example.com", PFactoryInfo::kUnicode);
 }
 
-PClassInfo2 TestClassInfo(const char* name = "Test Effect")
-{
+PClassInfo2 TestClassInfo(const char* name = "Test Effect") {
     return PClassInfo2(kTestClassId, PClassInfo::kManyInstances, "Audio Module Class", name, 2, "Fx|Delay",
                        "class vendor", "1.2.3", "VST 3.8.1");
 }
 
 // The text of a fixed field that may use every unit without a terminator.
-std::u16string Field16(const char16 (&field)[PClassInfo::kNameSize])
-{
+std::u16string Field16(const char16 (&field)[PClassInfo::kNameSize]) {
     std::size_t length = 0;
-    while (length < PClassInfo::kNameSize && field[length] != 0)
-        ++length;
+    while (length < PClassInfo::kNameSize && field[length] != 0) ++length;
     return std::u16string(field, field + length);
 }
 
 template <typename T>
-bool SameBytes(const T& a, const T& b)
-{
+bool SameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 class PluginFactoryTest : public ::testing::Test {
 protected:
     PluginFactoryTest() : factory_(new ObservedFactory(TestFactoryInfo(), destroyed_)) {}
-    ~PluginFactoryTest() override
-    {
-        if (!destroyed_)
-            factory_->release();
+    ~PluginFactoryTest() override {
+        if (!destroyed_) factory_->release();
     }
 
     bool destroyed_ = false;
     ObservedFactory* factory_;
 };
 
-TEST_F(PluginFactoryTest, DescribesTheFactoryAndItsClassesByteForByte)
-{
+TEST_F(PluginFactoryTest, DescribesTheFactoryAndItsClassesByteForByte) {
     const PClassInfo2 registered = TestClassInfo();
     ASSERT_TRUE(factory_->registerClass(&registered, CreateTestEffect));
     ASSERT_EQ(factory_->countClasses(), 1);
@@ -107,8 +91,8 @@ TEST_F(PluginFactoryTest, DescribesTheFactoryAndItsClassesByteForByte)
 
     PClassInfo info;
     ASSERT_EQ(factory_->getClassInfo(0, &info), kResultOk);
-    EXPECT_TRUE(SameBytes(info, PClassInfo(kTestClassId, PClassInfo::kManyInstances, "Audio Module Class",
-                                           "Test Effect")));
+    EXPECT_TRUE(
+        SameBytes(info, PClassInfo(kTestClassId, PClassInfo::kManyInstances, "Audio Module Class", "Test Effect")));
 
     PClassInfo2 info2;
     ASSERT_EQ(factory_->getClassInfo2(0, &info2), kResultOk);
@@ -117,12 +101,10 @@ TEST_F(PluginFactoryTest, DescribesTheFactoryAndItsClassesByteForByte)
     PClassInfoW infoW;
     ASSERT_EQ(factory_->getClassInfoUnicode(0, &infoW), kResultOk);
     EXPECT_TRUE(SameBytes(infoW, PClassInfoW(kTestClassId, PClassInfo::kManyInstances, "Audio Module Class",
-                                             u"Test Effect", 2, "Fx|Delay", u"class vendor", u"1.2.3",
-                                             u"VST 3.8.1")));
+                                             u"Test Effect", 2, "Fx|Delay", u"class vendor", u"1.2.3", u"VST 3.8.1")));
 }
 
-TEST_F(PluginFactoryTest, RefusesBadIndexesAndNullResults)
-{
+TEST_F(PluginFactoryTest, RefusesBadIndexesAndNullResults) {
     const PClassInfo2 registered = TestClassInfo();
     ASSERT_TRUE(factory_->registerClass(&registered, CreateTestEffect));
 
@@ -141,8 +123,7 @@ TEST_F(PluginFactoryTest, RefusesBadIndexesAndNullResults)
     EXPECT_EQ(factory_->getFactoryInfo(nullptr), kInvalidArgument);
 }
 
-TEST_F(PluginFactoryTest, RegistrationNeedsADescriptionAndACreateFunction)
-{
+TEST_F(PluginFactoryTest, RegistrationNeedsADescriptionAndACreateFunction) {
     const PClassInfo2 registered = TestClassInfo();
     EXPECT_FALSE(factory_->registerClass(static_cast<const PClassInfo2*>(nullptr), CreateTestEffect));
     EXPECT_FALSE(factory_->registerClass(&registered, nullptr));
@@ -155,8 +136,7 @@ TEST_F(PluginFactoryTest, RegistrationNeedsADescriptionAndACreateFunction)
 }
 
 // The unicode description is the UTF-8 one converted, cut at the field size.
-TEST_F(PluginFactoryTest, ConvertsUtf8NamesToUtf16AtTheFieldLimit)
-{
+TEST_F(PluginFactoryTest, ConvertsUtf8NamesToUtf16AtTheFieldLimit) {
     struct Case {
         const char* label;
         std::string name;
@@ -167,8 +147,7 @@ TEST_F(PluginFactoryTest, ConvertsUtf8NamesToUtf16AtTheFieldLimit)
         {"multi-byte characters", "Cr\xC3\xA0nzel \xE2\x9C\x93 \xF0\x9F\x98\x80", u"Cr\u00E0nzel \u2713 \U0001F600"},
         {"longer than the field", std::string(80, 'a'), std::u16string(64, u'a')},
         {"two-byte character cut by the field", std::string(63, 'a') + "\xC3\xA9", std::u16string(63, u'a')},
-        {"four-byte character cut by the field", std::string(62, 'a') + "\xF0\x9F\x98\x80",
-         std::u16string(62, u'a')},
+        {"four-byte character cut by the field", std::string(62, 'a') + "\xF0\x9F\x98\x80", std::u16string(62, u'a')},
         {"not UTF-8", "bad \xFF\xFE name", u""},
     };
     for (const Case& c : cases) {
@@ -189,8 +168,7 @@ TEST_F(PluginFactoryTest, ConvertsUtf8NamesToUtf16AtTheFieldLimit)
 }
 
 // A class registered in its unicode form keeps it as given; the 8-bit forms are UTF-8.
-TEST_F(PluginFactoryTest, ConvertsUtf16NamesToUtf8AtTheFieldLimit)
-{
+TEST_F(PluginFactoryTest, ConvertsUtf16NamesToUtf8AtTheFieldLimit) {
     struct Case {
         const char* label;
         std::u16string name;
@@ -198,10 +176,10 @@ TEST_F(PluginFactoryTest, ConvertsUtf16NamesToUtf8AtTheFieldLimit)
     };
     const std::vector<Case> cases = {
         {"multi-byte characters", u"Cr\u00E0nzel \u2713", "Cr\xC3\xA0nzel \xE2\x9C\x93"},
-        {"exactly the field", std::u16string(32, u'\u00E9'), [] {
+        {"exactly the field", std::u16string(32, u'\u00E9'),
+         [] {
              std::string text;
-             for (int i = 0; i < 32; ++i)
-                 text += "\xC3\xA9";
+             for (int i = 0; i < 32; ++i) text += "\xC3\xA9";
              return text;
          }()},
         {"character cut by the field", std::u16string(63, u'a') + u"\u00E9", std::string(63, 'a')},
@@ -211,8 +189,8 @@ TEST_F(PluginFactoryTest, ConvertsUtf16NamesToUtf8AtTheFieldLimit)
         SCOPED_TRACE(c.label);
         bool destroyed = false;
         auto* factory = new ObservedFactory(TestFactoryInfo(), destroyed);
-        PClassInfoW registered(kTestClassId, PClassInfo::kManyInstances, "Audio Module Class", c.name.c_str(), 2,
-                               "Fx", u"vendor", u"1.0", u"VST 3.8.1");
+        PClassInfoW registered(kTestClassId, PClassInfo::kManyInstances, "Audio Module Class", c.name.c_str(), 2, "Fx",
+                               u"vendor", u"1.0", u"VST 3.8.1");
         ASSERT_TRUE(factory->registerClass(&registered, CreateTestEffect));
 
         PClassInfoW infoW;
@@ -229,30 +207,28 @@ TEST_F(PluginFactoryTest, ConvertsUtf16NamesToUtf8AtTheFieldLimit)
     }
 }
 
-TEST_F(PluginFactoryTest, FirstVersionDescriptionsLeaveTheLaterFieldsEmpty)
-{
+TEST_F(PluginFactoryTest, FirstVersionDescriptionsLeaveTheLaterFieldsEmpty) {
     const PClassInfo registered(kTestClassId, 1, "Service", "Old Style");
     ASSERT_TRUE(factory_->registerClass(&registered, CreateTestEffect));
 
     PClassInfo2 info2;
     ASSERT_EQ(factory_->getClassInfo2(0, &info2), kResultOk);
-    EXPECT_TRUE(SameBytes(info2, PClassInfo2(kTestClassId, 1, "Service", "Old Style", 0, nullptr, nullptr,
-                                             nullptr, nullptr)));
+    EXPECT_TRUE(
+        SameBytes(info2, PClassInfo2(kTestClassId, 1, "Service", "Old Style", 0, nullptr, nullptr, nullptr, nullptr)));
     PClassInfoW infoW;
     ASSERT_EQ(factory_->getClassInfoUnicode(0, &infoW), kResultOk);
     EXPECT_EQ(Field16(infoW.name), u"Old Style");
 }
 
-TEST_F(PluginFactoryTest, CreateInstanceHandsOutTheRequestedInterface)
-{
+TEST_F(PluginFactoryTest, CreateInstanceHandsOutTheRequestedInterface) {
     void* seenContext = nullptr;
     const PClassInfo2 registered = TestClassInfo();
     ASSERT_TRUE(factory_->registerClass(&registered, CreateTestEffect, &seenContext));
 
     void* obj = nullptr;
-    ASSERT_EQ(factory_->createInstance(reinterpret_cast<const char*>(kTestClassId), Steinberg::Vst::IComponent::iid,
-                                       &obj),
-              kResultOk);
+    ASSERT_EQ(
+        factory_->createInstance(reinterpret_cast<const char*>(kTestClassId), Steinberg::Vst::IComponent::iid, &obj),
+        kResultOk);
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(seenContext, &seenContext);
     EXPECT_EQ(TestEffect::LiveInstances(), 1);
@@ -261,8 +237,7 @@ TEST_F(PluginFactoryTest, CreateInstanceHandsOutTheRequestedInterface)
     EXPECT_EQ(TestEffect::LiveInstances(), 0);
 }
 
-TEST_F(PluginFactoryTest, CreateInstanceFailuresLeaveNoObjectBehind)
-{
+TEST_F(PluginFactoryTest, CreateInstanceFailuresLeaveNoObjectBehind) {
     const PClassInfo2 effectClass = TestClassInfo();
     PClassInfo2 failingClass = TestClassInfo("Failing");
     std::memcpy(failingClass.cid, kOtherClassId, sizeof(Steinberg::TUID));
@@ -289,9 +264,9 @@ TEST_F(PluginFactoryTest, CreateInstanceFailuresLeaveNoObjectBehind)
         SCOPED_TRACE(c.label);
         int sentinel = 0;
         void* obj = &sentinel;
-        EXPECT_EQ(factory_->createInstance(reinterpret_cast<const char*>(c.cid), reinterpret_cast<const char*>(c.iid),
-                                           &obj),
-                  kNoInterface);
+        EXPECT_EQ(
+            factory_->createInstance(reinterpret_cast<const char*>(c.cid), reinterpret_cast<const char*>(c.iid), &obj),
+            kNoInterface);
         EXPECT_EQ(obj, nullptr);
         EXPECT_EQ(TestEffect::LiveInstances(), 0);
     }
@@ -300,16 +275,14 @@ TEST_F(PluginFactoryTest, CreateInstanceFailuresLeaveNoObjectBehind)
     void* obj = &sentinel;
     EXPECT_EQ(factory_->createInstance(nullptr, Steinberg::Vst::IComponent::iid, &obj), kInvalidArgument);
     EXPECT_EQ(obj, nullptr);
-    EXPECT_EQ(factory_->createInstance(reinterpret_cast<const char*>(kTestClassId), nullptr, &obj),
-              kInvalidArgument);
-    EXPECT_EQ(factory_->createInstance(reinterpret_cast<const char*>(kTestClassId), Steinberg::Vst::IComponent::iid,
-                                       nullptr),
-              kInvalidArgument);
+    EXPECT_EQ(factory_->createInstance(reinterpret_cast<const char*>(kTestClassId), nullptr, &obj), kInvalidArgument);
+    EXPECT_EQ(
+        factory_->createInstance(reinterpret_cast<const char*>(kTestClassId), Steinberg::Vst::IComponent::iid, nullptr),
+        kInvalidArgument);
     EXPECT_EQ(TestEffect::LiveInstances(), 0);
 }
 
-TEST_F(PluginFactoryTest, AnswersItsInterfacesAndGoesWithItsLastReference)
-{
+TEST_F(PluginFactoryTest, AnswersItsInterfacesAndGoesWithItsLastReference) {
     const Steinberg::FUID interfaces[] = {Steinberg::FUnknown::iid, Steinberg::IPluginFactory::iid,
                                           Steinberg::IPluginFactory2::iid, Steinberg::IPluginFactory3::iid};
     Steinberg::FUnknown* identity = nullptr;

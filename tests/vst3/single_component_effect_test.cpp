@@ -25,21 +25,15 @@ using Steinberg::kResultOk;
 using Steinberg::kResultTrue;
 
 template <typename Interface>
-Steinberg::IPtr<Interface> Query(Steinberg::FUnknown* object, const Steinberg::TUID iid = Interface::iid)
-{
+Steinberg::IPtr<Interface> Query(Steinberg::FUnknown* object, const Steinberg::TUID iid = Interface::iid) {
     void* obj = nullptr;
-    if (object->queryInterface(iid, &obj) != kResultOk)
-        return nullptr;
+    if (object->queryInterface(iid, &obj) != kResultOk) return nullptr;
     return Steinberg::owned(static_cast<Interface*>(obj));
 }
 
-Steinberg::FUnknown* Identity(Steinberg::FUnknown* object)
-{
-    return Query<Steinberg::FUnknown>(object).get();
-}
+Steinberg::FUnknown* Identity(Steinberg::FUnknown* object) { return Query<Steinberg::FUnknown>(object).get(); }
 
-Steinberg::uint32 ReferenceCount(Steinberg::FUnknown* object)
-{
+Steinberg::uint32 ReferenceCount(Steinberg::FUnknown* object) {
     object->addRef();
     return object->release();
 }
@@ -50,9 +44,7 @@ protected:
         : effect_(Steinberg::owned(new TestEffect)),
           component_(Query<Vst::IComponent>(effect_->unknownCast())),
           processor_(Query<Vst::IAudioProcessor>(effect_->unknownCast())),
-          controller_(Query<Vst::IEditController>(effect_->unknownCast()))
-    {
-    }
+          controller_(Query<Vst::IEditController>(effect_->unknownCast())) {}
 
     void Initialize() { ASSERT_EQ(component_->initialize(&host_), kResultOk); }
 
@@ -63,12 +55,11 @@ protected:
     Steinberg::IPtr<Vst::IEditController> controller_;
 };
 
-TEST_F(SingleComponentEffectTest, EveryInterfaceIsTheSameObjectWithOneCount)
-{
+TEST_F(SingleComponentEffectTest, EveryInterfaceIsTheSameObjectWithOneCount) {
     Steinberg::FUnknown* identity = Identity(component_);
     const Steinberg::FUID answered[] = {
-        Vst::IComponent::iid,       Vst::IAudioProcessor::iid, Vst::IProcessContextRequirements::iid,
-        Vst::IUnitInfo::iid,        Vst::IEditController::iid, Vst::IEditController2::iid,
+        Vst::IComponent::iid,        Vst::IAudioProcessor::iid,  Vst::IProcessContextRequirements::iid,
+        Vst::IUnitInfo::iid,         Vst::IEditController::iid,  Vst::IEditController2::iid,
         Steinberg::IPluginBase::iid, Vst::IConnectionPoint::iid, Steinberg::IDependent::iid,
         Steinberg::FUnknown::iid,
     };
@@ -95,12 +86,10 @@ TEST_F(SingleComponentEffectTest, EveryInterfaceIsTheSameObjectWithOneCount)
 }
 
 // A derived class that answers or refuses more is reached from every interface.
-TEST_F(SingleComponentEffectTest, AnOverridingQueryInterfaceServesEveryDoor)
-{
+TEST_F(SingleComponentEffectTest, AnOverridingQueryInterfaceServesEveryDoor) {
     class RefusingEffect final : public TestEffect {
     public:
-        Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-        {
+        Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
             if (Steinberg::FUnknownPrivate::iidEqual(iid, Vst::IConnectionPoint::iid)) {
                 *obj = nullptr;
                 return kNoInterface;
@@ -110,10 +99,8 @@ TEST_F(SingleComponentEffectTest, AnOverridingQueryInterfaceServesEveryDoor)
     };
     auto effect = Steinberg::owned(new RefusingEffect);
     const Steinberg::IPtr<Steinberg::FUnknown> doors[] = {
-        Query<Vst::IComponent>(effect->unknownCast()),
-        Query<Vst::IAudioProcessor>(effect->unknownCast()),
-        Query<Vst::IEditController>(effect->unknownCast()),
-        Query<Vst::IUnitInfo>(effect->unknownCast()),
+        Query<Vst::IComponent>(effect->unknownCast()),        Query<Vst::IAudioProcessor>(effect->unknownCast()),
+        Query<Vst::IEditController>(effect->unknownCast()),   Query<Vst::IUnitInfo>(effect->unknownCast()),
         Query<Steinberg::IPluginBase>(effect->unknownCast()),
     };
     for (const auto& door : doors) {
@@ -124,8 +111,7 @@ TEST_F(SingleComponentEffectTest, AnOverridingQueryInterfaceServesEveryDoor)
     }
 }
 
-TEST_F(SingleComponentEffectTest, ReferencesFromManyThreadsEndInOneDestruction)
-{
+TEST_F(SingleComponentEffectTest, ReferencesFromManyThreadsEndInOneDestruction) {
     auto* effect = new TestEffect;
     Steinberg::FUnknown* identity = effect->unknownCast();
     std::vector<std::thread> threads;
@@ -137,8 +123,7 @@ TEST_F(SingleComponentEffectTest, ReferencesFromManyThreadsEndInOneDestruction)
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     const int liveWithFixture = 2;
     EXPECT_EQ(TestEffect::LiveInstances(), liveWithFixture);
     EXPECT_EQ(identity->release(), 0u);
@@ -147,8 +132,7 @@ TEST_F(SingleComponentEffectTest, ReferencesFromManyThreadsEndInOneDestruction)
 
 // IComponent, IEditController and IPluginBase all lead to one initialize: the first
 // call builds, the others find the host context stored.
-TEST(SingleComponentEffectInitialize, EveryDoorReachesTheSameInitialize)
-{
+TEST(SingleComponentEffectInitialize, EveryDoorReachesTheSameInitialize) {
     enum Door { kComponent, kController, kPluginBase };
     for (Door first : {kComponent, kController, kPluginBase}) {
         SCOPED_TRACE(first);
@@ -172,8 +156,7 @@ TEST(SingleComponentEffectInitialize, EveryDoorReachesTheSameInitialize)
     }
 }
 
-TEST_F(SingleComponentEffectTest, TerminateEmptiesEverythingAndInitializeRebuildsIt)
-{
+TEST_F(SingleComponentEffectTest, TerminateEmptiesEverythingAndInitializeRebuildsIt) {
     Initialize();
     auto units = Query<Vst::IUnitInfo>(component_);
     const auto counts = [&] {
@@ -199,8 +182,7 @@ TEST_F(SingleComponentEffectTest, TerminateEmptiesEverythingAndInitializeRebuild
     EXPECT_EQ(component_->terminate(), kResultOk);
 }
 
-TEST_F(SingleComponentEffectTest, DescribesItsBuses)
-{
+TEST_F(SingleComponentEffectTest, DescribesItsBuses) {
     Initialize();
     struct Case {
         Vst::MediaType type;
@@ -234,8 +216,7 @@ TEST_F(SingleComponentEffectTest, DescribesItsBuses)
     EXPECT_EQ(component_->getBusCount(Vst::kAudio, 5), 0);
 }
 
-TEST_F(SingleComponentEffectTest, RefusesUnknownBuses)
-{
+TEST_F(SingleComponentEffectTest, RefusesUnknownBuses) {
     Initialize();
     struct Case {
         const char* label;
@@ -244,10 +225,8 @@ TEST_F(SingleComponentEffectTest, RefusesUnknownBuses)
         Steinberg::int32 index;
     };
     const Case cases[] = {
-        {"unknown media type", 7, Vst::kInput, 0},
-        {"unknown direction", Vst::kAudio, 5, 0},
-        {"negative index", Vst::kAudio, Vst::kInput, -1},
-        {"index past the list", Vst::kAudio, Vst::kInput, 2},
+        {"unknown media type", 7, Vst::kInput, 0},        {"unknown direction", Vst::kAudio, 5, 0},
+        {"negative index", Vst::kAudio, Vst::kInput, -1}, {"index past the list", Vst::kAudio, Vst::kInput, 2},
         {"empty list", Vst::kEvent, Vst::kOutput, 0},
     };
     for (const Case& c : cases) {
@@ -258,8 +237,7 @@ TEST_F(SingleComponentEffectTest, RefusesUnknownBuses)
     }
 }
 
-TEST_F(SingleComponentEffectTest, ActivateBusSetsTheActiveFlag)
-{
+TEST_F(SingleComponentEffectTest, ActivateBusSetsTheActiveFlag) {
     Initialize();
     EXPECT_EQ(component_->activateBus(Vst::kAudio, Vst::kInput, 1, true), kResultTrue);
     EXPECT_TRUE(effect_->IsBusActive(Vst::kAudio, Vst::kInput, 1));
@@ -270,8 +248,7 @@ TEST_F(SingleComponentEffectTest, ActivateBusSetsTheActiveFlag)
     EXPECT_FALSE(effect_->IsBusActive(Vst::kAudio, Vst::kInput, 1));
 }
 
-TEST_F(SingleComponentEffectTest, ReportsAndChecksBusArrangements)
-{
+TEST_F(SingleComponentEffectTest, ReportsAndChecksBusArrangements) {
     Initialize();
     Vst::SpeakerArrangement arrangement = 0;
     EXPECT_EQ(processor_->getBusArrangement(Vst::kInput, 0, arrangement), kResultTrue);
@@ -297,8 +274,7 @@ TEST_F(SingleComponentEffectTest, ReportsAndChecksBusArrangements)
     EXPECT_EQ(arrangement, Vst::SpeakerArr::kStereo);
 }
 
-TEST_F(SingleComponentEffectTest, EachStateCallReachesItsOwnSide)
-{
+TEST_F(SingleComponentEffectTest, EachStateCallReachesItsOwnSide) {
     auto controller = Query<Vst::IEditController>(component_);
     component_->getState(nullptr);
     component_->setState(nullptr);
@@ -320,12 +296,10 @@ TEST_F(SingleComponentEffectTest, EachStateCallReachesItsOwnSide)
     EXPECT_EQ(plainController->setComponentState(nullptr), kNotImplemented);
 }
 
-TEST_F(SingleComponentEffectTest, ProcessingDefaults)
-{
+TEST_F(SingleComponentEffectTest, ProcessingDefaults) {
     for (Steinberg::int32 size : {Vst::kSample32, Vst::kSample64})
         EXPECT_EQ(processor_->canProcessSampleSize(size), kResultTrue) << size;
-    for (Steinberg::int32 size : {-1, 2})
-        EXPECT_EQ(processor_->canProcessSampleSize(size), kResultFalse) << size;
+    for (Steinberg::int32 size : {-1, 2}) EXPECT_EQ(processor_->canProcessSampleSize(size), kResultFalse) << size;
 
     Vst::ProcessSetup setup{Vst::kOffline, Vst::kSample64, 512, 96000.0};
     EXPECT_EQ(processor_->setupProcessing(setup), kResultOk);

@@ -18,11 +18,9 @@ public:
     // [any thread] Objects of this class alive in this binary.
     static int LiveInstances() { return Live().load(); }
 
-    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override
-    {
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override {
         const Steinberg::tresult result = SingleComponentEffect::initialize(context);
-        if (result != Steinberg::kResultOk)
-            return result;
+        if (result != Steinberg::kResultOk) return result;
         ++buildCount;
         namespace Vst = Steinberg::Vst;
         addAudioInput(u"Stereo In", Vst::SpeakerArr::kStereo);
@@ -34,13 +32,11 @@ public:
         return Steinberg::kResultOk;
     }
 
-    bool IsBusActive(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, Steinberg::int32 index)
-    {
+    bool IsBusActive(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, Steinberg::int32 index) {
         return getBusList(type, dir)->at(static_cast<std::size_t>(index))->isActive();
     }
     // A list that breaks its own kind, for the paths that must notice it.
-    void PutEventBusIntoAudioOutputs()
-    {
+    void PutEventBusIntoAudioOutputs() {
         audioOutputs.push_back(Steinberg::owned(new Steinberg::Vst::EventBus(u"Odd", Steinberg::Vst::kMain, 0, 1)));
     }
     const Steinberg::Vst::ProcessSetup& StoredSetup() const { return processSetup; }
@@ -57,13 +53,11 @@ protected:
     Steinberg::tresult setControllerState(Steinberg::IBStream*) override { return CountCall(controllerStateCalls); }
 
 private:
-    static Steinberg::tresult CountCall(int& calls)
-    {
+    static Steinberg::tresult CountCall(int& calls) {
         ++calls;
         return Steinberg::kResultOk;
     }
-    static std::atomic<int>& Live()
-    {
+    static std::atomic<int>& Live() {
         static std::atomic<int> count{0};
         return count;
     }

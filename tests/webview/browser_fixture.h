@@ -46,14 +46,13 @@ protected:
     // never mistaken for one a test provokes.
     bool OpenStandardPage();
     // Runs `script` and waits for its completion; nothing when it was not called.
-    std::optional<std::string> Evaluate(const std::string& script,
-                                        std::chrono::milliseconds timeout = kTimeout);
+    std::optional<std::string> Evaluate(const std::string& script, std::chrono::milliseconds timeout = kTimeout);
     // Waits for a page message containing `fragment`; its JSON text.
     std::optional<std::string> WaitForMessage(const std::string& fragment);
     // Waits until every helper handed to the reaper is gone.
     bool WaitForHelpersReaped();
 
-    std::filesystem::path folder;  // the page's folder
+    std::filesystem::path folder;   // the page's folder
     std::filesystem::path scratch;  // everything else of this test
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<Timer> keepAlive;

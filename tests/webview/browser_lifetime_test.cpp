@@ -275,12 +275,25 @@ TEST_F(BrowserLifetime, AHostsLibraryAndToolkitSteeringDoesNotReachTheHelper) {
 
 TEST(HelperEnvironment, DropsWhatSteersLoadingAndKeepsTheDesktopSession) {
     std::vector<std::string> given = {
-        "DISPLAY=:5", "XAUTHORITY=/home/u/.Xauthority", "XDG_RUNTIME_DIR=/run/user/1000", "HOME=/home/u",
-        "LANG=es_AR.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
-        "PATH=/usr/bin", "GTK_THEME=Adwaita", "GTK_IM_MODULE=ibus", "LD_LIBRARY_PATH=/usr/lib/ardour7",
-        "GTK_PATH=/etc/ardour7:/usr/lib/ardour7", "GTK_MODULES=canberra", "GTK2_RC_FILES=/etc/ardour7/gtkrc",
-        "GTK_IM_MODULE_FILE=/usr/lib/ardour7/immodules", "GIO_EXTRA_MODULES=/usr/lib/ardour7/gio",
-        "LD_AUDIT=/x/audit.so", "GST_PLUGIN_PATH=/opt/daw/gst", "WEBKIT_EXEC_PATH=/opt/daw/webkit",
+        "DISPLAY=:5",
+        "XAUTHORITY=/home/u/.Xauthority",
+        "XDG_RUNTIME_DIR=/run/user/1000",
+        "HOME=/home/u",
+        "LANG=es_AR.UTF-8",
+        "LC_NUMERIC=de_DE.UTF-8",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+        "PATH=/usr/bin",
+        "GTK_THEME=Adwaita",
+        "GTK_IM_MODULE=ibus",
+        "LD_LIBRARY_PATH=/usr/lib/ardour7",
+        "GTK_PATH=/etc/ardour7:/usr/lib/ardour7",
+        "GTK_MODULES=canberra",
+        "GTK2_RC_FILES=/etc/ardour7/gtkrc",
+        "GTK_IM_MODULE_FILE=/usr/lib/ardour7/immodules",
+        "GIO_EXTRA_MODULES=/usr/lib/ardour7/gio",
+        "LD_AUDIT=/x/audit.so",
+        "GST_PLUGIN_PATH=/opt/daw/gst",
+        "WEBKIT_EXEC_PATH=/opt/daw/webkit",
         "LD_PRELOAD=/opt/daw/libhook.so:/usr/lib/x86_64-linux-gnu/libasan.so.8 /opt/x/libclang_rt.tsan-x86_64.so",
         "NOEQUALS"};
     std::vector<char*> environment;
@@ -289,11 +302,9 @@ TEST(HelperEnvironment, DropsWhatSteersLoadingAndKeepsTheDesktopSession) {
     EXPECT_EQ(platform::HelperEnvironment(environment.data()),
               (std::vector<std::string>{
                   "DISPLAY=:5", "XAUTHORITY=/home/u/.Xauthority", "XDG_RUNTIME_DIR=/run/user/1000", "HOME=/home/u",
-                  "LANG=es_AR.UTF-8", "LC_NUMERIC=de_DE.UTF-8",
-                  "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "PATH=/usr/bin", "GTK_THEME=Adwaita",
-                  "GTK_IM_MODULE=ibus",
-                  "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libasan.so.8:/opt/x/libclang_rt.tsan-x86_64.so",
-                  "NOEQUALS"}));
+                  "LANG=es_AR.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+                  "PATH=/usr/bin", "GTK_THEME=Adwaita", "GTK_IM_MODULE=ibus",
+                  "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libasan.so.8:/opt/x/libclang_rt.tsan-x86_64.so", "NOEQUALS"}));
     char* none[] = {const_cast<char*>("LD_PRELOAD=/opt/daw/libhook.so"), nullptr};
     EXPECT_EQ(platform::HelperEnvironment(none), std::vector<std::string>{});
 }

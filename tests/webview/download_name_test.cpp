@@ -40,11 +40,11 @@ TEST(DownloadNames, AreThePlainVisibleLastComponent) {
         const char* suggested;
         const char* name;
     };
-    for (const Case& c : {Case{"scope.zip", "scope.zip"}, Case{"a/b/scope.zip", "scope.zip"},
-                          Case{".bash_profile", "bash_profile"}, Case{"..xsessionrc", "xsessionrc"},
-                          Case{"../../.profile", "profile"}, Case{"...", "download"}, Case{".", "download"},
-                          Case{"..", "download"}, Case{"", "download"}, Case{"dir/", "download"},
-                          Case{"settings.v2.json", "settings.v2.json"}, Case{"a.", "a."}})
+    for (const Case& c :
+         {Case{"scope.zip", "scope.zip"}, Case{"a/b/scope.zip", "scope.zip"}, Case{".bash_profile", "bash_profile"},
+          Case{"..xsessionrc", "xsessionrc"}, Case{"../../.profile", "profile"}, Case{"...", "download"},
+          Case{".", "download"}, Case{"..", "download"}, Case{"", "download"}, Case{"dir/", "download"},
+          Case{"settings.v2.json", "settings.v2.json"}, Case{"a.", "a."}})
         EXPECT_EQ(PlainDownloadName(c.suggested), c.name) << c.suggested;
 }
 

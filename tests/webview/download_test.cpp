@@ -27,10 +27,13 @@ protected:
     // Clicks a link that downloads `bytes` bytes of a blob of `type` as `name`.
     void StartBlobDownload(int bytes, const std::string& type, const std::string& name) {
         // In a block of its own, so that one page can start several.
-        Evaluate("{ const a = document.createElement('a');"
-                 "a.href = URL.createObjectURL(new Blob([new Uint8Array(" + std::to_string(bytes) +
-                 ").fill(65)], {type: '" + type + "'}));"
-                 "a.download = '" + name + "'; document.body.appendChild(a); a.click(); } 0");
+        Evaluate(
+            "{ const a = document.createElement('a');"
+            "a.href = URL.createObjectURL(new Blob([new Uint8Array(" +
+            std::to_string(bytes) + ").fill(65)], {type: '" + type +
+            "'}));"
+            "a.download = '" +
+            name + "'; document.body.appendChild(a); a.click(); } 0");
     }
 
     bool WaitForEnd() {

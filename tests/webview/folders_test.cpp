@@ -66,10 +66,10 @@ TEST(DesktopFolder, ComesFromUserDirsElseHomeDesktop) {
         const char* userDirs;  // nullptr: no file
         const char* expected;
     };
-    for (const Case& c : {Case{"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "/home/user/Schreibtisch"},
-                          Case{"# a comment\nXDG_DESKTOP_DIR=\"/mnt/desk/\"\n", "/mnt/desk"},
-                          Case{"XDG_DESKTOP_DIR=\"relative\"\n", "/home/user/Desktop"},
-                          Case{nullptr, "/home/user/Desktop"}}) {
+    for (const Case& c :
+         {Case{"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "/home/user/Schreibtisch"},
+          Case{"# a comment\nXDG_DESKTOP_DIR=\"/mnt/desk/\"\n", "/mnt/desk"},
+          Case{"XDG_DESKTOP_DIR=\"relative\"\n", "/home/user/Desktop"}, Case{nullptr, "/home/user/Desktop"}}) {
         std::filesystem::remove(config / "user-dirs.dirs");
         if (c.userDirs) std::ofstream(config / "user-dirs.dirs") << c.userDirs;
         ScopedEnvironment environment;

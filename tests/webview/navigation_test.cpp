@@ -102,25 +102,29 @@ TEST_F(Navigation, OnlyTheTopFrameOfThePagesOriginPosts) {
     const std::string tryPosting =
         "function attempt(name, post) { try { post(); } catch (e) {} }"
         "attempt('shim', () => window.chrome.webview.postMessage({from: FROM + ' shim'}));"
-        "attempt('handler', () => window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"' + FROM + ' handler\"}'));"
-        "attempt('event', () => document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: '{\"from\":\"' + FROM + ' event\"}'})));"
+        "attempt('handler', () => window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"' + FROM + ' "
+        "handler\"}'));"
+        "attempt('event', () => document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: '{\"from\":\"' "
+        "+ FROM + ' event\"}'})));"
         "attempt('parent', () => parent.IPlugSendMsg({from: FROM + ' parent'}));"
-        "attempt('top', () => top.document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: '{\"from\":\"' + FROM + ' top\"}'})));";
+        "attempt('top', () => top.document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: "
+        "'{\"from\":\"' + FROM + ' top\"}'})));";
     WriteFile("tries.js", tryPosting);
     WriteFile("own-frame.html", "<script>const FROM = 'own frame';</script><script src='tries.js'></script>");
     const std::string opaque = "<script>const FROM = 'opaque frame';" + tryPosting + "</script>";
     std::string escaped;
     for (const char c : opaque) escaped += c == '"' ? std::string("&quot;") : std::string(1, c);
     WriteFile("frames.html",
-              "<body><iframe sandbox='allow-scripts' srcdoc=\"" + escaped + "\"></iframe>"
-              "<iframe src='data:text/html,<script>window.chrome.webview.postMessage({from: 1})</script>'></iframe>"
-              "<iframe src='https://cranzel.example/elsewhere.html'></iframe>"
-              "<iframe src='own-frame.html'></iframe>"
-              "<script>const FROM = 'top';"
-              "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.cranzel &&"
-              " window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"top handler\"}');"
-              "addEventListener('load', () => setTimeout(() => IPlugSendMsg({from: 'top', done: true}), 300));"
-              "</script></body>");
+              "<body><iframe sandbox='allow-scripts' srcdoc=\"" + escaped +
+                  "\"></iframe>"
+                  "<iframe src='data:text/html,<script>window.chrome.webview.postMessage({from: 1})</script>'></iframe>"
+                  "<iframe src='https://cranzel.example/elsewhere.html'></iframe>"
+                  "<iframe src='own-frame.html'></iframe>"
+                  "<script>const FROM = 'top';"
+                  "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.cranzel &&"
+                  " window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"top handler\"}');"
+                  "addEventListener('load', () => setTimeout(() => IPlugSendMsg({from: 'top', done: true}), 300));"
+                  "</script></body>");
     StubTheDesktopOpener();
     view->events.clear();
     ASSERT_TRUE(Navigate("frames.html"));
@@ -137,9 +141,9 @@ TEST_F(Navigation, OnlyTheTopFrameOfThePagesOriginPosts) {
     // The top frame cannot be sent away from the origin, by address or by script; the
     // web address (followed as the user's, as the owner's scripts are) opens on the
     // desktop, the frame's load of one (nobody's gesture) does not.
-    for (const char* away : {"data:text/html,<script>IPlugSendMsg({from: 1})</script>", "about:blank#x",
-                             "cranzel://other.example/index.html", "file:///etc/hostname",
-                             "https://cranzel.example/followed"}) {
+    for (const char* away :
+         {"data:text/html,<script>IPlugSendMsg({from: 1})</script>", "about:blank#x",
+          "cranzel://other.example/index.html", "file:///etc/hostname", "https://cranzel.example/followed"}) {
         view->events.clear();
         ASSERT_TRUE(Evaluate(std::string("location.href = \"") + away + "\"; 0")) << away;
         EXPECT_EQ(Evaluate("location.href"), "\"cranzel://cranzel.example/frames.html\"") << away;

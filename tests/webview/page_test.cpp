@@ -43,10 +43,10 @@ TEST_F(Page, PostedValuesArriveAsTheirJsonText) {
         const char* posted;
         const char* json;
     };
-    for (const Case& c : {Case{"{msg: 'SPVFUI', paramIdx: 3, value: 0.8}", R"({"msg":"SPVFUI","paramIdx":3,"value":0.8})"},
-                          Case{"'plain text'", R"("plain text")"},
-                          Case{"[1, 'two', null, true]", R"([1,"two",null,true])"},
-                          Case{"12.5", "12.5"}}) {
+    for (const Case& c :
+         {Case{"{msg: 'SPVFUI', paramIdx: 3, value: 0.8}", R"({"msg":"SPVFUI","paramIdx":3,"value":0.8})"},
+          Case{"'plain text'", R"("plain text")"}, Case{"[1, 'two', null, true]", R"([1,"two",null,true])"},
+          Case{"12.5", "12.5"}}) {
         view->events.clear();
         Evaluate(std::string("IPlugSendMsg(") + c.posted + "); 0");
         ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; })) << c.posted;
@@ -84,8 +84,11 @@ TEST_F(Page, TextsLargerThanTheSocketTakesAtOnceArriveWhole) {
 
 TEST_F(Page, AMessageOverTheBoundIsDroppedAndTheNextArrives) {
     view->events.clear();
-    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(kMaxPageMessageBytes - 1) + "));"
-             " IPlugSendMsg('\u00e9'.repeat(" + std::to_string(kMaxPageMessageBytes / 2) + "));"
+    Evaluate("IPlugSendMsg('y'.repeat(" + std::to_string(kMaxPageMessageBytes - 1) +
+             "));"
+             " IPlugSendMsg('\u00e9'.repeat(" +
+             std::to_string(kMaxPageMessageBytes / 2) +
+             "));"
              " IPlugSendMsg({after: 1}); 0");
     ASSERT_TRUE(WaitForMessage("after"));
     // The second counts as a string of the bound's length in the page, but its UTF-8 is longer.
@@ -102,9 +105,10 @@ TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {
 
 TEST_F(Page, KeysOutsideTextFieldsAreForwardedAndInsideThemNot) {
     view->events.clear();
-    Evaluate("document.activeElement.blur();"
-             "document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', keyCode: 65, bubbles: true}));"
-             "document.body.dispatchEvent(new KeyboardEvent('keyup', {key: 'a', keyCode: 65, bubbles: true})); 0");
+    Evaluate(
+        "document.activeElement.blur();"
+        "document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', keyCode: 65, bubbles: true}));"
+        "document.body.dispatchEvent(new KeyboardEvent('keyup', {key: 'a', keyCode: 65, bubbles: true})); 0");
     ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 2; }));
     const std::vector<std::string> keys = view->Texts("message");
     const json down = json::parse(keys[0], nullptr, false);
@@ -116,10 +120,11 @@ TEST_F(Page, KeysOutsideTextFieldsAreForwardedAndInsideThemNot) {
     EXPECT_EQ(up.value("isUp", false), true);
 
     view->events.clear();
-    Evaluate("const field = document.getElementById('field'); field.focus();"
-             "field.dispatchEvent(new KeyboardEvent('keydown', {key: 'b', keyCode: 66, bubbles: true}));"
-             "field.dispatchEvent(new KeyboardEvent('keyup', {key: 'b', keyCode: 66, bubbles: true}));"
-             "IPlugSendMsg('sentinel'); 0");
+    Evaluate(
+        "const field = document.getElementById('field'); field.focus();"
+        "field.dispatchEvent(new KeyboardEvent('keydown', {key: 'b', keyCode: 66, bubbles: true}));"
+        "field.dispatchEvent(new KeyboardEvent('keyup', {key: 'b', keyCode: 66, bubbles: true}));"
+        "IPlugSendMsg('sentinel'); 0");
     ASSERT_TRUE(WaitForMessage("sentinel"));
     EXPECT_EQ(view->Texts("message"), std::vector<std::string>{"\"sentinel\""});
 }
@@ -132,9 +137,9 @@ TEST_F(Page, ServesOnlyFilesInsideThePageFolder) {
         const char* path;
         int status;
     };
-    for (const Case& c : {Case{"data.json", 200}, Case{"in.json", 200}, Case{"lib/answer.mjs", 200},
-                          Case{"..%2fsecret.txt", 403}, Case{"lib/..%2f..%2fsecret.txt", 403}, Case{"out.txt", 403},
-                          Case{"missing.txt", 404}, Case{"lib", 404}}) {
+    for (const Case& c :
+         {Case{"data.json", 200}, Case{"in.json", 200}, Case{"lib/answer.mjs", 200}, Case{"..%2fsecret.txt", 403},
+          Case{"lib/..%2f..%2fsecret.txt", 403}, Case{"out.txt", 403}, Case{"missing.txt", 404}, Case{"lib", 404}}) {
         view->events.clear();
         Evaluate(std::string("fetch('") + c.path + "').then(r => IPlugSendMsg({status: r.status})); 0");
         ASSERT_TRUE(WaitFor([&] { return view->Count("message") == 1; })) << c.path;

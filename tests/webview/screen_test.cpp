@@ -57,7 +57,8 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 1 << 20, False, XA_STRING, &type,
-                               &format, &count, &after, &data) == Success && data) {
+                               &format, &count, &after, &data) == Success &&
+            data) {
             saved_ = std::string(reinterpret_cast<char*>(data), count);
             hadResources_ = true;
         }
@@ -97,8 +98,8 @@ TEST(DisplayDpi, IsTheServersXftDpiElseTheReference) {
         float dpi;
     };
     for (const Case& c : {Case{"Xft.dpi:\t144\n", 144.0f}, Case{"Xcursor.size: 24\nXft.dpi: 96.5\n", 96.5f},
-                          Case{"Xft.dpi: lots\n", 96.0f}, Case{"Xft.dpi: 0\n", 96.0f}, Case{"Xcursor.size: 24\n", 96.0f},
-                          Case{nullptr, 96.0f}}) {
+                          Case{"Xft.dpi: lots\n", 96.0f}, Case{"Xft.dpi: 0\n", 96.0f},
+                          Case{"Xcursor.size: 24\n", 96.0f}, Case{nullptr, 96.0f}}) {
         if (c.resources)
             resources.Set(c.resources);
         else

@@ -43,23 +43,16 @@ TEST_F(ServedFile, ServesOnlyRegularFilesWhoseRealPathIsInsideTheFolder) {
         int status;
         const char* servedRelative;  // to the folder, when served
     };
-    for (const Case& c : {Case{"/index.html", 200, "index.html"},
-                          Case{"/lib/a%20b.mjs", 200, "lib/a b.mjs"},
-                          Case{"/lib/alias.html", 200, "index.html"},  // a link that stays inside
-                          Case{"//index.html", 200, "index.html"},
-                          Case{"/lib/../index.html", 200, "index.html"},
-                          Case{"/../secret.txt", 403, nullptr},
-                          Case{"/..%2fsecret.txt", 403, nullptr},
-                          Case{"/%2e%2e/secret.txt", 403, nullptr},
-                          Case{"/../webby/x.txt", 403, nullptr},  // a sibling sharing the prefix
-                          Case{"/out.txt", 403, nullptr},
-                          Case{"/up/secret.txt", 403, nullptr},
-                          Case{"/", 404, nullptr},
-                          Case{"/lib", 404, nullptr},
-                          Case{"/missing.html", 404, nullptr},
-                          Case{"/bad%zzescape", 400, nullptr},
-                          Case{"/cut%2", 400, nullptr},
-                          Case{"/nul%00.html", 400, nullptr}}) {
+    for (const Case& c :
+         {Case{"/index.html", 200, "index.html"}, Case{"/lib/a%20b.mjs", 200, "lib/a b.mjs"},
+          Case{"/lib/alias.html", 200, "index.html"},  // a link that stays inside
+          Case{"//index.html", 200, "index.html"}, Case{"/lib/../index.html", 200, "index.html"},
+          Case{"/../secret.txt", 403, nullptr}, Case{"/..%2fsecret.txt", 403, nullptr},
+          Case{"/%2e%2e/secret.txt", 403, nullptr},
+          Case{"/../webby/x.txt", 403, nullptr},  // a sibling sharing the prefix
+          Case{"/out.txt", 403, nullptr}, Case{"/up/secret.txt", 403, nullptr}, Case{"/", 404, nullptr},
+          Case{"/lib", 404, nullptr}, Case{"/missing.html", 404, nullptr}, Case{"/bad%zzescape", 400, nullptr},
+          Case{"/cut%2", 400, nullptr}, Case{"/nul%00.html", 400, nullptr}}) {
         const webview::ServedFile served = ResolveServedFile(web.string(), c.request);
         EXPECT_EQ(served.status, c.status) << c.request;
         if (c.servedRelative) {
@@ -81,12 +74,12 @@ TEST(ContentType, FollowsTheExtensionWhateverItsCase) {
         const char* name;
         const char* type;
     };
-    for (const Case& c : {Case{"index.html", "text/html"}, Case{"app.js", "text/javascript"},
-                          Case{"app.MJS", "text/javascript"}, Case{"style.css", "text/css"},
-                          Case{"data.json", "application/json"}, Case{"icon.svg", "image/svg+xml"},
-                          Case{"knob.png", "image/png"}, Case{"font.woff2", "font/woff2"},
-                          Case{"dir.v2/README", "application/octet-stream"}, Case{"archive", "application/octet-stream"},
-                          Case{"x.unknown", "application/octet-stream"}})
+    for (const Case& c :
+         {Case{"index.html", "text/html"}, Case{"app.js", "text/javascript"}, Case{"app.MJS", "text/javascript"},
+          Case{"style.css", "text/css"}, Case{"data.json", "application/json"}, Case{"icon.svg", "image/svg+xml"},
+          Case{"knob.png", "image/png"}, Case{"font.woff2", "font/woff2"},
+          Case{"dir.v2/README", "application/octet-stream"}, Case{"archive", "application/octet-stream"},
+          Case{"x.unknown", "application/octet-stream"}})
         EXPECT_STREQ(ContentTypeFor(c.name), c.type) << c.name;
 }
 

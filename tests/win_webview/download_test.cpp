@@ -45,8 +45,8 @@ TEST_F(WebView2Download, AnAllowedDownloadIsSavedWhereTheOwnerChoseAndReportedTo
 
     std::vector<std::string> kinds;
     for (const WebViewEvent& event : view->events) kinds.push_back(event.kind);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"ready", "downloadType", "downloadPath", "progress", "progress",
-                                               "finished"}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"ready", "downloadType", "downloadPath", "progress", "progress", "finished"}));
     EXPECT_EQ(view->events[3].received, 100);
     EXPECT_EQ(view->events[3].total, 1000);
     EXPECT_EQ(view->Texts("finished"), (std::vector<std::string>{chosen}));

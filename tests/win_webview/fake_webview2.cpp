@@ -300,17 +300,17 @@ void HostRef<T>::Reset() {
 
 class FakeSettings final : public FakeObject<StubSettings> {
 public:
-#define CRANZEL_FAKE_FLAG(Name)                                                   \
-    HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                  \
-        if (!value) return E_POINTER;                                             \
-        *value = Name##_;                                                         \
-        return S_OK;                                                              \
-    }                                                                             \
-    HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                   \
-        TheRuntime().Log("Settings.put_" #Name "(" + Flag(value) + ")");          \
-        Name##_ = value;                                                          \
-        return S_OK;                                                              \
-    }                                                                             \
+#define CRANZEL_FAKE_FLAG(Name)                                          \
+    HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {         \
+        if (!value) return E_POINTER;                                    \
+        *value = Name##_;                                                \
+        return S_OK;                                                     \
+    }                                                                    \
+    HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {          \
+        TheRuntime().Log("Settings.put_" #Name "(" + Flag(value) + ")"); \
+        Name##_ = value;                                                 \
+        return S_OK;                                                     \
+    }                                                                    \
     BOOL Name##_ = TRUE;
     CRANZEL_FAKE_FLAG(IsScriptEnabled)
     CRANZEL_FAKE_FLAG(IsWebMessageEnabled)
@@ -331,7 +331,9 @@ protected:
 class FakeWebMessageArgs final : public FakeObject<StubWebMessageArgs> {
 public:
     explicit FakeWebMessageArgs(std::wstring json) : json_(std::move(json)) {}
-    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override { return HandOut(L"https://cranzel.example/", source); }
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
+        return HandOut(L"https://cranzel.example/", source);
+    }
     HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) override { return HandOut(json_, json); }
 
 protected:
@@ -481,11 +483,13 @@ public:
     bool RaiseBytes(int64_t received, int64_t total) {
         received_ = received;
         total_ = total;
-        return bytesReceived_.Invoke(static_cast<ICoreWebView2DownloadOperation*>(this), static_cast<IUnknown*>(nullptr));
+        return bytesReceived_.Invoke(static_cast<ICoreWebView2DownloadOperation*>(this),
+                                     static_cast<IUnknown*>(nullptr));
     }
     bool RaiseState(COREWEBVIEW2_DOWNLOAD_STATE state) {
         state_ = state;
-        return stateChanged_.Invoke(static_cast<ICoreWebView2DownloadOperation*>(this), static_cast<IUnknown*>(nullptr));
+        return stateChanged_.Invoke(static_cast<ICoreWebView2DownloadOperation*>(this),
+                                    static_cast<IUnknown*>(nullptr));
     }
     void Close() {
         bytesReceived_.Clear();
@@ -585,7 +589,8 @@ public:
         NavigateLater(L"about:blank");
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                            ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
         TheRuntime().Log(Closed("WebView.ExecuteScript(" + Utf8(script) + ")"));
         if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
         if (handler) {
@@ -602,7 +607,8 @@ public:
         LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
         TheRuntime().Log(Closed("WebView.AddScriptToExecuteOnDocumentCreated(" + Utf8(script) + ")"));
         if (handler) {
-            auto held = std::make_shared<HostRef<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>>(handler);
+            auto held =
+                std::make_shared<HostRef<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>>(handler);
             const std::wstring id = std::to_wstring(++scriptIds_);
             TheRuntime().Post([held, id] {
                 held->Get()->Invoke(S_OK, id.c_str());
@@ -651,8 +657,8 @@ public:
     NavigationResult RaiseNavigationStarting(const std::wstring& uri) {
         auto args = Ref<FakeNavigationStartingArgs>::Adopt(new FakeNavigationStartingArgs(uri));
         NavigationResult result;
-        result.delivered = NavigationStarting_.Invoke(static_cast<ICoreWebView2*>(this),
-                                                      static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
+        result.delivered = NavigationStarting_.Invoke(
+            static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
         result.cancelled = args->cancel_ != FALSE;
         return result;
     }
@@ -877,14 +883,16 @@ HRESULT Runtime::CreateEnvironment(PCWSTR browserFolder, PCWSTR userDataFolder,
         options->get_AllowSingleSignOnUsingOSPrimaryAccount(&flag);
         Log("Options.AllowSingleSignOnUsingOSPrimaryAccount=" + Flag(flag));
         ICoreWebView2EnvironmentOptions2* options2 = nullptr;
-        if (SUCCEEDED(options->QueryInterface(IID_ICoreWebView2EnvironmentOptions2, reinterpret_cast<void**>(&options2)))) {
+        if (SUCCEEDED(
+                options->QueryInterface(IID_ICoreWebView2EnvironmentOptions2, reinterpret_cast<void**>(&options2)))) {
             flag = TRUE;
             options2->get_ExclusiveUserDataFolderAccess(&flag);
             Log("Options.ExclusiveUserDataFolderAccess=" + Flag(flag));
             options2->Release();
         }
         ICoreWebView2EnvironmentOptions3* options3 = nullptr;
-        if (SUCCEEDED(options->QueryInterface(IID_ICoreWebView2EnvironmentOptions3, reinterpret_cast<void**>(&options3)))) {
+        if (SUCCEEDED(
+                options->QueryInterface(IID_ICoreWebView2EnvironmentOptions3, reinterpret_cast<void**>(&options3)))) {
             flag = TRUE;
             options3->get_IsCustomCrashReportingEnabled(&flag);
             Log("Options.IsCustomCrashReportingEnabled=" + Flag(flag));

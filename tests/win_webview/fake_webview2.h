@@ -37,12 +37,12 @@ enum class EnvironmentAnswer {
 
 struct Switches {
     EnvironmentAnswer environment = EnvironmentAnswer::kEnvironment;
-    bool deliverController = true;   // else the controller handler receives none
-    bool offerWebView = true;        // else the controller has no web view
-    bool offerWebView3 = true;       // ICoreWebView2_3 (virtual host mapping)
-    bool offerWebView4 = true;       // ICoreWebView2_4 (downloads)
-    bool offerController2 = true;    // ICoreWebView2Controller2 (background colour)
-    bool offerNewWindowArgs2 = true; // ICoreWebView2NewWindowRequestedEventArgs2
+    bool deliverController = true;    // else the controller handler receives none
+    bool offerWebView = true;         // else the controller has no web view
+    bool offerWebView3 = true;        // ICoreWebView2_3 (virtual host mapping)
+    bool offerWebView4 = true;        // ICoreWebView2_4 (downloads)
+    bool offerController2 = true;     // ICoreWebView2Controller2 (background colour)
+    bool offerNewWindowArgs2 = true;  // ICoreWebView2NewWindowRequestedEventArgs2
     // Completions (environment, controller, script results, automatic navigations)
     // wait in the queue until ReleaseCompletions.
     bool holdCompletions = false;

@@ -144,7 +144,8 @@ TEST_F(WebView2Lifetime, OpenBrowserAfterCloseBrowserStartsAfresh) {
     fake->ClearCalls();
     view->OpenBrowser(parent);
     ASSERT_TRUE(PumpUntil([&] { return view->Count("ready") == 2; }));
-    EXPECT_EQ(fake->Calls().front(), "CreateCoreWebView2EnvironmentWithOptions(null, " + ExpectedUserDataFolder() + ")");
+    EXPECT_EQ(fake->Calls().front(),
+              "CreateCoreWebView2EnvironmentWithOptions(null, " + ExpectedUserDataFolder() + ")");
     EXPECT_TRUE(Called("Environment.CreateCoreWebView2Controller(window)"));
     EXPECT_TRUE(view->Browser().BrowserExists());
 }

@@ -85,8 +85,8 @@ TEST(WebViewLoader, WithoutALoaderBesideTheModuleTheEditorAreaStaysEmpty) {
     std::wstring path(32768, L'\0');
     path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
     SetEnvironmentVariableW(L"PATH", (own.parent_path().wstring() + L";" + path).c_str());
-    std::wstring command =
-        L"\"" + copy.wstring() + L"\" --gtest_filter=WebViewLoader.WithoutALoaderBesideTheModuleTheEditorAreaStaysEmpty";
+    std::wstring command = L"\"" + copy.wstring() +
+                           L"\" --gtest_filter=WebViewLoader.WithoutALoaderBesideTheModuleTheEditorAreaStaysEmpty";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

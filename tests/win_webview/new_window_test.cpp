@@ -13,12 +13,14 @@ using WebView2NewWindow = WinBrowserTest;
 TEST_F(WebView2NewWindow, AWebAddressOpensInTheDefaultBrowserAndTheRequestIsHandled) {
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
-    const fake_webview2::NewWindowResult result = fake->RaiseNewWindowRequested(L"https://example.com/caf\u00e9?q=\u6771");
+    const fake_webview2::NewWindowResult result =
+        fake->RaiseNewWindowRequested(L"https://example.com/caf\u00e9?q=\u6771");
     EXPECT_TRUE(result.delivered);
     EXPECT_TRUE(result.handled);
     EXPECT_EQ(shell.connectionChecks, 1);
-    EXPECT_EQ(shell.opened, (std::vector<std::wstring>{L"parent|open|https://example.com/caf\u00e9?q=\u6771|null|null|" +
-                                                        std::to_wstring(SW_SHOWNORMAL)}));
+    EXPECT_EQ(shell.opened,
+              (std::vector<std::wstring>{L"parent|open|https://example.com/caf\u00e9?q=\u6771|null|null|" +
+                                         std::to_wstring(SW_SHOWNORMAL)}));
     EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"NewWindowArgs.get_Uri", "NewWindowArgs.put_Handled(1)"}));
 }
 

@@ -51,10 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         FileNavigation{"LastSeparatorOfEitherKind", "C:\\a/b\\c.html",
                        "WebView3.SetVirtualHostNameToFolderMapping(cranzel.example, C:\\a/b, 2)",
                        "https://cranzel.example/c.html"},
-        FileNavigation{"NonAscii", "C:\\Users\\Jos\xC3\xA9\\\xE6\x9D\xB1\\web\\p\xC3\xA1gina \xF0\x9D\x84\x9E.html",
-                       "WebView3.SetVirtualHostNameToFolderMapping(cranzel.example, C:\\Users\\Jos\xC3\xA9\\\xE6\x9D\xB1"
-                       "\\web, 2)",
-                       "https://cranzel.example/p\xC3\xA1gina \xF0\x9D\x84\x9E.html"}),
+        FileNavigation{
+            "NonAscii", "C:\\Users\\Jos\xC3\xA9\\\xE6\x9D\xB1\\web\\p\xC3\xA1gina \xF0\x9D\x84\x9E.html",
+            "WebView3.SetVirtualHostNameToFolderMapping(cranzel.example, C:\\Users\\Jos\xC3\xA9\\\xE6\x9D\xB1"
+            "\\web, 2)",
+            "https://cranzel.example/p\xC3\xA1gina \xF0\x9D\x84\x9E.html"}),
     [](const ::testing::TestParamInfo<FileNavigation>& info) { return std::string(info.param.name); });
 
 TEST_F(WebView2Page, WithoutTheVirtualHostInterfaceTheFileIsStillNavigatedTo) {
@@ -104,7 +105,8 @@ TEST_F(WebView2Page, ARefusedNavigationIsCancelledAndAFailedOneRaisesNothing) {
 
 TEST_F(WebView2Page, APageMessageReachesTheOwnerAsTheJsonWebView2Made) {
     ASSERT_TRUE(OpenAndWaitReady());
-    const std::wstring object = L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.8,\"t\":\"Gr\u00fc\u00dfe \U0001D11E\"}";
+    const std::wstring object =
+        L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.8,\"t\":\"Gr\u00fc\u00dfe \U0001D11E\"}";
     EXPECT_TRUE(fake->RaiseWebMessage(object));
     EXPECT_TRUE(fake->RaiseWebMessage(L"\"plain \u6771\""));
     EXPECT_EQ(view->Texts("message"), (std::vector<std::string>{Narrow(object), "\"plain \xE6\x9D\xB1\""}));
@@ -120,7 +122,9 @@ TEST_F(WebView2Page, AScriptRunsWithItsTextAndItsResultReachesTheCompletion) {
               (std::vector<std::string>{"WebView.ExecuteScript(SPVFD(3, 0.8); // \xC3\xA9 \xF0\x9D\x84\x9E)"}));
     EXPECT_FALSE(result) << "the result arrives later, through the message loop";
     ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(*result, "\"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9D\x84\x9E\"");
+    EXPECT_EQ(*result,
+              "\"Gr\xC3\xBC\xC3\x9F"
+              "e \xF0\x9D\x84\x9E\"");
 }
 
 TEST_F(WebView2Page, AScriptWithoutResultTextOrWithoutCompletionCallsNothing) {

@@ -29,8 +29,8 @@ void RegisterParentClass() {
 
 std::string Narrow(const std::wstring& text) {
     if (text.empty()) return {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(), bytes, nullptr,
                         nullptr);
@@ -58,9 +58,10 @@ void WinBrowserTest::SetUp() {
         },
         [this](HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
                const wchar_t* directory, int show) -> INT_PTR {
-            shell.opened.push_back(std::wstring(owner == parent ? L"parent" : L"other") + L"|" + (verb ? verb : L"null") +
-                                   L"|" + (file ? file : L"null") + L"|" + (parameters ? parameters : L"null") + L"|" +
-                                   (directory ? directory : L"null") + L"|" + std::to_wstring(show));
+            shell.opened.push_back(std::wstring(owner == parent ? L"parent" : L"other") + L"|" +
+                                   (verb ? verb : L"null") + L"|" + (file ? file : L"null") + L"|" +
+                                   (parameters ? parameters : L"null") + L"|" + (directory ? directory : L"null") +
+                                   L"|" + std::to_wstring(show));
             return shell.shellResult;
         },
     });

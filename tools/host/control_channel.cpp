@@ -161,8 +161,7 @@ void ControlChannel::Execute(const std::string& line) {
         else
             fail("the plug-in did not process");
     } else if (command == "tone") {
-        if (arguments.size() != 1 || (arguments[0] != "on" && arguments[0] != "off"))
-            return fail("usage: tone on|off");
+        if (arguments.size() != 1 || (arguments[0] != "on" && arguments[0] != "off")) return fail("usage: tone on|off");
         if (arguments[0] == "on")
             session_.StartTone();
         else

@@ -16,9 +16,9 @@ std::unique_ptr<HostWindow> HostWindow::Open(int width, int height, const std::s
     const int screen = DefaultScreen(display);
     window->width_ = width;
     window->height_ = height;
-    window->window_ = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-                                          static_cast<unsigned>(height), 0, BlackPixel(display, screen),
-                                          BlackPixel(display, screen));
+    window->window_ =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, window->window_, title.c_str());
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     XChangeProperty(display, window->window_, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,

@@ -47,8 +47,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             if (parsed.ec != std::errc() || parsed.ptr != factor.data() + factor.size() ||
                 !(options.contentScale > 0.0) || options.contentScale > 16.0)
                 return false;
-        }
-        else if (!argument.empty() && argument[0] != '-' && options.bundle.empty())
+        } else if (!argument.empty() && argument[0] != '-' && options.bundle.empty())
             options.bundle = argument;
         else
             return false;
@@ -98,8 +97,10 @@ int main(int argc, char** argv) {
     auto windowEvents = host::MakeHostObject<WindowEvents>(session->Window(), loop);
     loop.registerEventHandler(windowEvents, session->Window().ConnectionFd());
     {
-        host::ControlChannel control(STDIN_FILENO, loop, *session, [&loop] { loop.Quit(); }, options.quitAtEnd);
-        if (options.openEditor && !session->OpenEditor(error)) std::fprintf(stderr, "cranzel-host: %s\n", error.c_str());
+        host::ControlChannel control(
+            STDIN_FILENO, loop, *session, [&loop] { loop.Quit(); }, options.quitAtEnd);
+        if (options.openEditor && !session->OpenEditor(error))
+            std::fprintf(stderr, "cranzel-host: %s\n", error.c_str());
         host::ControlChannel::Say("ready window=" + std::to_string(session->Window().XWindow()) +
                                   " pid=" + std::to_string(::getpid()));
         loop.Run();

@@ -7,7 +7,8 @@ Steinberg::tresult PLUGIN_API ComponentHandler::beginEdit(Steinberg::Vst::ParamI
     Record({Kind::kBeginEdit, id});
     return Steinberg::kResultOk;
 }
-Steinberg::tresult PLUGIN_API ComponentHandler::performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) {
+Steinberg::tresult PLUGIN_API ComponentHandler::performEdit(Steinberg::Vst::ParamID id,
+                                                            Steinberg::Vst::ParamValue value) {
     Record({Kind::kPerformEdit, id, value});
     return Steinberg::kResultOk;
 }

@@ -13,7 +13,16 @@
 namespace cranzel::host {
 
 struct HandlerEvent {
-    enum class Kind { kBeginEdit, kPerformEdit, kEndEdit, kRestart, kDirty, kRequestOpenEditor, kStartGroupEdit, kFinishGroupEdit };
+    enum class Kind {
+        kBeginEdit,
+        kPerformEdit,
+        kEndEdit,
+        kRestart,
+        kDirty,
+        kRequestOpenEditor,
+        kStartGroupEdit,
+        kFinishGroupEdit
+    };
     Kind kind;
     Steinberg::Vst::ParamID id = 0;
     double value = 0.0;  // the normalized value of a perform, the flags of a restart

@@ -19,7 +19,8 @@ std::string Narrow(const Vst::TChar* text) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 }  // namespace
@@ -90,8 +91,8 @@ std::vector<ParameterDescription> EffectInstance::Parameters() const {
     for (int32 i = 0, n = controller_->getParameterCount(); i < n; ++i) {
         Vst::ParameterInfo info{};
         if (controller_->getParameterInfo(i, info) != kResultOk) continue;
-        list.push_back({info.id, Narrow(info.title), Narrow(info.units), info.stepCount, info.flags,
-                        info.defaultNormalizedValue});
+        list.push_back(
+            {info.id, Narrow(info.title), Narrow(info.units), info.stepCount, info.flags, info.defaultNormalizedValue});
     }
     return list;
 }
@@ -122,8 +123,10 @@ bool EffectInstance::Start(double sampleRate, int maxBlockSize, int32 processMod
         error = className_ + " does not take stereo in and out";
         return false;
     }
-    if (component_->getBusCount(Vst::kAudio, Vst::kInput) > 0) component_->activateBus(Vst::kAudio, Vst::kInput, 0, true);
-    if (component_->getBusCount(Vst::kAudio, Vst::kOutput) > 0) component_->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
+    if (component_->getBusCount(Vst::kAudio, Vst::kInput) > 0)
+        component_->activateBus(Vst::kAudio, Vst::kInput, 0, true);
+    if (component_->getBusCount(Vst::kAudio, Vst::kOutput) > 0)
+        component_->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
     if (processor_->canProcessSampleSize(Vst::kSample32) != kResultOk) {
         error = className_ + " cannot process 32-bit samples";
         return false;
@@ -140,7 +143,8 @@ bool EffectInstance::Start(double sampleRate, int maxBlockSize, int32 processMod
     active_ = true;
     processMode_ = processMode;
     context_ = {};
-    context_.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kTimeSigValid;
+    context_.state =
+        Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kTimeSigValid;
     context_.sampleRate = sampleRate;
     context_.tempo = 120.0;
     context_.timeSigNumerator = 4;

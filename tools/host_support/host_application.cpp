@@ -7,7 +7,8 @@ namespace cranzel::host {
 Steinberg::tresult PLUGIN_API HostApplication::getName(Steinberg::Vst::String128 name) {
     if (!name) return Steinberg::kInvalidArgument;
     const std::size_t n = std::min<std::size_t>(name_.size(), 127);
-    for (std::size_t i = 0; i < n; ++i) name[i] = static_cast<Steinberg::Vst::TChar>(static_cast<unsigned char>(name_[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        name[i] = static_cast<Steinberg::Vst::TChar>(static_cast<unsigned char>(name_[i]));
     name[n] = 0;
     return Steinberg::kResultOk;
 }

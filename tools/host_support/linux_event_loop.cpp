@@ -71,14 +71,12 @@ struct EventLoop::Impl {
     // take effect at once.
     void Wake() const {
         const uint64_t one = 1;
-        while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {}
     }
 
     void DrainWake() const {
         uint64_t count = 0;
-        while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
-        }
+        while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {}
     }
 
     // [loop thread] One round: wait for a descriptor or the next timer (at most
@@ -168,9 +166,7 @@ void EventLoop::Impl::DispatchTimers() {
     }
 }
 
-EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) {
-    impl_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-}
+EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) { impl_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
 
 EventLoop::~EventLoop() {
     std::vector<FdEntry> fds;

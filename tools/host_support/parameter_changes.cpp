@@ -3,7 +3,7 @@
 namespace cranzel::host {
 
 Steinberg::tresult PLUGIN_API ParamValueQueue::getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
-                                                       Steinberg::Vst::ParamValue& value) {
+                                                        Steinberg::Vst::ParamValue& value) {
     if (index < 0 || index >= getPointCount()) return Steinberg::kInvalidArgument;
     sampleOffset = points_[static_cast<std::size_t>(index)].offset;
     value = points_[static_cast<std::size_t>(index)].value;
@@ -11,7 +11,7 @@ Steinberg::tresult PLUGIN_API ParamValueQueue::getPoint(Steinberg::int32 index, 
 }
 
 Steinberg::tresult PLUGIN_API ParamValueQueue::addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
-                                                       Steinberg::int32& index) {
+                                                        Steinberg::int32& index) {
     index = getPointCount();
     points_.push_back({sampleOffset, value});
     return Steinberg::kResultOk;

@@ -42,7 +42,9 @@ protected:
 
 private:
     template <typename T, typename...>
-    struct FirstOf { using type = T; };
+    struct FirstOf {
+        using type = T;
+    };
     template <typename... Ts>
     using First = typename FirstOf<Ts...>::type;
 

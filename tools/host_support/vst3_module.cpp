@@ -31,8 +31,7 @@ std::unique_ptr<Vst3Module> Vst3Module::Load(const std::filesystem::path& bundle
         return nullptr;
     }
     if (!module->library_->Enter()) {
-        error = "the module refused to start (its entry point failed or is missing): " +
-                module->libraryPath_.string();
+        error = "the module refused to start (its entry point failed or is missing): " + module->libraryPath_.string();
         return nullptr;
     }
     module->entered_ = true;

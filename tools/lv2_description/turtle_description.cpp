@@ -64,8 +64,8 @@ std::string Unit(const IParam& param) {
     std::string render = "%." + std::to_string(param.DisplayPrecision()) + "f";
     for (const char c : label) render += c == '%' ? std::string("%%") : std::string(1, c);
     const std::string name = label == "%" ? "percent" : label;
-    return "\t\tunits:unit [\n\t\t\ta units:Unit ;\n\t\t\trdfs:label " + Literal(name) +
-           " ;\n\t\t\tunits:symbol " + Literal(label) + " ;\n\t\t\tunits:render " + Literal(render) + "\n\t\t] ;\n";
+    return "\t\tunits:unit [\n\t\t\ta units:Unit ;\n\t\t\trdfs:label " + Literal(name) + " ;\n\t\t\tunits:symbol " +
+           Literal(label) + " ;\n\t\t\tunits:render " + Literal(render) + "\n\t\t] ;\n";
 }
 
 void WriteParamProperties(std::ostringstream& out, const IParam& param) {
@@ -134,7 +134,8 @@ std::string Lv2PluginTurtle(const IPlugLV2& plug) {
     out << Iri(lv2_identity::kPluginUri) << "\n"
         << "\ta lv2:Plugin , lv2:" << lv2_identity::kPluginClass << " , doap:Project ;\n"
         << "\tdoap:name " << Literal(plug.EffectName()) << " ;\n"
-        << "\tdoap:maintainer [\n\t\tfoaf:name " << Literal(plug.VendorName()) << "\n\t] ;\n"
+        << "\tdoap:maintainer [\n\t\tfoaf:name " << Literal(plug.VendorName())
+        << "\n\t] ;\n"
         // The major version is the URI's; minor and micro follow the packed version code.
         << "\tlv2:minorVersion " << ((version >> 8) & 0xFF) << " ;\n"
         << "\tlv2:microVersion " << (version & 0xFF) << " ;\n"

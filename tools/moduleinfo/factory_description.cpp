@@ -14,14 +14,12 @@ using nlohmann::ordered_json;
 
 // Fixed fields may fill every byte without a terminator.
 template <std::size_t N>
-std::string Text(const Steinberg::char8 (&field)[N])
-{
+std::string Text(const Steinberg::char8 (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
 template <std::size_t N>
-std::string Text(const Steinberg::char16 (&field)[N])
-{
+std::string Text(const Steinberg::char16 (&field)[N]) {
     std::array<Steinberg::char16, N + 1> wide{};
     std::memcpy(wide.data(), field, sizeof(field));
     std::array<Steinberg::char8, 3 * N + 1> bytes{};
@@ -34,21 +32,18 @@ std::string Text(const Steinberg::char16 (&field)[N])
     return std::string(bytes.data());
 }
 
-ordered_json SubCategories(std::string_view text)
-{
+ordered_json SubCategories(std::string_view text) {
     ordered_json list = ordered_json::array();
     while (!text.empty()) {
         const std::size_t bar = text.find('|');
         list.push_back(std::string(text.substr(0, bar)));
-        if (bar == std::string_view::npos)
-            break;
+        if (bar == std::string_view::npos) break;
         text.remove_prefix(bar + 1);
     }
     return list;
 }
 
-std::string ClassIdText(const Steinberg::TUID cid)
-{
+std::string ClassIdText(const Steinberg::TUID cid) {
     char text[33] = {};
     Steinberg::FUID::fromTUID(cid).toString(text);
     return text;
@@ -56,8 +51,7 @@ std::string ClassIdText(const Steinberg::TUID cid)
 
 ordered_json ClassEntry(const Steinberg::TUID cid, const std::string& category, const std::string& name,
                         const std::string& vendor, const std::string& version, const std::string& sdkVersion,
-                        const std::string& subCategories, Steinberg::uint32 classFlags, Steinberg::int32 cardinality)
-{
+                        const std::string& subCategories, Steinberg::uint32 classFlags, Steinberg::int32 cardinality) {
     ordered_json entry;
     entry["CID"] = ClassIdText(cid);
     entry["Category"] = category;
@@ -73,8 +67,7 @@ ordered_json ClassEntry(const Steinberg::TUID cid, const std::string& category, 
 }
 
 ordered_json DescribeClass(Steinberg::IPluginFactory& factory, Steinberg::IPluginFactory2* factory2,
-                           Steinberg::IPluginFactory3* factory3, Steinberg::int32 index)
-{
+                           Steinberg::IPluginFactory3* factory3, Steinberg::int32 index) {
     if (factory3 != nullptr) {
         Steinberg::PClassInfoW info;
         if (factory3->getClassInfoUnicode(index, &info) == Steinberg::kResultOk)
@@ -95,8 +88,7 @@ ordered_json DescribeClass(Steinberg::IPluginFactory& factory, Steinberg::IPlugi
 
 }  // namespace
 
-ordered_json DescribeFactory(Steinberg::IPluginFactory& factory, const std::string& moduleName)
-{
+ordered_json DescribeFactory(Steinberg::IPluginFactory& factory, const std::string& moduleName) {
     Steinberg::FUnknownPtr<Steinberg::IPluginFactory2> factory2(&factory);
     Steinberg::FUnknownPtr<Steinberg::IPluginFactory3> factory3(&factory);
 
@@ -107,8 +99,7 @@ ordered_json DescribeFactory(Steinberg::IPluginFactory& factory, const std::stri
     ordered_json classes = ordered_json::array();
     for (Steinberg::int32 index = 0; index < factory.countClasses(); ++index) {
         ordered_json entry = DescribeClass(factory, factory2, factory3, index);
-        if (!entry.is_null())
-            classes.push_back(std::move(entry));
+        if (!entry.is_null()) classes.push_back(std::move(entry));
     }
 
     ordered_json description;

@@ -2,8 +2,7 @@
 
 namespace cranzel::tools {
 
-std::unique_ptr<LoadedModule> LoadedModule::Open(const std::filesystem::path& path, std::string& error)
-{
+std::unique_ptr<LoadedModule> LoadedModule::Open(const std::filesystem::path& path, std::string& error) {
     std::unique_ptr<LoadedModule> module(new LoadedModule(path));
     if (!module->library_.Loaded()) {
         error = module->library_.Error();
@@ -26,12 +25,9 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::filesystem::path& pa
     return module;
 }
 
-LoadedModule::~LoadedModule()
-{
-    if (factory_ != nullptr)
-        factory_->release();
-    if (entered_)
-        library_.Leave();
+LoadedModule::~LoadedModule() {
+    if (factory_ != nullptr) factory_->release();
+    if (entered_) library_.Leave();
 }
 
 }  // namespace cranzel::tools

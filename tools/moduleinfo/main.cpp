@@ -12,8 +12,7 @@
 #include "factory_description.h"
 #include "loaded_module.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: cranzel-moduleinfo <module.so> <bundle name> <moduleinfo.json>\n";
         return 2;

@@ -23,7 +23,8 @@ public:
     void BeginParamChangeFromEditor(int) override {}
     void EndParamChangeFromEditor(int) override {}
     void SendDataToEditor(int msgTag, int dataSize, const void* data) override {
-        if (msgTag == kMsgTagParamDescription && data && dataSize > 0) description.assign(static_cast<const char*>(data), dataSize);
+        if (msgTag == kMsgTagParamDescription && data && dataSize > 0)
+            description.assign(static_cast<const char*>(data), dataSize);
     }
 
     std::string description;

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder / "web-js", error);
     if (!error) std::filesystem::create_directories(folder / "web-styles", error);
     if (error) {
-        std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+        std::fprintf(stderr, "cranzel-page-fixtures: cannot create %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
         return 1;
     }
 

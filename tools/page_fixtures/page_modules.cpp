@@ -13,8 +13,11 @@ namespace {
 
 std::string Header(std::string_view source, std::string_view file, std::string_view folder = "web-js") {
     return "// Written by cranzel-page-fixtures from the plug-in's constants; do not edit here.\n"
-           "// After changing " + std::string(source) + ", build and copy\n"
-           "// <build>/page-fixtures/" + std::string(folder) + "/" + std::string(file) +
+           "// After changing " +
+           std::string(source) +
+           ", build and copy\n"
+           "// <build>/page-fixtures/" +
+           std::string(folder) + "/" + std::string(file) +
            " over this file (a test fails\n"
            "// while the two differ).\n";
 }
@@ -36,13 +39,17 @@ std::string Mapping(std::string_view name, PercentToTarget mapping, std::string_
 std::string MessageTagsModule() {
     return Header("src/editor/message_tags.h", "message_tags.js") +
            "\n// Tags of the data messages exchanged with the plug-in.\n"
-           "export const kTagParamDescription = " + std::to_string(kMsgTagParamDescription) +
+           "export const kTagParamDescription = " +
+           std::to_string(kMsgTagParamDescription) +
            "; // plug-in to page: JSON description of every parameter\n"
-           "export const kTagScopeRequest = " + std::to_string(kMsgTagScopeRequest) +
+           "export const kTagScopeRequest = " +
+           std::to_string(kMsgTagScopeRequest) +
            "; // page to plug-in: ask for a scope snapshot\n"
-           "export const kTagScopeData = " + std::to_string(kMsgTagScopeData) +
+           "export const kTagScopeData = " +
+           std::to_string(kMsgTagScopeData) +
            "; // plug-in to page: the snapshot\n"
-           "export const kTagDownloadResult = " + std::to_string(kMsgTagDownloadResult) +
+           "export const kTagDownloadResult = " +
+           std::to_string(kMsgTagDownloadResult) +
            "; // plug-in to page: saved file path, or no data when saving failed\n";
 }
 
@@ -59,8 +66,7 @@ std::string ControlMappingsModule() {
 std::string EditorSizeModule() {
     const PluginConfig config = MakeCranzelConfig();
     auto line = [](std::string_view name, int32_t value, std::string_view what) {
-        return "export const " + std::string(name) + " = " + std::to_string(value) + "; // " + std::string(what) +
-               "\n";
+        return "export const " + std::string(name) + " = " + std::to_string(value) + "; // " + std::string(what) + "\n";
     };
     return Header("src/effect/cranzel_editor_size.h", "editor_size.js") +
            "\n// The editor's size in pixels at a scale of 1: the default the page is designed at,\n"
@@ -88,8 +94,12 @@ std::string EditorSizeStyle() {
     return comment +
            "\n/* The editor's default size in pixels, the size one design unit (--u) is one pixel at. */\n"
            ":root {\n"
-           "  --editor-width: " + std::to_string(config.editorWidth) + ";\n"
-           "  --editor-height: " + std::to_string(config.editorHeight) + ";\n"
+           "  --editor-width: " +
+           std::to_string(config.editorWidth) +
+           ";\n"
+           "  --editor-height: " +
+           std::to_string(config.editorHeight) +
+           ";\n"
            "}\n";
 }
 

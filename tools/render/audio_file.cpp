@@ -16,7 +16,8 @@ std::string Lower(std::string s) {
 AudioFileReader::AudioFileReader(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) throw std::runtime_error("no such input file: " + path.string());
-    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("input is a folder, not an audio file: " + path.string());
+    if (std::filesystem::is_directory(path, ec))
+        throw std::runtime_error("input is a folder, not an audio file: " + path.string());
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
     if (!file_) throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
 }
@@ -37,15 +38,16 @@ int AudioFileWriter::FormatFor(const std::filesystem::path& path) {
     return 0;
 }
 
-AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels, int sampleRate)
-    : destination_(path) {
+AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels, int sampleRate) : destination_(path) {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
     info.format = FormatFor(path);
     if (!info.format)
-        throw std::runtime_error("unsupported output format '" + path.extension().string() + "' (use .wav, .flac or .aiff)");
-    if (!sf_format_check(&info)) throw std::runtime_error("cannot write this format at " + std::to_string(sampleRate) + " Hz: " + path.string());
+        throw std::runtime_error("unsupported output format '" + path.extension().string() +
+                                 "' (use .wav, .flac or .aiff)");
+    if (!sf_format_check(&info))
+        throw std::runtime_error("cannot write this format at " + std::to_string(sampleRate) + " Hz: " + path.string());
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
@@ -79,8 +81,10 @@ void AudioFileWriter::Commit() {
     std::filesystem::rename(temporary_, destination_, ec);
     if (ec) throw std::runtime_error("cannot move the result to " + destination_.string() + ": " + ec.message());
     // mkstemp creates 0600; give the result the usual permissions.
-    std::filesystem::permissions(destination_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                                    std::filesystem::perms::group_read | std::filesystem::perms::others_read, ec);
+    std::filesystem::permissions(destination_,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 ec);
     committed_ = true;
 }
 

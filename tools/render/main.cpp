@@ -88,8 +88,8 @@ void ListParameters(const EffectInstance& effect) {
     for (const ParameterDescription& p : effect.Parameters()) {
         const std::string current = effect.DisplayText(p.id, p.defaultNormalized);
         const double low = effect.ToPlain(p.id, 0.0), high = effect.ToPlain(p.id, 1.0);
-        std::printf("  %-12s %8s %-3s  range %g to %g%s\n", p.title.c_str(), current.c_str(), p.units.c_str(), low, high,
-                    p.stepCount == 1 ? "  (off/on)" : "");
+        std::printf("  %-12s %8s %-3s  range %g to %g%s\n", p.title.c_str(), current.c_str(), p.units.c_str(), low,
+                    high, p.stepCount == 1 ? "  (off/on)" : "");
     }
 }
 
@@ -201,7 +201,8 @@ int Run(const RenderOptions& options) {
         if (first && initial->getParameterCount() > 0) blockChanges = initial;
         if (!automations.empty()) {
             changes->Clear();
-            const double t = totalFrames > 0 ? static_cast<double>(done + frames) / static_cast<double>(totalFrames) : 1.0;
+            const double t =
+                totalFrames > 0 ? static_cast<double>(done + frames) / static_cast<double>(totalFrames) : 1.0;
             for (const Automation& a : automations)
                 changes->Add(a.parameter.id, frames - 1, a.fromNormalized + (a.toNormalized - a.fromNormalized) * t);
             if (first)
@@ -214,7 +215,8 @@ int Run(const RenderOptions& options) {
                 }
             blockChanges = changes;
         }
-        if (!effect->Process(inputs, outputs, frames, blockChanges)) throw std::runtime_error("the plug-in failed to process a block");
+        if (!effect->Process(inputs, outputs, frames, blockChanges))
+            throw std::runtime_error("the plug-in failed to process a block");
 
         for (int i = 0; i < frames; ++i) {
             const float l = outL[static_cast<std::size_t>(i)], r = outR[static_cast<std::size_t>(i)];

@@ -92,7 +92,8 @@ RenderOptions ParseRenderOptions(int argc, char** argv) {
         } else if (arg == "--ramp") {
             auto [name, range] = SplitAssignment(value("--ramp"), "--ramp");
             const auto colon = range.find(':');
-            if (colon == std::string::npos) throw std::runtime_error("--ramp expects NAME=FROM:TO, got '" + name + "=" + range + "'");
+            if (colon == std::string::npos)
+                throw std::runtime_error("--ramp expects NAME=FROM:TO, got '" + name + "=" + range + "'");
             options.ramps.push_back(
                 {name, ParseNumber(range.substr(0, colon), name), ParseNumber(range.substr(colon + 1), name)});
         } else if (arg == "--block") {

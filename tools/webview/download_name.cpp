@@ -63,7 +63,7 @@ std::string ReserveDownloadPath(const std::string& folder, const std::string& su
 }
 
 void ReleaseDownloadPath(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
         ::unlink(path.c_str());
 }

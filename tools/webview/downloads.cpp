@@ -55,38 +55,38 @@ gboolean Downloads::OnDecideDestination(WebKitDownload* download, gchar* suggest
     // Held until the answers arrive: the download cannot vanish under them.
     auto held = std::make_shared<GObjectRef>(download);
 
-    downloads->link_.Ask(
-        {{protocol::kKind, protocol::kAllowDownload}, {"mime", mime ? mime : ""}},
-        [downloads, held, proposed](const json& allowAnswer) {
-            const bool allow = protocol::BoolMember(allowAnswer, "allow");
-            downloads->link_.Ask(
-                {{protocol::kKind, protocol::kDownloadPath}, {"path", proposed}},
-                [downloads, held, proposed, allow](const json& pathAnswer) {
-                    auto* download = held->As<WebKitDownload>();
-                    const auto found = downloads->downloads_.find(download);
-                    if (found == downloads->downloads_.end()) return;  // it ended meanwhile
-                    std::string path = protocol::StringMember(pathAnswer, "path");
-                    // WebKit needs an absolute path; the browser's own proposal stands otherwise.
-                    if (path.empty() || path.front() != '/') path = proposed;
-                    found->second.path = path;
-                    if (!allow) {
-                        webkit_download_cancel(download);
-                        return;
-                    }
-                    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-                    if (!uri) {
-                        webkit_download_cancel(download);
-                        return;
-                    }
-                    // The file reserved for the proposal is ours to replace, and a path of
-                    // the owner's own choosing may replace a file there; the proposal
-                    // without a reservation may not.
-                    const bool ours = path == found->second.reserved;
-                    webkit_download_set_allow_overwrite(download, ours || path != proposed ? TRUE : FALSE);
-                    webkit_download_set_destination(download, uri);
-                    g_free(uri);
-                });
-        });
+    downloads->link_.Ask({{protocol::kKind, protocol::kAllowDownload}, {"mime", mime ? mime : ""}},
+                         [downloads, held, proposed](const json& allowAnswer) {
+                             const bool allow = protocol::BoolMember(allowAnswer, "allow");
+                             downloads->link_.Ask({{protocol::kKind, protocol::kDownloadPath}, {"path", proposed}},
+                                                  [downloads, held, proposed, allow](const json& pathAnswer) {
+                                                      auto* download = held->As<WebKitDownload>();
+                                                      const auto found = downloads->downloads_.find(download);
+                                                      if (found == downloads->downloads_.end())
+                                                          return;  // it ended meanwhile
+                                                      std::string path = protocol::StringMember(pathAnswer, "path");
+                                                      // WebKit needs an absolute path; the browser's own proposal stands otherwise.
+                                                      if (path.empty() || path.front() != '/') path = proposed;
+                                                      found->second.path = path;
+                                                      if (!allow) {
+                                                          webkit_download_cancel(download);
+                                                          return;
+                                                      }
+                                                      gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+                                                      if (!uri) {
+                                                          webkit_download_cancel(download);
+                                                          return;
+                                                      }
+                                                      // The file reserved for the proposal is ours to replace, and a path of
+                                                      // the owner's own choosing may replace a file there; the proposal
+                                                      // without a reservation may not.
+                                                      const bool ours = path == found->second.reserved;
+                                                      webkit_download_set_allow_overwrite(
+                                                          download, ours || path != proposed ? TRUE : FALSE);
+                                                      webkit_download_set_destination(download, uri);
+                                                      g_free(uri);
+                                                  });
+                         });
     return TRUE;
 }
 

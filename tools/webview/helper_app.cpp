@@ -24,7 +24,8 @@ std::array<int, 4> BoundsOf(const json& message) {
 }  // namespace
 
 HelperApp::HelperApp(int fd)
-    : link_(fd, [this](const json& message) { OnMessage(message); }, [this] { Quit(false); }),
+    : link_(
+          fd, [this](const json& message) { OnMessage(message); }, [this] { Quit(false); }),
       window_([this] { Quit(false); }) {}
 
 HelperApp::~HelperApp() { visibility_.reset(); }

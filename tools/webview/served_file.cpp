@@ -69,21 +69,21 @@ ServedFile ResolveServedFile(const std::string& folder, std::string_view request
     const std::string prefix = *root == "/" ? *root : *root + "/";
     if (target->compare(0, prefix.size(), prefix) != 0 || target->size() == prefix.size()) return {403, {}};
 
-    struct stat info{};
+    struct stat info {};
     if (stat(target->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {404, {}};
     return {200, *target};
 }
 
 const char* ContentTypeFor(std::string_view fileName) {
     static constexpr std::array<std::pair<std::string_view, const char*>, 24> kTypes{{
-        {"html", "text/html"},        {"htm", "text/html"},          {"js", "text/javascript"},
-        {"mjs", "text/javascript"},   {"css", "text/css"},           {"json", "application/json"},
-        {"map", "application/json"},  {"svg", "image/svg+xml"},      {"png", "image/png"},
-        {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},        {"gif", "image/gif"},
-        {"webp", "image/webp"},       {"ico", "image/x-icon"},       {"woff2", "font/woff2"},
-        {"woff", "font/woff"},        {"ttf", "font/ttf"},           {"otf", "font/otf"},
-        {"wasm", "application/wasm"}, {"txt", "text/plain"},         {"xml", "application/xml"},
-        {"wav", "audio/wav"},         {"mp3", "audio/mpeg"},         {"ogg", "audio/ogg"},
+        {"html", "text/html"},        {"htm", "text/html"},     {"js", "text/javascript"},
+        {"mjs", "text/javascript"},   {"css", "text/css"},      {"json", "application/json"},
+        {"map", "application/json"},  {"svg", "image/svg+xml"}, {"png", "image/png"},
+        {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},   {"gif", "image/gif"},
+        {"webp", "image/webp"},       {"ico", "image/x-icon"},  {"woff2", "font/woff2"},
+        {"woff", "font/woff"},        {"ttf", "font/ttf"},      {"otf", "font/otf"},
+        {"wasm", "application/wasm"}, {"txt", "text/plain"},    {"xml", "application/xml"},
+        {"wav", "audio/wav"},         {"mp3", "audio/mpeg"},    {"ogg", "audio/ogg"},
     }};
     const auto slash = fileName.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);

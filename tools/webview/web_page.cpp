@@ -38,7 +38,9 @@ std::string PostMessageShim() {
            " window.chrome.webview = { postMessage: function(message) {"
            "  var text = stringify(message);"
            "  if (text === undefined) text = 'null';"
-           "  if (text.length > " + std::to_string(kMaxPageMessageBytes) + ") return;"
+           "  if (text.length > " +
+           std::to_string(kMaxPageMessageBytes) +
+           ") return;"
            "  dispatch.call(root, new PostEvent('cranzel-post-message', { detail: text })); } };"
            "})();";
 }
@@ -49,12 +51,17 @@ std::string PostMessageShim() {
 // this world, so nothing it posts gets through.
 std::string Bridge() {
     return "(function() {"
-           " if (location.protocol !== '" + std::string(protocol::kPageScheme) + ":' || location.host !== '" +
-           std::string(protocol::kPageHost) + "') return;"
-           " var handler = window.webkit.messageHandlers." + kHandlerName + ";"
+           " if (location.protocol !== '" +
+           std::string(protocol::kPageScheme) + ":' || location.host !== '" + std::string(protocol::kPageHost) +
+           "') return;"
+           " var handler = window.webkit.messageHandlers." +
+           kHandlerName +
+           ";"
            " document.addEventListener('cranzel-post-message', function(event) {"
            "  var text = event.detail;"
-           "  if (typeof text === 'string' && text.length <= " + std::to_string(kMaxPageMessageBytes) + ")"
+           "  if (typeof text === 'string' && text.length <= " +
+           std::to_string(kMaxPageMessageBytes) +
+           ")"
            "   handler.postMessage(text); });"
            "})();";
 }
@@ -206,8 +213,8 @@ void WebPage::ShowHtml(const std::string& html) {
 
 void WebPage::RunScript(int64_t id, const std::string& script) {
     if (id == 0) {
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, cancellable_, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            cancellable_, nullptr, nullptr);
         return;
     }
     // Ownership passes through the callback's user data and back.
@@ -285,8 +292,7 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
             webkit_policy_decision_ignore(decision);
             OpenElsewhere(RequestUri(decision));
             return TRUE;
-        default:
-            return FALSE;  // responses: WebKit's own choice (show or download)
+        default: return FALSE;  // responses: WebKit's own choice (show or download)
     }
 }
 

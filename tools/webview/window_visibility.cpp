@@ -69,8 +69,8 @@ GdkFilterReturn WindowVisibility::Filter(GdkXEvent* xevent, GdkEvent*, gpointer 
         default: return GDK_FILTER_CONTINUE;
     }
     const auto& ancestors = visibility->ancestors_;
-    const bool watched = about == visibility->window_ ||
-                         std::find(ancestors.begin(), ancestors.end(), about) != ancestors.end();
+    const bool watched =
+        about == visibility->window_ || std::find(ancestors.begin(), ancestors.end(), about) != ancestors.end();
     if (!watched) return GDK_FILTER_CONTINUE;
     if (event->type == ReparentNotify) visibility->WatchAncestors();
     visibility->Update();

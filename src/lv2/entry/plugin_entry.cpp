@@ -59,7 +59,7 @@ int MaxBlockLengthOption(const Lv2Instance& instance, const LV2_Options_Option* 
         double value = 0.0;
         if (o->key == instance.maxBlockLengthKey && OptionNumber(instance, *o, value) && value >= 1.0)
             return value > IPlugLV2::kMaxSupportedBlockLength ? IPlugLV2::kMaxSupportedBlockLength
-                                                               : static_cast<int>(value);
+                                                              : static_cast<int>(value);
     }
     return 0;
 }
@@ -98,8 +98,7 @@ void ConnectPort(LV2_Handle handle, uint32_t port, void* data) noexcept { Plug(h
 void Activate(LV2_Handle handle) noexcept {
     try {
         Plug(handle).Activate();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // [audio]
@@ -109,8 +108,7 @@ void Run(LV2_Handle handle, uint32_t sampleCount) noexcept { Plug(handle).Run(sa
 void Deactivate(LV2_Handle handle) noexcept {
     try {
         Plug(handle).Deactivate();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // [instantiation]
@@ -154,8 +152,8 @@ const void* ExtensionData(const char* uri) noexcept {
     return nullptr;
 }
 
-const LV2_Descriptor kDescriptor = {lv2_identity::kPluginUri, Instantiate, ConnectPort, Activate,
-                                    Run,                       Deactivate,  Cleanup,     ExtensionData};
+const LV2_Descriptor kDescriptor = {
+    lv2_identity::kPluginUri, Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup, ExtensionData};
 
 }  // namespace
 }  // namespace cranzel::lv2_entry

@@ -46,25 +46,21 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
 void Cleanup(LV2UI_Handle handle) noexcept {
     try {
         std::unique_ptr<Lv2EditorUi> gone(static_cast<Lv2EditorUi*>(handle));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // [ui]
-void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format,
-               const void* buffer) noexcept {
+void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) noexcept {
     try {
         Ui(handle).PortEvent(port, bufferSize, format, buffer);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // [ui] 0: keep calling.
 int Idle(LV2UI_Handle handle) noexcept {
     try {
         Ui(handle).Idle();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }
 

@@ -5,15 +5,11 @@
 
 extern "C" {
 
-SMTG_EXPORT_SYMBOL bool ModuleEntry(void*)
-{
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void*) {
     cranzel::entry::RecordedModuleHandle();
     return InitDll();
 }
 
-SMTG_EXPORT_SYMBOL bool ModuleExit()
-{
-    return ExitDll();
-}
+SMTG_EXPORT_SYMBOL bool ModuleExit() { return ExitDll(); }
 
 }  // extern "C"

@@ -17,13 +17,11 @@ const char kAddressInsideModule = 0;
 
 }  // namespace
 
-void RecordModuleHandle(platform::ModuleHandle module) noexcept
-{
+void RecordModuleHandle(platform::ModuleHandle module) noexcept {
     gModuleHandle.store(module, std::memory_order_release);
 }
 
-platform::ModuleHandle RecordedModuleHandle() noexcept
-{
+platform::ModuleHandle RecordedModuleHandle() noexcept {
     platform::ModuleHandle handle = gModuleHandle.load(std::memory_order_acquire);
     if (handle == nullptr) {
         handle = platform::ModuleHandleOf(&kAddressInsideModule);
@@ -36,17 +34,14 @@ platform::ModuleHandle RecordedModuleHandle() noexcept
 
 extern "C" {
 
-SMTG_EXPORT_SYMBOL bool InitDll()
-{
+SMTG_EXPORT_SYMBOL bool InitDll() {
     using namespace cranzel;
     const platform::ModuleHandle module = entry::RecordedModuleHandle();
-    if (entry::gUserCount.fetch_add(1, std::memory_order_acq_rel) + 1 == 1)
-        platform::PublishModuleInstance(module);
+    if (entry::gUserCount.fetch_add(1, std::memory_order_acq_rel) + 1 == 1) platform::PublishModuleInstance(module);
     return true;
 }
 
-SMTG_EXPORT_SYMBOL bool ExitDll()
-{
+SMTG_EXPORT_SYMBOL bool ExitDll() {
     return cranzel::entry::gUserCount.fetch_sub(1, std::memory_order_acq_rel) - 1 >= 0;
 }
 

@@ -5,9 +5,7 @@
 
 #include "vst3/entry/module_handle.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH)
-        cranzel::entry::RecordModuleHandle(instance);
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) cranzel::entry::RecordModuleHandle(instance);
     return TRUE;
 }

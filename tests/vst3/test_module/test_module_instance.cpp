@@ -18,10 +18,8 @@ namespace {
 
 class ProbedEffect final : public TestEffect, public ITestProbe {
 public:
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (obj == nullptr)
-            return Steinberg::kInvalidArgument;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
+        if (obj == nullptr) return Steinberg::kInvalidArgument;
         QUERY_INTERFACE(iid, obj, ITestProbe::iid, ITestProbe)
         return TestEffect::queryInterface(iid, obj);
     }
@@ -29,11 +27,9 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return TestEffect::release(); }
 
     Steinberg::int32 PLUGIN_API liveInstances() override { return LiveInstances(); }
-    Steinberg::TBool PLUGIN_API publishedModulePath(Steinberg::char8* buffer, Steinberg::int32 size) override
-    {
+    Steinberg::TBool PLUGIN_API publishedModulePath(Steinberg::char8* buffer, Steinberg::int32 size) override {
         const std::string path = platform::ModulePath(platform::PublishedModuleInstance());
-        if (buffer == nullptr || size <= 0 || path.size() >= static_cast<std::size_t>(size))
-            return false;
+        if (buffer == nullptr || size <= 0 || path.size() >= static_cast<std::size_t>(size)) return false;
         std::memcpy(buffer, path.c_str(), path.size() + 1);
         return true;
     }
@@ -44,8 +40,7 @@ public:
 
 namespace cranzel {
 
-Steinberg::FUnknown* CreateCranzelInstance(void*)
-{
+Steinberg::FUnknown* CreateCranzelInstance(void*) {
     auto* effect = new (std::nothrow) test::ProbedEffect;
     return effect != nullptr ? static_cast<Steinberg::Vst::IAudioProcessor*>(effect) : nullptr;
 }

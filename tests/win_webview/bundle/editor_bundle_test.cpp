@@ -136,7 +136,10 @@ TEST_F(EditorBundle, OpensThePageOfItsOwnBundleThroughTheVirtualHost) {
     OpenEditor();
     const std::string mapping = CallStartingWith("WebView3.SetVirtualHostNameToFolderMapping(");
     ASSERT_FALSE(mapping.empty()) << ::testing::PrintToString(fake->Calls());
-    EXPECT_NE(mapping.find("Jos\xC3\xA9" "e"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("Jos\xC3\xA9"
+                           "e"),
+              std::string::npos)
+        << mapping;
     EXPECT_NE(mapping.find("\\Contents\\Resources\\web, 2)"), std::string::npos) << mapping;
     EXPECT_TRUE(!CallStartingWith("WebView.Navigate(https://cranzel.example/index.html)").empty());
     // The startup step sizes the browser to the editor at the window's DPI (96 here).
