@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds, starts a virtual X display
+# Runs every test: installs what is missing, checks the code style, builds, starts a virtual X display
 # for the windowed tests, runs the whole suite (C++ suites, page tests in headless
 # Chromium, end-to-end tests), then the C++ suites again under ASan+UBSan and
 # under TSan, each in a build tree of its own, then the libFuzzer targets for
@@ -33,6 +33,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 status=0
+echo "=== code style"
+scripts/check-format.sh || status=1
+
 for flavour in "${flavours[@]}"; do
   if [[ "$flavour" == fuzz ]]; then
     echo "=== fuzz: build and run"
