@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include "editor/param_description.h"
+#include "linux_scratch_folder.h"
 #include "protocol_plugin.h"
 
 namespace cranzel {
@@ -34,16 +35,9 @@ std::string ReadAll(const fs::path& path) {
 
 class PageFixtures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cranzel-page-fixtures-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
-    fs::path scratch;
+    void SetUp() override { ASSERT_TRUE(folder_.Valid()); }
+    test::ScratchFolder folder_{"cranzel-page-fixtures"};
+    const fs::path scratch = folder_.Path();
 };
 
 TEST_F(PageFixtures, WritesTheDescriptionAndASnapshotIntoANewFolder) {

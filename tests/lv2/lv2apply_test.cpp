@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "lilv_host.h"
+#include "linux_scratch_folder.h"
 #include "paired_run.h"
 #include "sound_file.h"
 
@@ -24,15 +25,10 @@ protected:
 #ifdef CRANZEL_SANITIZED_MODULE
         GTEST_SKIP() << "lv2apply cannot load a sanitized module; this runs in the release flavour";
 #endif
-        std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-lv2apply-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(scratch_.Valid());
     }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
-    std::filesystem::path folder_;
+    ScratchFolder scratch_{"cranzel-lv2apply-test"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 struct ApplyCase {

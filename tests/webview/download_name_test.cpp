@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "download_name.h"
+#include "linux_scratch_folder.h"
 
 namespace cranzel::test {
 namespace {
@@ -23,16 +24,9 @@ using webview::ReserveDownloadPath;
 
 class DownloadName : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cranzel-download-name-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
-    fs::path scratch;
+    void SetUp() override { ASSERT_TRUE(folder_.Valid()); }
+    ScratchFolder folder_{"cranzel-download-name"};
+    const fs::path scratch = folder_.Path();
 };
 
 TEST(DownloadNames, AreThePlainVisibleLastComponent) {

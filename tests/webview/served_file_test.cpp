@@ -2,6 +2,8 @@
 
 #include "served_file.h"
 
+#include "linux_scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,9 +19,7 @@ using webview::ResolveServedFile;
 class ServedFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-served-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
+        ASSERT_TRUE(folder_.Valid());
         web = scratch / "web";
         std::filesystem::create_directories(web / "lib");
         std::filesystem::create_directories(scratch / "webby");
@@ -31,9 +31,9 @@ protected:
         std::filesystem::create_symlink(scratch, web / "up");
         std::filesystem::create_symlink(web / "index.html", web / "lib" / "alias.html");
     }
-    void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    std::filesystem::path scratch;
+    ScratchFolder folder_{"cranzel-served"};
+    const std::filesystem::path scratch = folder_.Path();
     std::filesystem::path web;
 };
 
