@@ -167,8 +167,12 @@ export class EditorPage {
     }
 }
 
-// clock: install Playwright's fake clock before the page loads, so timers, animation
-// frames and performance.now() move only when a test moves them.
+// Where the fake clock stands when a page starts: the same in every run.
+const kClockStart = Date.UTC(2026, 0, 1);
+
+// clock: Playwright's fake clock, paused from the page's first script on, so timers,
+// animation frames and performance.now() move only when a test moves them, and only
+// ever forward from where they stand.
 // instruments: functions run in the page before its own scripts, for observing it.
 // beforeServe(pathname): awaited before a file is served, to hold parts of the page
 // back; waitUntil: how far the page must have loaded when this returns.
@@ -186,8 +190,12 @@ export async function openEditor(
     await context.route('**/*', (route) => serve(route, problems, beforeServe));
     await injectScripts(context, page, [kCaptureMessages, ...pageScripts()]);
     for (const instrument of instruments) await page.addInitScript(instrument);
-    if (clock) await page.clock.install();
+    // Paused before the page exists, not after it loaded: a clock installed running
+    // and then paused a moment past the page's time has, on a busy machine, already run
+    // past that moment ("Cannot fast-forward to the past"). Pausing without installing
+    // at a time first also keeps the blank page's running clock from mattering: every
+    // new document starts at kClockStart with performance.now() at 0.
+    if (clock) await page.clock.pauseAt(kClockStart);
     await page.goto(`${kOrigin}/index.html`, { waitUntil });
-    if (clock) await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 100);
     return new EditorPage(context, page, problems);
 }
