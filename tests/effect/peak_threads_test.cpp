@@ -7,9 +7,16 @@
 // window that no earlier take returned, or 0 when no block finished since the last
 // take. The last take, after the audio thread has finished, must return the final
 // block's peak unless an earlier take already did.
+//
+// That the threads overlap is not left to the scheduler: on a busy machine the taker
+// can sleep through all the blocks, then only the last take finds anything. At a few
+// checkpoints the audio thread waits until a take has begun after its block, so that
+// block's peak is taken while the audio runs, by that take or an earlier one.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -23,6 +30,9 @@ namespace {
 
 constexpr int kBlocks = 6000;
 constexpr int kFrames = 32;
+// Blocks after which the audio thread waits for a take: none is the last block, whose
+// peak the last take may find.
+constexpr std::array<int, 3> kCheckpoints = {kBlocks / 4, kBlocks / 2, 3 * kBlocks / 4};
 
 struct Take {
     int blocksBefore;  // blocks completed before the take
@@ -42,6 +52,9 @@ TEST(PeakAcrossThreads, EveryBlockPeakIsTakenExactlyOnce) {
     std::vector<float> blockPeaks(kBlocks);
     std::atomic<int> blocksDone{0};
     std::atomic<bool> audioRunning{true};
+    // The checkpoint block the audio thread waits after, and the last one a take began after.
+    std::atomic<int> waitingAfter{-1};
+    std::atomic<int> takenAfter{-1};
     std::vector<Take> takes;
     takes.reserve(1 << 20);
 
@@ -60,15 +73,26 @@ TEST(PeakAcrossThreads, EveryBlockPeakIsTakenExactlyOnce) {
                                                                   std::fabs(o0[static_cast<std::size_t>(i)]))));
             blockPeaks[static_cast<std::size_t>(block)] = peak;
             blocksDone.store(block + 1, std::memory_order_release);
+            if (std::find(kCheckpoints.begin(), kCheckpoints.end(), block) != kCheckpoints.end()) {
+                waitingAfter.store(block, std::memory_order_release);
+                while (takenAfter.load(std::memory_order_acquire) != block) std::this_thread::yield();
+            }
         }
         audioRunning.store(false, std::memory_order_release);
     });
 
+    int released = -1;
     while (audioRunning.load(std::memory_order_acquire)) {
+        // Seen before the take, so the take comes after that block's raise.
+        const int waiting = waitingAfter.load(std::memory_order_acquire);
         const int before = blocksDone.load(std::memory_order_acquire);
         const float value = dsp.TakeScopePeak();
         const int after = blocksDone.load(std::memory_order_acquire);
         takes.push_back({before, value, after});
+        if (waiting != released) {
+            released = waiting;
+            takenAfter.store(waiting, std::memory_order_release);
+        }
         std::this_thread::yield();
     }
     audio.join();
@@ -94,7 +118,8 @@ TEST(PeakAcrossThreads, EveryBlockPeakIsTakenExactlyOnce) {
         ++nonZeroTakes;
     }
     EXPECT_EQ(lastTaken, kBlocks - 1) << "the last block's peak arrived";
-    EXPECT_GT(nonZeroTakes, 1) << "the threads overlapped";
+    // One take for each checkpoint's block while the audio ran, and one for the last block.
+    EXPECT_GE(nonZeroTakes, static_cast<int>(kCheckpoints.size()) + 1) << "the threads overlapped";
 }
 
 }  // namespace
