@@ -189,13 +189,14 @@ export async function openEditor(
     });
     await context.route('**/*', (route) => serve(route, problems, beforeServe));
     await injectScripts(context, page, [kCaptureMessages, ...pageScripts()]);
-    for (const instrument of instruments) await page.addInitScript(instrument);
     // Paused before the page exists, not after it loaded: a clock installed running
     // and then paused a moment past the page's time has, on a busy machine, already run
     // past that moment ("Cannot fast-forward to the past"). Pausing without installing
     // at a time first also keeps the blank page's running clock from mattering: every
-    // new document starts at kClockStart with performance.now() at 0.
+    // new document starts at kClockStart with performance.now() at 0. Installed before
+    // the instruments, so that what they wrap is already the fake clock's.
     if (clock) await page.clock.pauseAt(kClockStart);
+    for (const instrument of instruments) await page.addInitScript(instrument);
     await page.goto(`${kOrigin}/index.html`, { waitUntil });
     return new EditorPage(context, page, problems);
 }
