@@ -143,10 +143,12 @@ TEST_F(HostileEndToEnd, AHugeNestedMessageAndAFloodFromThePageLeaveTheHostAnswer
 
 TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHostAnswering) {
     const fs::path bundle = CopyBundle(WritePage("<title>page</title>"));
-    // The helper replaced by a script that says it is ready, then attacks over the
+    // The helper replaced by a script that says it is ready, waits for the word to go
+    // (given once the host's memory before the attack is known), then attacks over the
     // socket, then speaks one gesture as a page would.
     const fs::path helper = bundle / "Contents" / "x86_64-linux" / "cranzel-webview";
     fs::remove(helper);
+    const fs::path go = helper.parent_path() / "go";
     const fs::path gesture = scratch / "gesture.txt";
     std::ofstream(gesture) << R"({"kind":"message","json":"{\"msg\":\"BPCFUI\",\"paramIdx\":3}"})"
                               "\n"
@@ -156,7 +158,7 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
                               "\n";
     std::ofstream(helper) << "#!/bin/sh\n"
                              "printf '{\"kind\":\"ready\"}\\n' >&3\n"
-                             "sleep 0.5\n"
+                             "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.01; done\n"
                              // 100 MB without a newline, ended at last
                              "head -c 100000000 /dev/zero | tr '\\000' x >&3\n"
                              "printf '\\n' >&3\n"
@@ -177,8 +179,8 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
     fs::permissions(helper, fs::perms::owner_all);
     ASSERT_TRUE(StartHost(bundle, {NoQuarantine()}));
     ASSERT_TRUE(Open());
-    std::this_thread::sleep_for(200ms);  // the script's own start
     const long base = ResidentKb(host->Pid());
+    std::ofstream{go};
     const Watched watched = WatchHost(base, EndsWithTheGesture);
     ASSERT_TRUE(watched.done) << "the helper's gesture never arrived";
     EXPECT_EQ(watched.events, kTheGesture);
