@@ -22,6 +22,8 @@
 # Files listed in the global property CRANZEL_BUNDLE_ARCH_FILES (set before the
 # project is fully configured) are copied beside the module of every bundle.
 
+include(BundleSteps)
+
 function(cranzel_add_vst3_bundle name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "SOURCES;LIBS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -95,20 +97,7 @@ function(cranzel_add_vst3_bundle name)
     VERBATIM)
   set(bundle_outputs "${moduleinfo}")
 
-  # The editor page: copied again whenever a file in it changes, appears or goes.
-  if(IS_DIRECTORY "${ARG_WEB_DIR}")
-    file(GLOB_RECURSE web_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${ARG_WEB_DIR}/*")
-    set(web_stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_web.stamp")
-    add_custom_command(
-      OUTPUT "${web_stamp}"
-      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${resources_dir}/web"
-      COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ARG_WEB_DIR}" "${resources_dir}/web"
-      COMMAND "${CMAKE_COMMAND}" -E touch "${web_stamp}"
-      DEPENDS ${web_files} "${ARG_WEB_DIR}"
-      COMMENT "Copying the editor page into ${name}.vst3"
-      VERBATIM)
-    list(APPEND bundle_outputs "${web_stamp}")
-  endif()
+  cranzel_bundle_web_step(${name} "${ARG_WEB_DIR}" "${resources_dir}/web" "${name}.vst3" bundle_outputs)
 
   add_custom_target(${name} ALL DEPENDS ${bundle_outputs})
   set_target_properties(${name} PROPERTIES
@@ -133,16 +122,7 @@ function(_cranzel_bundle_add_webview_helper name)
       VERBATIM)
     add_dependencies(${name} ${name}_arch_files)
   endif()
-  if(NOT TARGET cranzel-webview)
-    return()
-  endif()
-  add_custom_target(${name}_webview_helper
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${arch_dir}"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:cranzel-webview>" "${arch_dir}/"
-    DEPENDS cranzel-webview
-    COMMENT "Placing the web view helper next to ${name}.so"
-    VERBATIM)
-  add_dependencies(${name} ${name}_webview_helper)
+  cranzel_bundle_helper_step(${name} "${arch_dir}" "${name}.vst3")
 endfunction()
 
 # The plug-in's own bundle.
