@@ -109,8 +109,6 @@ tresult PLUGIN_API PollRunLoop::unregisterTimer(ITimerHandler* handler) {
 
 tresult PLUGIN_API PollRunLoop::queryInterface(const Steinberg::TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
-    // The inline identifiers, not the FUID objects: no SDK source defines the Linux
-    // interfaces' FUIDs, and a module must not depend on who else might.
     if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid) ||
         Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid)) {
         addRef();
