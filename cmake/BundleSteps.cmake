@@ -2,6 +2,23 @@
 # cmake/Lv2Bundle.cmake for LV2); each bundle decides where their results go.
 include_guard(GLOBAL)
 
+# cranzel_bundle_arguments(<function> "<list keywords>" <arguments>...)
+# In a bundle function: parses its arguments into ARG_*, OUTPUT_DIRECTORY and WEB_DIR
+# for every bundle plus the bundle's own <list keywords>, stops at an unknown one,
+# and fills in the defaults: the top of the build tree, and <source>/web.
+macro(cranzel_bundle_arguments function list_keywords)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "${list_keywords}" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${function}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  endif()
+  if(NOT ARG_WEB_DIR)
+    set(ARG_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
+  endif()
+endmacro()
+
 # cranzel_bundle_web_step(<target> <web dir> <destination> <label> <outputs var>)
 # Copies the editor page <web dir> to <destination>, again whenever a file in it
 # changes, appears or goes, and appends the step's output to <outputs var> for

@@ -15,13 +15,7 @@
 include(BundleSteps)
 
 function(cranzel_add_lv2_bundle name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "" ${ARGN})
-  if(NOT ARG_OUTPUT_DIRECTORY)
-    set(ARG_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-  endif()
-  if(NOT ARG_WEB_DIR)
-    set(ARG_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
-  endif()
+  cranzel_bundle_arguments(cranzel_add_lv2_bundle "" ${ARGN})
 
   set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/lv2/entry")
   cmake_path(NORMAL_PATH entry_dir)
