@@ -1,6 +1,7 @@
 #include "lv2/plug_lv2.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cranzel {
 
@@ -120,6 +121,20 @@ bool IPlugLV2::HostChangedPort(int port, float value) {
     OnEditorParamChange(paramIdx, kSourceHost);
     SendParameterValueToEditor(paramIdx, param.ToNormalized(static_cast<double>(value)), true);
     return true;
+}
+
+void IPlugLV2::SetParameterValueFromEditor(int paramIdx, double normalized) {
+    if (const std::optional<double> value = EditorValueForHost(paramIdx, normalized))
+        IPlugAPIBase::SetParameterValueFromEditor(paramIdx, *value);
+}
+
+void IPlugLV2::BeginParamChangeFromEditor(int paramIdx) { BeginPairedParamChange(paramIdx); }
+
+void IPlugLV2::EndParamChangeFromEditor(int paramIdx) { EndPairedParamChange(paramIdx); }
+
+void IPlugLV2::CloseEditorWindow() {
+    IPlugAPIBase::CloseEditorWindow();
+    EndOpenParamChanges();
 }
 
 void IPlugLV2::BeginHostParamEdit(int paramIdx) {

@@ -85,6 +85,13 @@ public:
     Lv2UiLink* UiLink() const noexcept { return uiLink_; }
 
     // ---- Framework operations that reach the host [ui] ---------------------------
+    // The editor's values and gestures reach the host checked as the API base checks
+    // them (clamped values, gestures in pairs); closing the editor ends every gesture
+    // still open, while the UI can still tell the host.
+    void SetParameterValueFromEditor(int paramIdx, double normalized) override;
+    void BeginParamChangeFromEditor(int paramIdx) override;
+    void EndParamChangeFromEditor(int paramIdx) override;
+    void CloseEditorWindow() override;
     // Gestures and values of the editor become touch and port writes of the UI.
     void BeginHostParamEdit(int paramIdx) override;
     void InformHostOfParamValue(int paramIdx, double normalized) override;

@@ -1,9 +1,8 @@
 #include "vst3/plug_vst3.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
@@ -26,8 +25,7 @@ using Steinberg::uint32;
 IPlugVST3::IPlugVST3(const PluginConfig& config)
     : IPlugAPIBase(config),
       IPlugVST3ProcessorBase(
-          config, *this, ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}),
-      openGestures_(static_cast<std::size_t>(NParams()), false) {}
+          config, *this, ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}) {}
 
 IPlugVST3::~IPlugVST3() {
     // A host that releases the object without terminate still gets its handler back.
@@ -84,7 +82,7 @@ void IPlugVST3::IdentifyHostOf(Steinberg::FUnknown* context) {
 }
 
 tresult PLUGIN_API IPlugVST3::terminate() {
-    EndOpenGestures();  // while the host's handler is still known
+    EndOpenParamChanges();  // while the host's handler is still known
     TerminateController();
     initialized_ = false;
     return SingleComponentEffect::terminate();
@@ -229,49 +227,35 @@ void IPlugVST3::EndHostParamEdit(int paramIdx) {
 }
 
 void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    if (!IsPluginParam(paramIdx) || !std::isfinite(normalized)) return;
-    normalized = std::clamp(normalized, 0.0, 1.0);
-    if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(paramIdx)))
-        parameter->setNormalized(normalized);
-    IParam& param = *GetParam(paramIdx);
-    param.SetValue(param.FromNormalized(normalized));
-    InformHostOfParamValue(paramIdx, normalized);
-    OnParamChange(paramIdx, kSourceUI, -1);
-    OnEditorParamChange(paramIdx, kSourceUI);
+    const std::optional<double> value = EditorValueForHost(paramIdx, normalized);
+    if (!value) return;
+    SetParameterObject(paramIdx, *value);
+    IPlugAPIBase::SetParameterValueFromEditor(paramIdx, *value);
 }
 
-void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) {
-    if (!IsPluginParam(paramIdx)) return;
-    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
-    if (open) return;
-    open = true;
-    BeginHostParamEdit(paramIdx);
-}
+void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) { BeginPairedParamChange(paramIdx); }
 
-void IPlugVST3::EndParamChangeFromEditor(int paramIdx) {
-    if (!IsPluginParam(paramIdx)) return;
-    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
-    if (!open) return;
-    open = false;
-    EndHostParamEdit(paramIdx);
-}
+void IPlugVST3::EndParamChangeFromEditor(int paramIdx) { EndPairedParamChange(paramIdx); }
 
 void IPlugVST3::CloseEditorWindow() {
     IPlugAPIBase::CloseEditorWindow();
-    EndOpenGestures();
-}
-
-void IPlugVST3::EndOpenGestures() {
-    for (int i = 0; i < NParams(); ++i) EndParamChangeFromEditor(i);
+    EndOpenParamChanges();
 }
 
 void IPlugVST3::PushAllParamsToHost() {
-    for (int i = 0; i < NParams(); ++i)
-        if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(i)))
-            parameter->setNormalized(GetParam(i)->GetNormalized());
+    SyncParameterObjects();
     startGroupEdit();
     for (int i = 0; i < NParams(); ++i) InformHostOfParamValue(i, GetParam(i)->GetNormalized());
     finishGroupEdit();
+}
+
+void IPlugVST3::SetParameterObject(int paramIdx, double normalized) {
+    if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(paramIdx)))
+        parameter->setNormalized(normalized);
+}
+
+void IPlugVST3::SyncParameterObjects() {
+    for (int i = 0; i < NParams(); ++i) SetParameterObject(i, GetParam(i)->GetNormalized());
 }
 
 void IPlugVST3::NotifyHostParamDetailsChanged() {

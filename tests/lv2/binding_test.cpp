@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,33 @@ TEST_F(Lv2Binding, EditorGesturesBecomeTouchAndPortWrites) {
     plug_.SetUiLink(nullptr);
     plug_.SetParameterValueFromEditor(kParamMix, 0.5);
     EXPECT_EQ(link.calls.size(), expected.size()) << "nothing reaches a UI that has gone";
+}
+
+// The host records touch and port writes as automation: gestures reach it in pairs,
+// a value that is no number is dropped, and closing the editor releases every control
+// the page left touched, while the UI can still tell the host.
+TEST_F(Lv2Binding, EditorGesturesReachTheHostInPairs) {
+    RecordingLink link;
+    plug_.SetUiLink(&link);
+    const double before = plug_.GetParam(kParamGateRate)->GetValue();
+    plug_.EndParamChangeFromEditor(kParamGateRate);  // never begun
+    plug_.BeginParamChangeFromEditor(kParamMix);
+    plug_.BeginParamChangeFromEditor(kParamMix);  // begun already
+    plug_.SetParameterValueFromEditor(kParamMix, -1e308);
+    plug_.SetParameterValueFromEditor(kParamGateRate, std::numeric_limits<double>::quiet_NaN());
+    plug_.SetParameterValueFromEditor(kParamGateRate, -std::numeric_limits<double>::infinity());
+    plug_.SetParameterValueFromEditor(kNumParams, 0.5);  // names no parameter
+    plug_.EndParamChangeFromEditor(kParamMix);
+    plug_.EndParamChangeFromEditor(kParamMix);  // ended already
+    plug_.BeginParamChangeFromEditor(kParamVolume);
+    plug_.BeginParamChangeFromEditor(kParamResolution);
+    plug_.CloseEditorWindow();
+    plug_.EndParamChangeFromEditor(kParamVolume);  // ended by the close
+    const std::vector<std::string> expected{"touch 7 on", "write 7 0.000000", "touch 7 off", "touch 8 on",
+                                            "touch 4 on", "touch 4 off",      "touch 8 off"};
+    EXPECT_EQ(link.calls, expected);
+    EXPECT_EQ(plug_.GetParam(kParamGateRate)->GetValue(), before) << "a value that is no number changes nothing";
+    plug_.SetUiLink(nullptr);
 }
 
 // Automation or a host edit arrives at the UI as a port value: the plug-in parameter
