@@ -75,7 +75,7 @@ void WebViewEditorDelegate::SendMidiToEditor(const MidiMessage& message) {
 void WebViewEditorDelegate::SendParameterValueToEditor(int paramIdx, double value, bool normalized) {
     if (!normalized) {
         // A plain value needs its parameter; an index outside the list has none.
-        if (paramIdx < 0 || paramIdx >= NParams()) return;
+        if (!IsPluginParam(paramIdx)) return;
         value = GetParam(paramIdx)->ToNormalized(value);
     }
     try {

@@ -183,7 +183,7 @@ void IPlugAPIBase::ReservedApiHook64() {}
 void IPlugAPIBase::ReservedApiHook65() {}
 
 void IPlugAPIBase::BeginPairedParamChange(int paramIdx) {
-    if (!IsParamIndex(paramIdx)) return;
+    if (!IsPluginParam(paramIdx)) return;
     std::vector<bool>::reference open = openParamChanges_[static_cast<std::size_t>(paramIdx)];
     if (open) return;
     open = true;
@@ -191,7 +191,7 @@ void IPlugAPIBase::BeginPairedParamChange(int paramIdx) {
 }
 
 void IPlugAPIBase::EndPairedParamChange(int paramIdx) {
-    if (!IsParamIndex(paramIdx)) return;
+    if (!IsPluginParam(paramIdx)) return;
     std::vector<bool>::reference open = openParamChanges_[static_cast<std::size_t>(paramIdx)];
     if (!open) return;
     open = false;
@@ -203,7 +203,7 @@ void IPlugAPIBase::EndOpenParamChanges() {
 }
 
 std::optional<double> IPlugAPIBase::EditorValueForHost(int paramIdx, double normalized) const noexcept {
-    if (!IsParamIndex(paramIdx) || !std::isfinite(normalized)) return std::nullopt;
+    if (!IsPluginParam(paramIdx) || !std::isfinite(normalized)) return std::nullopt;
     return std::clamp(normalized, 0.0, 1.0);
 }
 

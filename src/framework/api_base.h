@@ -133,8 +133,6 @@ protected:
     std::unique_ptr<Timer> idleTimer_;
 
 private:
-    bool IsParamIndex(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
-
     std::vector<bool> openParamChanges_;  // [ui] per parameter: begun, not yet ended
 };
 

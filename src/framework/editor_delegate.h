@@ -100,6 +100,7 @@ public:
 
     // [any thread] The list never changes size after construction.
     int NParams() const noexcept { return static_cast<int>(params_.size()); }
+    bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
     IParam* GetParam(int paramIdx) noexcept { return params_[static_cast<std::size_t>(paramIdx)].get(); }
     const IParam* GetParam(int paramIdx) const noexcept { return params_[static_cast<std::size_t>(paramIdx)].get(); }
 

@@ -107,7 +107,6 @@ private:
     void ProcessStretch(uint32_t firstFrame, int nFrames) noexcept;
     void AttachAudio(int direction, uint32_t firstFrame, int nFrames) noexcept;
     void WriteLatencyPort() noexcept;
-    bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
 
     Lv2PortLayout layout_;
     std::vector<void*> ports_;         // by port index, as the host connected them

@@ -170,7 +170,6 @@ protected:
 
 private:
     Vst3BusLists BusLists() noexcept { return {audioInputs, audioOutputs, eventInputs, eventOutputs}; }
-    bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
     // [ui, initialize] SetHost with the name the host application reports.
     void IdentifyHostOf(Steinberg::FUnknown* context);
     // [ui] The host's parameter object of plug-in parameter `paramIdx` takes
