@@ -47,9 +47,6 @@ class IPlugLV2 : public IPlugAPIBase, public IPlugProcessor {
 public:
     // Used until the host tells the largest block it will run.
     static constexpr int kDefaultMaxBlockLength = 4096;
-    // Larger blocks are run in stretches of this many frames: buffers for more would
-    // take gigabytes.
-    static constexpr int kMaxSupportedBlockLength = 1 << 22;
 
     // [instantiation] The framework bases from the configuration; every channel connected,
     // the bypass delay line when there are inputs.
@@ -72,7 +69,8 @@ public:
     // [instantiation, not while running] A new sample rate (options interface): stored
     // and the DSP reset, as a VST 3 setupProcessing does.
     void ChangeSampleRate(double sampleRate);
-    // [instantiation, not while running] A new largest block: the buffers follow.
+    // [instantiation, not while running] A new largest block: the buffers follow, up to
+    // kMaxBlockFrames; longer blocks are run in stretches.
     void ChangeMaxBlockLength(int maxBlockLength);
 
     // [ui] A port's value as the host reports it to the UI (port_event). For a parameter
@@ -104,8 +102,8 @@ public:
 private:
     // The phases of run.
     void ReadControlPorts() noexcept;
-    void ProcessStretch(uint32_t firstFrame, int nFrames) noexcept;
-    void AttachAudio(int direction, uint32_t firstFrame, int nFrames) noexcept;
+    void ProcessStretch(int firstFrame, int nFrames) noexcept;
+    void AttachAudio(int direction, int firstFrame, int nFrames) noexcept;
     void WriteLatencyPort() noexcept;
 
     Lv2PortLayout layout_;

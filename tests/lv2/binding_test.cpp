@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -111,6 +112,32 @@ TEST_F(Lv2Binding, HostPortValuesReachTheParameters) {
     EXPECT_FALSE(plug_.HostChangedPort(0, 0.5f));
     EXPECT_FALSE(plug_.HostChangedPort(9, 0.0f));
     EXPECT_FALSE(plug_.HostChangedPort(99, 1.0f));
+}
+
+// A host block longer than the buffers the host announced runs in stretches, and
+// gives the samples the same block gives in one piece.
+TEST(Lv2Stretches, ALongBlockGivesTheSamplesOfOnePiece) {
+    constexpr int kFrames = 1000;
+    std::vector<float> input(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        input[static_cast<std::size_t>(i)] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    const auto render = [&](int maxBlockLength) {
+        CranzelLv2 plug;
+        plug.PrepareForHost(48000.0, maxBlockLength);
+        std::vector<float> left(kFrames), right(kFrames);
+        const Lv2PortLayout& layout = plug.PortLayout();
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioInputPort(0)), input.data());
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioInputPort(1)), input.data());
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioOutputPort(0)), left.data());
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioOutputPort(1)), right.data());
+        plug.Activate();
+        plug.Run(kFrames);
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    const std::vector<float> stretched = render(64);
+    EXPECT_EQ(stretched, render(kFrames));
+    EXPECT_GT(std::fabs(stretched.back()) + std::fabs(stretched[kFrames / 2]), 0.0f) << "the effect ran";
 }
 
 TEST_F(Lv2Binding, EditorResizeAsksTheUiOnlyForANewSize) {
