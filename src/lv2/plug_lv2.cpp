@@ -110,8 +110,8 @@ void IPlugLV2::WriteLatencyPort() noexcept {
 }
 
 bool IPlugLV2::HostChangedPort(int port, float value) {
-    const int paramIdx = port - layout_.firstParamPort;
-    if (paramIdx < 0 || paramIdx >= layout_.paramCount) return false;
+    const int paramIdx = layout_.ParamOfPort(port);
+    if (paramIdx < 0) return false;
     IParam& param = *GetParam(paramIdx);
     param.SetValue(static_cast<double>(value));
     OnEditorParamChange(paramIdx, kSourceHost);
