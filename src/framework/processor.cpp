@@ -258,23 +258,24 @@ void IPlugProcessor::ProcessBlock(int nFrames) noexcept {
 }
 
 void IPlugProcessor::ClearChannelBuffers() noexcept {
-    for (ChannelRecord& channel : inputChannels_) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
-    for (ChannelRecord& channel : outputChannels_) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
+    for (auto* channels : {&inputChannels_, &outputChannels_})
+        for (ChannelRecord& channel : *channels) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
 }
 
-int IPlugProcessor::ChannelCount(int direction) const noexcept {
-    return static_cast<int>(direction == kBusInput ? inputChannels_.size() : outputChannels_.size());
-}
+int IPlugProcessor::ChannelCount(int direction) const noexcept { return static_cast<int>(Channels(direction).size()); }
 
 bool IPlugProcessor::IsChannelConnected(int direction, int channel) const noexcept {
-    const std::vector<ChannelRecord>& channels = direction == kBusInput ? inputChannels_ : outputChannels_;
+    const std::vector<ChannelRecord>& channels = Channels(direction);
     return channel >= 0 && static_cast<std::size_t>(channel) < channels.size() &&
            channels[static_cast<std::size_t>(channel)].connected;
 }
 
 const ChannelRecord& IPlugProcessor::Channel(int direction, int channel) const noexcept {
-    const std::vector<ChannelRecord>& channels = direction == kBusInput ? inputChannels_ : outputChannels_;
-    return channels[static_cast<std::size_t>(channel)];
+    return Channels(direction)[static_cast<std::size_t>(channel)];
+}
+
+const std::vector<ChannelRecord>& IPlugProcessor::Channels(int direction) const noexcept {
+    return direction == kBusInput ? inputChannels_ : outputChannels_;
 }
 
 std::vector<ChannelRecord>& IPlugProcessor::Channels(int direction) noexcept {

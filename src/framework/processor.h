@@ -181,6 +181,7 @@ public:
     const LatencyDelay* GetLatencyDelay() const noexcept { return latencyDelay_.get(); }
 
 private:
+    const std::vector<ChannelRecord>& Channels(int direction) const noexcept;
     std::vector<ChannelRecord>& Channels(int direction) noexcept;
     static void SizeLatencyDelay(LatencyDelay& delay, int frames);
 
