@@ -3,7 +3,8 @@
 //
 //   1. A knob turned on the page: BeginParamChangeFromEditor → BeginHostParamEdit,
 //      SetParameterValueFromEditor → value stored, InformHostOfParamValue, change
-//      notifications; EndParamChangeFromEditor → EndHostParamEdit.          [ui]
+//      notifications; EndParamChangeFromEditor → EndHostParamEdit. The format
+//      bindings check them on the way (the checked forms below).          [ui]
 //   2. MIDI between the audio thread and the editor: five SPSC transfer queues,
 //      allocated once here; the idle tick (every 50 ms, UI thread) forwards what the
 //      processor queued to the editor.

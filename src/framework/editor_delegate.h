@@ -4,7 +4,7 @@
 // It owns the parameter list and the editor's size and limits, and declares the whole
 // conversation between the plug-in and its editor as virtual operations whose
 // defaults work without any editor. The web editor delegate replaces the
-// editor-facing ones; the API base and the VST 3 binding replace those that reach
+// editor-facing ones; the API base and the format bindings replace those that reach
 // the host. Slot order (0 is the destructor) is fixed: keep declarations in order.
 //
 // Threads: OnParamChange (and so HandleParamChange) runs on the audio thread when the
