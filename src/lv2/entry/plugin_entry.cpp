@@ -52,7 +52,7 @@ bool OptionNumber(const Lv2Instance& instance, const LV2_Options_Option& option,
     return true;
 }
 
-// An option's block length (at least 1) in frames, no more than the buffers are sized for.
+// An option's block length in frames, cut to the most the buffers are sized for.
 int BlockLengthOf(double value) noexcept {
     return value > IPlugLV2::kMaxBlockFrames ? IPlugLV2::kMaxBlockFrames : static_cast<int>(value);
 }
