@@ -10,11 +10,6 @@
 #include "platform/post_key.h"
 
 namespace cranzel {
-namespace {
-
-constexpr int kVirtualKeySpace = 32;
-
-}  // namespace
 
 // The script is built and run under one guard: a script that cannot be built for want
 // of memory is dropped like a script without a browser.

@@ -37,6 +37,9 @@ enum ParamChangeSource : int32_t {
 // [any thread]
 const char* ParamChangeSourceText(ParamChangeSource source) noexcept;
 
+// The Windows virtual-key code of the space bar, which the host may want for its transport.
+inline constexpr int32_t kVirtualKeySpace = 32;
+
 struct KeyPress {
     int32_t vk = 0;     // Windows virtual-key code, 0 when the key has none
     char utf8[5] = {};  // at most 4 bytes of UTF-8 text, zero-terminated
