@@ -22,6 +22,18 @@ using Steinberg::kResultOk;
 using Steinberg::tresult;
 using Steinberg::uint32;
 
+namespace {
+// No exception leaves a host call: a call that throws answers kResultFalse.
+template <typename Call>
+tresult FalseOnThrow(Call&& call) noexcept {
+    try {
+        return call();
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+}
+}  // namespace
+
 IPlugVST3::IPlugVST3(const PluginConfig& config)
     : IPlugAPIBase(config),
       IPlugVST3ProcessorBase(
@@ -91,12 +103,10 @@ tresult PLUGIN_API IPlugVST3::terminate() {
 // ---- IComponent -----------------------------------------------------------------------
 
 tresult PLUGIN_API IPlugVST3::setActive(Steinberg::TBool state) {
-    try {
+    return FalseOnThrow([&] {
         OnActiveChanged(state != 0);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
-    return kResultOk;
+        return kResultOk;
+    });
 }
 
 // ---- IAudioProcessor ----------------------------------------------------------------
@@ -136,29 +146,17 @@ tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, Vst::ParameterI
 tresult PLUGIN_API IPlugVST3::getParamStringByValue(Vst::ParamID id, Vst::ParamValue valueNormalized,
                                                     Vst::String128 string) {
     if (!string) return kResultFalse;
-    try {
-        return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string); });
 }
 
 tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
                                                     Vst::ParamValue& valueNormalized) {
     if (!string) return kResultFalse;
-    try {
-        return SingleComponentEffect::getParamValueByString(id, string, valueNormalized);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SingleComponentEffect::getParamValueByString(id, string, valueNormalized); });
 }
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
-    try {
-        return SetParamNormalized(*this, parameters, id, value);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SetParamNormalized(*this, parameters, id, value); });
 }
 
 Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name) {
@@ -205,11 +203,7 @@ tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 busIndex, Steinb
 }
 
 tresult PLUGIN_API IPlugVST3::setChannelContextInfos(Vst::IAttributeList* list) {
-    try {
-        return SetChannelContextInfos(list);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SetChannelContextInfos(list); });
 }
 
 // ---- Framework operations that reach the host --------------------------------------------
