@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "class_info_checks.h"
 #include "module_copy.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -30,7 +31,6 @@ DEF_CLASS_IID(ITestProbe)
 namespace {
 
 namespace Vst = Steinberg::Vst;
-using Steinberg::kInvalidArgument;
 using Steinberg::kNoInterface;
 using Steinberg::kResultOk;
 using Steinberg::PClassInfo;
@@ -41,11 +41,6 @@ using Steinberg::PFactoryInfo;
 // The plug-in's class ID as hosts store it.
 constexpr Steinberg::TUID kCranzelClassId = INLINE_UID(0xF2AEE70D, 0x00DE4F4E, 0x57716672, 0x43727A6C);
 constexpr const char* kCranzelClassIdText = "F2AEE70D00DE4F4E5771667243727A6C";
-
-template <typename T>
-bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The factory reference a GetPluginFactory call hands out, given back at scope end.
 using FactoryPtr = std::unique_ptr<Steinberg::IPluginFactory, void (*)(Steinberg::IPluginFactory*)>;
@@ -128,15 +123,7 @@ TEST(ModuleExports, TheFactoryDescribesTheOneClassByteForByte) {
     Steinberg::FUID::fromTUID(info.cid).toString(text);
     EXPECT_STREQ(text, kCranzelClassIdText);
 
-    for (Steinberg::int32 index : {-1, 1}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(factory->getClassInfo(index, &info), kInvalidArgument);
-        EXPECT_EQ(factory2->getClassInfo2(index, &info2), kInvalidArgument);
-        EXPECT_EQ(factory3->getClassInfoUnicode(index, &infoW), kInvalidArgument);
-    }
-    EXPECT_EQ(factory->getClassInfo(0, nullptr), kInvalidArgument);
-    EXPECT_EQ(factory2->getClassInfo2(0, nullptr), kInvalidArgument);
-    EXPECT_EQ(factory3->getClassInfoUnicode(0, nullptr), kInvalidArgument);
+    ExpectClassInfoRefusals(*factory, *factory2, *factory3, {-1, 1});
 }
 
 TEST(ModuleExports, OneFactoryLivesWhileReferencedAndANewOneAfterwards) {
