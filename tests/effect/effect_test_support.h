@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the effect tests: the five parameters as the plug-in builds them,
-// bit-for-bit comparisons with readable failures, and test signals.
+// bit-for-bit comparisons with readable failures, voices held at fixed controls and
+// test signals.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,19 @@ inline ::testing::AssertionResult SameVoice(const CrusherVoice& a, const Crusher
     };
     std::apply([&](const auto&... field) { (check(field), ...); }, kVoiceFields);
     return result;
+}
+
+// A voice whose controls sit exactly at the given values (nothing left to smooth),
+// freshly reset.
+inline CrusherVoice HeldVoice(float bits, float hold, float gateRate, float mix, double sampleRate = 48000.0) {
+    CrusherVoice v;
+    v.SetTargets(bits, hold, gateRate, mix);
+    v.bitsSmoothed = bits;
+    v.holdSmoothed = hold;
+    v.gateRateSmoothed = gateRate;
+    v.mixSmoothed = mix;
+    v.Reset(sampleRate);
+    return v;
 }
 
 // Test audio: mostly ordinary samples, with the values that find rounding faults
