@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -20,6 +19,8 @@
 #include "fake_webview2.h"
 #include "host_application.h"
 #include "vst3_module.h"
+#include "win_message_loop.h"
+#include "win_wide_text.h"
 
 namespace cranzel::test {
 namespace {
@@ -27,13 +28,6 @@ namespace {
 using fake_webview2::Control;
 
 std::filesystem::path TestBundle() { return std::filesystem::path(u8"" CRANZEL_TEST_BUNDLE_DIR); }
-
-std::string Narrow(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), bytes, nullptr, nullptr);
-    return narrow;
-}
 
 class EditorBundle : public ::testing::Test {
 protected:
@@ -82,19 +76,7 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            MSG message;
-            bool any = false;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                any = true;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PumpMessagesUntil(done, timeout);
     }
 
     // The first logged call that starts with `prefix`, or empty.
@@ -229,12 +211,7 @@ TEST(ShippedBundle, WithoutARuntimeTheEditorAreaStaysEmpty) {
             auto view = Steinberg::owned(instance->Controller()->createView("editor"));
             ASSERT_TRUE(view);
             EXPECT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-            while (std::chrono::steady_clock::now() < until) {
-                MSG message;
-                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            PumpMessagesFor(std::chrono::milliseconds(300));
             const std::filesystem::path shippedLoader =
                 std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR) / "Contents" / "x86_64-win" / "WebView2Loader.dll";
             EXPECT_NE(GetModuleHandleW(shippedLoader.c_str()), nullptr) << "the shipped loader was not loaded";
