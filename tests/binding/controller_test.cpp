@@ -20,8 +20,6 @@ using Kind = host::HandlerEvent::Kind;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
-
 Steinberg::IPtr<Cranzel> InitializedCranzel() {
     auto plug = Steinberg::owned(new Cranzel());
     EXPECT_EQ(plug->initialize(nullptr), kResultOk);

@@ -12,6 +12,7 @@
 #include "audio_block.h"
 #include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/base/ibstream.h"
+#include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -121,6 +122,9 @@ public:
     };
     std::vector<Resize> resizes;
 };
+
+// A UTF-16 text the plug-in filled in, as UTF-8 for the comparisons.
+inline std::string Narrow(const Steinberg::Vst::TChar* text) { return Steinberg::String(text).text8(); }
 
 // Little-endian bytes of doubles, as the parameter chunk stores them.
 std::vector<uint8_t> DoubleBytes(const std::vector<double>& values);

@@ -25,8 +25,6 @@ namespace Vst = Steinberg::Vst;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
-
 Steinberg::IPtr<TestPlug> MidiPlug(bool sends = true, const char* group = "") {
     TestPlugSpec spec;
     spec.acceptsMidi = true;

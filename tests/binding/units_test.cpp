@@ -19,8 +19,6 @@ namespace Vst = Steinberg::Vst;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
-
 struct ExpectedUnit {
     Vst::UnitID id;
     Vst::UnitID parent;
