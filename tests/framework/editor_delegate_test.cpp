@@ -37,11 +37,7 @@ TEST(EditorDelegate, StateRestoredSendsEveryValueLikeAnOpening) {
 TEST(EditorDelegate, NotifyAllParamsChangedReportsEachParameterTwiceInOrder) {
     RecordingPlugin plugin(5);
     plugin.NotifyAllParamsChanged(kSourcePreset);
-    ASSERT_EQ(plugin.log.size(), 10u);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(plugin.log[2 * i], "OnParamChange(" + std::to_string(i) + ",Preset,-1)");
-        EXPECT_EQ(plugin.log[2 * i + 1], "OnEditorParamChange(" + std::to_string(i) + ",Preset)");
-    }
+    EXPECT_EQ(plugin.log, test::ChangeOfEveryParamLines(5, "Preset"));
 }
 
 TEST(EditorDelegate, OnParamChangeTracesIndexAndSourceText) {

@@ -25,6 +25,17 @@ inline PluginConfig RecordingConfig(int nParams, int nPresets = 1) {
     return config;
 }
 
+// The log lines of a change of every parameter from `source` ("Preset", "Host", ...)
+// for a plug-in of `nParams`: OnParamChange, then OnEditorParamChange, per index.
+inline std::vector<std::string> ChangeOfEveryParamLines(int nParams, const std::string& source) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < nParams; ++i) {
+        lines.push_back("OnParamChange(" + std::to_string(i) + "," + source + ",-1)");
+        lines.push_back("OnEditorParamChange(" + std::to_string(i) + "," + source + ")");
+    }
+    return lines;
+}
+
 class RecordingPlugin : public HostCallRecorder<IPlugAPIBase> {
 public:
     explicit RecordingPlugin(const PluginConfig& config) : HostCallRecorder(config) {
