@@ -19,6 +19,7 @@
 
 #include "framework/timer.h"
 #include "linux_event_loop.h"
+#include "linux_scratch_folder.h"
 #include "recording_web_view.h"
 #include "x11_parent_window.h"
 
@@ -52,8 +53,10 @@ protected:
     // Waits until every helper handed to the reaper is gone.
     bool WaitForHelpersReaped();
 
-    std::filesystem::path folder;   // the page's folder
-    std::filesystem::path scratch;  // everything else of this test
+    // Before the members that use it, so it is removed after them.
+    ScratchFolder scratchFolder_{"cranzel-webview-test"};
+    const std::filesystem::path scratch = scratchFolder_.Path();  // everything else of this test
+    std::filesystem::path folder;                                 // the page's folder, in `scratch`
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<Timer> keepAlive;
     std::unique_ptr<X11ParentWindow> parent;
