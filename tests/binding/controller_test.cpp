@@ -305,7 +305,7 @@ TEST(ControllerRequests, TitlesChangedKnobModeHelpAndAbout) {
 TEST(ControllerState, CarriesNothingAndTouchesNoStream) {
     auto plug = TestPlug::Make();
     ASSERT_EQ(plug->initialize(nullptr), kResultOk);
-    auto stream = host::MakeHostObject<TestStream>(std::vector<uint8_t>{1, 2, 3, 4});
+    auto stream = host::MakeHostObject<HostStream>(std::vector<uint8_t>{1, 2, 3, 4});
     auto& controller = static_cast<Vst::IEditController&>(*plug);
     EXPECT_EQ(controller.setComponentState(stream.get()), kResultOk);
     EXPECT_EQ(controller.setState(stream.get()), kResultOk);
