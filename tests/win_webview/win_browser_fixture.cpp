@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <wininet.h>
 
+#include "fake_webview2_checks.h"
 #include "platform/win_web_view_loader.h"
 #include "platform/win_web_view_system.h"
 #include "win_message_loop.h"
@@ -67,10 +68,7 @@ void WinBrowserTest::TearDown() {
     view.reset();
     if (fake) {
         PumpFor(std::chrono::milliseconds(20));  // whatever is still posted runs now
-        fake->DropOwnReferences();
-        EXPECT_EQ(fake->LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
-        EXPECT_EQ(fake->HostObjectsHeld(), 0) << "handler objects of the host still referenced";
-        EXPECT_EQ(fake->CallsOffThread(), 0) << "calls made off the UI thread";
+        ExpectEverythingReleased(*fake, "host");
     }
     platform::ReplaceShellCalls({});
     if (parent) DestroyWindow(parent);

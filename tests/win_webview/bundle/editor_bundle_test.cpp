@@ -17,6 +17,7 @@
 
 #include "effect_instance.h"
 #include "fake_webview2.h"
+#include "fake_webview2_checks.h"
 #include "host_application.h"
 #include "vst3_module.h"
 #include "win_message_loop.h"
@@ -65,10 +66,7 @@ protected:
         if (fake) {
             Pump([] { return false; }, std::chrono::milliseconds(20));
             // Everything is checked while the module, whose handlers these are, is loaded.
-            fake->DropOwnReferences();
-            EXPECT_EQ(fake->LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
-            EXPECT_EQ(fake->HostObjectsHeld(), 0) << "handler objects of the module still referenced";
-            EXPECT_EQ(fake->CallsOffThread(), 0);
+            ExpectEverythingReleased(*fake, "module");
         }
         module.reset();
         if (parent) DestroyWindow(parent);
