@@ -21,6 +21,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "process_environment.h"
 #include "test_host_context.h"
 #include "test_probe.h"
 
@@ -67,8 +68,6 @@ std::string PublishedModulePath(ITestProbe& probe) {
     return probe.publishedModulePath(buffer.data(), static_cast<Steinberg::int32>(buffer.size())) ? buffer.data()
                                                                                                   : "<too long>";
 }
-
-std::string HostApplicationPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 TEST(ModuleExports, AreExactlyTheFiveEntryPoints) {
     const std::string command =
@@ -190,7 +189,7 @@ TEST(ModuleExports, TheFirstEntryPublishesTheModuleHandle) {
         auto probe = Create<ITestProbe>(*factory);
         ASSERT_TRUE(probe);
         // Before any entry call the handle is null, which names the host application.
-        EXPECT_EQ(PublishedModulePath(*probe), HostApplicationPath());
+        EXPECT_EQ(PublishedModulePath(*probe), ProgramPath().string());
 
         EXPECT_TRUE(entry == kInitDll ? module.InitDll() : module.ModuleEntry(module.Library()));
         EXPECT_EQ(PublishedModulePath(*probe), module.Path().string());
