@@ -20,7 +20,7 @@
 
 #include "bundle_copy.h"
 #include "host_process.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "private_display.h"
 #include "x_observer.h"
 

@@ -15,7 +15,7 @@
 
 #include "framework/timer.h"
 #include "linux_event_loop.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "protocol_plugin.h"
 
 namespace cranzel::test {

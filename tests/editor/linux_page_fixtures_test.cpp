@@ -14,7 +14,7 @@
 
 #include "editor/param_description.h"
 #include "file_text.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "protocol_plugin.h"
 
 namespace cranzel {

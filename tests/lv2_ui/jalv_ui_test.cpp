@@ -24,7 +24,7 @@
 #include "background_process.h"
 #include "child_process.h"
 #include "lilv_host.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "screen_image.h"

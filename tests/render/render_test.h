@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "sound_file.h"
 
 namespace cranzel::test {

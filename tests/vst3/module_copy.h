@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "vst3/entry/module_exports.h"
 
 namespace cranzel::test {

@@ -19,7 +19,7 @@
 
 #include "framework/timer.h"
 #include "linux_event_loop.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "recording_web_view.h"
 #include "x11_parent_window.h"
 
