@@ -4,9 +4,10 @@
 // logs). A fixture holds one as a member and checks Valid() in SetUp, where a failed
 // creation can fail the test.
 
-#include <stdlib.h>
-
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,10 +15,23 @@ namespace cranzel::test {
 
 class ScratchFolder {
 public:
-    // [any thread] Creates <temp>/<prefix>-XXXXXX.
+    // [any thread] Creates <temp>/<prefix>-<random number>, readable by its owner only.
+    // Creating a folder fails when the name exists, so two tests never share one.
     explicit ScratchFolder(const std::string& prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::random_device device;
+        std::mt19937_64 random(device() ^
+                               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path candidate = base / (prefix + "-" + std::to_string(random() % 100000000));
+            if (std::filesystem::create_directory(candidate, error)) {
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+                path_ = candidate;
+                return;
+            }
+        }
     }
     ~ScratchFolder() {
         std::error_code ignored;
