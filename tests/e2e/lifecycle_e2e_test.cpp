@@ -3,6 +3,7 @@
 // leaves the host running and the next opening working.
 
 #include "e2e_fixture.h"
+#include "linux_open_descriptors.h"
 
 #include <signal.h>
 
@@ -28,15 +29,6 @@ std::pair<std::string, std::string> NoQuarantine() {
 }
 
 bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
-
-int OpenDescriptors(pid_t pid) {
-    int count = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        ++count;
-    return count;
-}
 
 long ResidentKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
