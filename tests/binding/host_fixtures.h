@@ -2,8 +2,8 @@
 // The host's side of the conversation, as small as each test needs it: audio
 // buffers with their ProcessData (AudioBlock) and state streams with the quirks real
 // hosts have (HostStream), both in tests/support; event lists, attribute lists for
-// the channel context, a component handler without group edits, a plug frame and the
-// host objects' context.
+// the channel context, a component handler without group edits, the plug frame
+// (RecordingFrame, tests/support) and the host objects' context.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "audio_block.h"
 #include "host_stream.h"
+#include "recording_frame.h"
 #include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "base/source/fstring.h"
@@ -87,19 +88,6 @@ public:
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
 
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> performed;
-};
-
-class TestFrame final : public host::RefCounted<TestFrame, Steinberg::IPlugFrame> {
-public:
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override {
-        resizes.push_back({view, *rect});
-        return Steinberg::kResultOk;
-    }
-    struct Resize {
-        Steinberg::IPlugView* view;
-        Steinberg::ViewRect rect;
-    };
-    std::vector<Resize> resizes;
 };
 
 // A UTF-16 text the plug-in filled in, as UTF-8 for the comparisons.

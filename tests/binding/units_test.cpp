@@ -188,7 +188,7 @@ TEST(EditorViewLink, CreateViewAnswersOnlyForTheEditor) {
 TEST(EditorViewLink, AResizeRequestGoesToTheLastViewsFrame) {
     auto plug = TestPlug::Make();
     plug->makeView = [&plug] { return new LinkedView(*plug); };
-    auto frame = host::MakeHostObject<TestFrame>();
+    auto frame = host::MakeHostObject<RecordingFrame>();
 
     EXPECT_TRUE(plug->RequestEditorResize(500, 350));  // no view: the size is kept only
     EXPECT_EQ(plug->EditorWidth(), 500);
