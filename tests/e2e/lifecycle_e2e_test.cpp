@@ -3,7 +3,7 @@
 // leaves the host running and the next opening working.
 
 #include "e2e_fixture.h"
-#include "linux_open_descriptors.h"
+#include "linux_process_usage.h"
 
 #include <signal.h>
 

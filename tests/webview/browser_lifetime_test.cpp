@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "browser_fixture.h"
-#include "linux_open_descriptors.h"
+#include "linux_process_usage.h"
 #include "platform/linux_helper_process.h"
 
 namespace cranzel::test {
