@@ -30,13 +30,6 @@ std::pair<std::string, std::string> NoQuarantine() {
 
 bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
 
-long ResidentKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
 class EditorLifecycle : public EditorEndToEnd {
 protected:
     // Opens the editor and waits until the probe page has loaded and spoken.

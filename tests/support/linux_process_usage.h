@@ -1,10 +1,11 @@
 #pragma once
-// How many file descriptors a process has open, read from /proc, for the checks
-// that a helper or an editor gives back every descriptor it took.
+// What a process holds, read from /proc: its open file descriptors and its resident
+// memory, for the checks that a helper or an editor gives back what it took.
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,14 @@ inline int OpenDescriptors(pid_t pid) {
          !error && it != std::filesystem::directory_iterator(); it.increment(error))
         ++count;
     return count;
+}
+
+// [any thread] The resident memory of `pid` in kB (VmRSS); -1 when it cannot be read.
+inline long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
 }
 
 }  // namespace cranzel::test
