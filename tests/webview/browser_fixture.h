@@ -63,4 +63,14 @@ protected:
     std::unique_ptr<RecordingWebView> view;
 };
 
+// A BrowserTest whose browser shows the standard page when the test starts.
+class StandardPageTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(OpenStandardPage());
+    }
+};
+
 }  // namespace cranzel::test
