@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "fake_webview2_stubs.h"
+#include "win_wide_text.h"
 
 namespace cranzel::test::fake_webview2 {
 
@@ -19,14 +20,7 @@ namespace {
 
 // ---- texts ---------------------------------------------------------------------
 
-std::string Utf8(const wchar_t* text) {
-    if (!text || !*text) return {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return {};
-    std::string narrow(static_cast<std::size_t>(bytes - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), bytes, nullptr, nullptr);
-    return narrow;
-}
+std::string Utf8(const wchar_t* text) { return text ? Narrow(text) : std::string(); }
 
 std::string Utf8(const std::wstring& text) { return Utf8(text.c_str()); }
 
