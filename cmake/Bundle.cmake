@@ -22,29 +22,18 @@
 # Files listed in the global property CRANZEL_BUNDLE_ARCH_FILES (set before the
 # project is fully configured) are copied beside the module of every bundle.
 
+include(BundleSteps)
+
 function(cranzel_add_vst3_bundle name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "SOURCES;LIBS" ${ARGN})
-  if(ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "cranzel_add_vst3_bundle: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
-  endif()
-  if(NOT ARG_OUTPUT_DIRECTORY)
-    set(ARG_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-  endif()
-  if(NOT ARG_WEB_DIR)
-    set(ARG_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
-  endif()
+  cranzel_bundle_arguments(cranzel_add_vst3_bundle "SOURCES;LIBS" ${ARGN})
 
   set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/vst3/entry")
   cmake_path(NORMAL_PATH entry_dir)
   set(bundle "${ARG_OUTPUT_DIRECTORY}/${name}.vst3")
   if(WIN32)
     set(arch_dir "${bundle}/Contents/x86_64-win")
-    set(entry_prefix win)
-    set(other_prefix linux)
   else()
     set(arch_dir "${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
-    set(entry_prefix linux)
-    set(other_prefix win)
   endif()
   set(resources_dir "${bundle}/Contents/Resources")
 
@@ -55,7 +44,7 @@ function(cranzel_add_vst3_bundle name)
   # instead of a load failure in the host.
   # Entry points of the other platform (<other>_*.cpp) stay out.
   file(GLOB entry_sources CONFIGURE_DEPENDS "${entry_dir}/*.cpp")
-  list(FILTER entry_sources EXCLUDE REGEX "/${other_prefix}_[^/]*$")
+  list(FILTER entry_sources EXCLUDE REGEX "/${CRANZEL_OTHER_PLATFORM_PREFIX}_[^/]*$")
   add_library(${name}_module MODULE ${entry_sources} ${ARG_SOURCES})
   cranzel_target_warnings(${name}_module)
   target_link_libraries(${name}_module PRIVATE cranzel_core ${ARG_LIBS})
@@ -95,20 +84,7 @@ function(cranzel_add_vst3_bundle name)
     VERBATIM)
   set(bundle_outputs "${moduleinfo}")
 
-  # The editor page: copied again whenever a file in it changes, appears or goes.
-  if(IS_DIRECTORY "${ARG_WEB_DIR}")
-    file(GLOB_RECURSE web_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${ARG_WEB_DIR}/*")
-    set(web_stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_web.stamp")
-    add_custom_command(
-      OUTPUT "${web_stamp}"
-      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${resources_dir}/web"
-      COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ARG_WEB_DIR}" "${resources_dir}/web"
-      COMMAND "${CMAKE_COMMAND}" -E touch "${web_stamp}"
-      DEPENDS ${web_files} "${ARG_WEB_DIR}"
-      COMMENT "Copying the editor page into ${name}.vst3"
-      VERBATIM)
-    list(APPEND bundle_outputs "${web_stamp}")
-  endif()
+  cranzel_bundle_web_step(${name} "${ARG_WEB_DIR}" "${resources_dir}/web" "${name}.vst3" bundle_outputs)
 
   add_custom_target(${name} ALL DEPENDS ${bundle_outputs})
   set_target_properties(${name} PROPERTIES
@@ -133,16 +109,7 @@ function(_cranzel_bundle_add_webview_helper name)
       VERBATIM)
     add_dependencies(${name} ${name}_arch_files)
   endif()
-  if(NOT TARGET cranzel-webview)
-    return()
-  endif()
-  add_custom_target(${name}_webview_helper
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${arch_dir}"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:cranzel-webview>" "${arch_dir}/"
-    DEPENDS cranzel-webview
-    COMMENT "Placing the web view helper next to ${name}.so"
-    VERBATIM)
-  add_dependencies(${name} ${name}_webview_helper)
+  cranzel_bundle_helper_step(${name} "${arch_dir}" "${name}.vst3")
 endfunction()
 
 # The plug-in's own bundle.

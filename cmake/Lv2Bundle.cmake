@@ -12,14 +12,10 @@
 #
 # Target <Name>_lv2 builds the whole bundle; <Name>_lv2_module is the module itself.
 
+include(BundleSteps)
+
 function(cranzel_add_lv2_bundle name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;WEB_DIR" "" ${ARGN})
-  if(NOT ARG_OUTPUT_DIRECTORY)
-    set(ARG_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-  endif()
-  if(NOT ARG_WEB_DIR)
-    set(ARG_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
-  endif()
+  cranzel_bundle_arguments(cranzel_add_lv2_bundle "" ${ARGN})
 
   set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/lv2/entry")
   cmake_path(NORMAL_PATH entry_dir)
@@ -51,19 +47,7 @@ function(cranzel_add_lv2_bundle name)
     VERBATIM)
   set(bundle_outputs ${turtle})
 
-  if(IS_DIRECTORY "${ARG_WEB_DIR}")
-    file(GLOB_RECURSE web_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${ARG_WEB_DIR}/*")
-    set(web_stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_lv2_web.stamp")
-    add_custom_command(
-      OUTPUT "${web_stamp}"
-      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${bundle}/web"
-      COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ARG_WEB_DIR}" "${bundle}/web"
-      COMMAND "${CMAKE_COMMAND}" -E touch "${web_stamp}"
-      DEPENDS ${web_files} "${ARG_WEB_DIR}"
-      COMMENT "Copying the editor page into ${name}.lv2"
-      VERBATIM)
-    list(APPEND bundle_outputs "${web_stamp}")
-  endif()
+  cranzel_bundle_web_step(${name}_lv2 "${ARG_WEB_DIR}" "${bundle}/web" "${name}.lv2" bundle_outputs)
 
   add_custom_target(${name}_lv2 ALL DEPENDS ${bundle_outputs})
   add_dependencies(${name}_lv2 ${name}_lv2_module)
@@ -74,15 +58,6 @@ function(cranzel_add_lv2_bundle name)
 endfunction()
 
 function(_cranzel_lv2_bundle_add_webview_helper name)
-  if(NOT TARGET cranzel-webview)
-    return()
-  endif()
   get_target_property(bundle ${name}_lv2 CRANZEL_BUNDLE_DIR)
-  add_custom_target(${name}_lv2_webview_helper
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${bundle}"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:cranzel-webview>" "${bundle}/"
-    DEPENDS cranzel-webview
-    COMMENT "Placing the web view helper next to ${name}.so in ${name}.lv2"
-    VERBATIM)
-  add_dependencies(${name}_lv2 ${name}_lv2_webview_helper)
+  cranzel_bundle_helper_step(${name}_lv2 "${bundle}" "${name}.lv2")
 endfunction()

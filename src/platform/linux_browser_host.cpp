@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cmath>
 #include <cstdint>
 #include <dlfcn.h>
 #include <optional>
@@ -15,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/web_view.h"
-#include "framework/editor_scale.h"
 #include "platform/linux_child_reaper.h"
 #include "platform/linux_helper_process.h"
 #include "platform/linux_line_channel.h"
 #include "platform/linux_run_loop_handler.h"
+#include "platform/browser_placement.h"
 #include "platform/folders.h"
 #include "platform/linux_webview_protocol.h"
 #include "platform/linux_run_loop.h"
@@ -32,7 +31,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kHelperName = "cranzel-webview";
-constexpr std::size_t kMaxAddressBytes = 2048;  // the address, its terminating zero included
 constexpr Steinberg::Linux::TimerInterval kFlushRetryMs = 10;
 
 // cranzel-webview in the folder of the module that holds this code (the plug-in's
@@ -47,17 +45,6 @@ std::string DefaultHelperPath() {
     if (slash == std::string::npos) return {};
     return path.substr(0, slash + 1) + kHelperName;
 }
-
-// One edge: the single-precision ceiling of the scaled value, kept inside int32.
-int32_t ScaledEdge(float value) {
-    const float edge = std::ceil(value);
-    if (std::isnan(edge)) return 0;
-    if (edge <= static_cast<float>(INT32_MIN)) return INT32_MIN;
-    if (edge >= static_cast<float>(INT32_MAX)) return INT32_MAX;
-    return static_cast<int32_t>(edge);
-}
-
-int32_t PlusOne(int32_t edge) { return edge == INT32_MAX ? edge : edge + 1; }
 
 json BoundsArray(const BrowserBounds& bounds) {
     return json::array({bounds.left, bounds.top, bounds.right, bounds.bottom});
@@ -290,23 +277,16 @@ void BrowserHost::Impl::Dispatch(const json& message) {
 void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {
     // The editor decided the scale (the host's factor or the desktop's): the browser
     // must not scale by a DPI of its own, or the host's window and the page disagree.
-    const float s = UsableScale(scale) ? scale : 1.0f;
-    bounds.left = ScaledEdge(s * x);
-    bounds.top = ScaledEdge(s * y);
-    bounds.right = PlusOne(ScaledEdge(s * (x + width)));
-    bounds.bottom = PlusOne(ScaledEdge(s * (y + height)));
-    zoom = static_cast<double>(s);
+    const platform::BrowserPlacement placement = platform::PlaceBrowser(x, y, width, height, scale);
+    bounds = placement.bounds;
+    zoom = static_cast<double>(placement.zoom);
     if (session) Send({{protocol::kKind, protocol::kBounds}, {"bounds", BoundsArray(bounds)}, {"zoom", zoom}});
 }
 
 void BrowserHost::Impl::NavigateToFile(const std::string& path) {
     if (!session || !session->ready) return;
-    const auto separator = path.find_last_of("/\\");
-    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator);
-    const std::string file = separator == std::string::npos ? path : path.substr(separator + 1);
-    std::string address = std::string(protocol::kPageScheme) + "://" + std::string(protocol::kPageHost) + "/" + file;
-    if (address.size() > kMaxAddressBytes - 1) address.resize(kMaxAddressBytes - 1);
-    Send({{protocol::kKind, protocol::kNavigate}, {"folder", folder}, {"uri", address}});
+    const platform::PageLocation page = platform::LocatePage(protocol::kPageScheme, path);
+    Send({{protocol::kKind, protocol::kNavigate}, {"folder", page.folder}, {"uri", page.address}});
 }
 
 void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
@@ -324,24 +304,14 @@ void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion co
     Send({{protocol::kKind, protocol::kScript}, {"id", id}, {"script", script}});
 }
 
-BrowserHost::BrowserHost(IWebView& owner) : impl_(std::make_unique<Impl>(owner)) {}
+}  // namespace cranzel
 
-BrowserHost::~BrowserHost() { impl_->Close(); }
+// Construction and the operations every platform forwards alike, now that Impl is whole.
+#include "platform/browser_host_forwarding.h"
 
-void* BrowserHost::OpenBrowser(void* parent) { return impl_->Open(parent); }
-void BrowserHost::CloseBrowser() { impl_->Close(); }
-void BrowserHost::SetBrowserBounds(float x, float y, float width, float height, float scale) {
-    impl_->SetBounds(x, y, width, height, scale);
-}
-void BrowserHost::NavigateToFile(const std::string& path) { impl_->NavigateToFile(path); }
-void BrowserHost::NavigateToHtml(const std::string& html) { impl_->NavigateToHtml(html); }
-void BrowserHost::RunScript(const std::string& script, ScriptCompletion completion) {
-    impl_->RunScript(script, std::move(completion));
-}
+namespace cranzel {
 
 bool BrowserHost::BrowserExists() const { return impl_->session && impl_->session->ready; }
-BrowserBounds BrowserHost::Bounds() const { return impl_->bounds; }
-void* BrowserHost::ParentWindow() const { return impl_->parent; }
 void BrowserHost::SetHelperPath(std::string path) { impl_->helperPath = std::move(path); }
 int BrowserHost::HelperProcessId() const { return impl_->session ? impl_->session->process.pid : -1; }
 

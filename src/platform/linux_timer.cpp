@@ -18,7 +18,6 @@
 // sees at most one of our calls at a time.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -27,9 +26,11 @@
 
 #include "framework/timer.h"
 #include "platform/linux_run_loop.h"
+#include "platform/linux_run_loop_handler.h"
 
 namespace cranzel {
 namespace {
+using platform::RunLoopHandler;
 using Steinberg::IPtr;
 using Steinberg::Linux::IRunLoop;
 using Steinberg::Linux::ITimerHandler;
@@ -56,34 +57,15 @@ void TimerProc(uintptr_t identifier);
 
 // What the run loop holds: reference counted as the host expects, and deliberately
 // not pointing at the timer, which may be gone when a late tick arrives.
-class TickHandler final : public ITimerHandler {
+class TickHandler final : public RunLoopHandler<ITimerHandler> {
 public:
     explicit TickHandler(uintptr_t identifier) : identifier_(identifier) {}
 
     void PLUGIN_API onTimer() override { TimerProc(identifier_); }
 
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
-        if (!obj) return Steinberg::kInvalidArgument;
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::ITimerHandler_iid) ||
-            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid)) {
-            addRef();
-            *obj = static_cast<ITimerHandler*>(this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return references_.fetch_add(1) + 1; }
-    Steinberg::uint32 PLUGIN_API release() override {
-        const Steinberg::uint32 left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;  // the reference counting the run loop takes part in
-        return left;
-    }
-
 private:
-    ~TickHandler() = default;
+    ~TickHandler() override = default;
     const uintptr_t identifier_;
-    std::atomic<Steinberg::uint32> references_{1};
 };
 
 class Timer_impl final : public Timer {

@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/browser_placement.h"
+
 namespace cranzel::platform::webview_protocol {
 
 // The descriptor on which the helper finds its end of the socket.
@@ -34,7 +36,7 @@ inline constexpr int kHelperFd = 3;
 // The page's folder is served under this scheme and host: <scheme>://<host>/<file>.
 // A scheme of our own, because WebKit does not let an application serve https.
 inline constexpr std::string_view kPageScheme = "cranzel";
-inline constexpr std::string_view kPageHost = "cranzel.example";
+inline constexpr std::string_view kPageHost = kPageHostName;
 
 // [any thread] Whether `uri` belongs to the page's origin: <scheme>://<host> itself,
 // an address below it, or a blob made by the page (blob:<scheme>://<host>/...).

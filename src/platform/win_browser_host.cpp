@@ -13,14 +13,12 @@
 
 #include "platform/browser_host.h"
 
-#include <cmath>
-#include <climits>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "editor/web_view.h"
-#include "framework/editor_scale.h"
+#include "platform/browser_placement.h"
 #include "platform/folders.h"
 #include "platform/win_web_view_com.h"
 #include "platform/win_web_view_loader.h"
@@ -38,22 +36,7 @@ using platform::Utf8ToUtf16;
 
 namespace {
 
-// The page's files are served under this host name of the reserved example domain.
-constexpr char kVirtualHostName[] = "cranzel.example";
-constexpr wchar_t kVirtualHostNameW[] = L"cranzel.example";
-constexpr std::size_t kMaxAddressBytes = 2048;  // the address, its terminating zero included
 constexpr std::size_t kMaxUserDataFolderUnits = 4096;
-
-// One edge: the single-precision ceiling of the scaled value, kept inside int32.
-int32_t ScaledEdge(float value) {
-    const float edge = std::ceil(value);
-    if (std::isnan(edge)) return 0;
-    if (edge <= static_cast<float>(INT32_MIN)) return INT32_MIN;
-    if (edge >= static_cast<float>(INT32_MAX)) return INT32_MAX;
-    return static_cast<int32_t>(edge);
-}
-
-int32_t PlusOne(int32_t edge) { return edge == INT32_MAX ? edge : edge + 1; }
 
 RECT ToRect(const BrowserBounds& bounds) { return RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}; }
 
@@ -370,25 +353,19 @@ void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, f
     // The editor decided the scale (the host's factor, else the window's DPI through
     // platform/desktop_scale.h): bounds and zoom follow it alone, so the view size
     // the host was told and the browser's bounds agree.
-    const float s = UsableScale(scale) ? scale : 1.0f;
-    bounds.left = ScaledEdge(s * x);
-    bounds.top = ScaledEdge(s * y);
-    bounds.right = PlusOne(ScaledEdge(s * (x + width)));
-    bounds.bottom = PlusOne(ScaledEdge(s * (y + height)));
-    if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(s));
+    const platform::BrowserPlacement placement = platform::PlaceBrowser(x, y, width, height, scale);
+    bounds = placement.bounds;
+    if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(placement.zoom));
 }
 
 void BrowserHost::Impl::NavigateToFile(const std::string& path) {
     if (!webView) return;
-    const auto separator = path.find_last_of("/\\");
-    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator);
-    const std::string file = separator == std::string::npos ? path : path.substr(separator + 1);
+    const platform::PageLocation page = platform::LocatePage("https", path);
     if (auto webView3 = ComRef<ICoreWebView2_3>::Query(webView.Get(), IID_ICoreWebView2_3))
-        webView3->SetVirtualHostNameToFolderMapping(kVirtualHostNameW, Utf8ToUtf16(folder).c_str(),
+        webView3->SetVirtualHostNameToFolderMapping(Utf8ToUtf16(platform::kPageHostName).c_str(),
+                                                    Utf8ToUtf16(page.folder).c_str(),
                                                     COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND_DENY_CORS);
-    std::string address = std::string("https://") + kVirtualHostName + "/" + file;
-    if (address.size() > kMaxAddressBytes - 1) address.resize(kMaxAddressBytes - 1);
-    webView->Navigate(Utf8ToUtf16(address).c_str());
+    webView->Navigate(Utf8ToUtf16(page.address).c_str());
 }
 
 void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
@@ -409,24 +386,14 @@ void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion co
     webView->ExecuteScript(Utf8ToUtf16(script).c_str(), handler.Get());
 }
 
-BrowserHost::BrowserHost(IWebView& owner) : impl_(std::make_unique<Impl>(owner)) {}
+}  // namespace cranzel
 
-BrowserHost::~BrowserHost() { impl_->Close(); }
+// Construction and the operations every platform forwards alike, now that Impl is whole.
+#include "platform/browser_host_forwarding.h"
 
-void* BrowserHost::OpenBrowser(void* parent) { return impl_->Open(parent); }
-void BrowserHost::CloseBrowser() { impl_->Close(); }
-void BrowserHost::SetBrowserBounds(float x, float y, float width, float height, float scale) {
-    impl_->SetBounds(x, y, width, height, scale);
-}
-void BrowserHost::NavigateToFile(const std::string& path) { impl_->NavigateToFile(path); }
-void BrowserHost::NavigateToHtml(const std::string& html) { impl_->NavigateToHtml(html); }
-void BrowserHost::RunScript(const std::string& script, ScriptCompletion completion) {
-    impl_->RunScript(script, std::move(completion));
-}
+namespace cranzel {
 
 bool BrowserHost::BrowserExists() const { return static_cast<bool>(impl_->webView); }
-BrowserBounds BrowserHost::Bounds() const { return impl_->bounds; }
-void* BrowserHost::ParentWindow() const { return impl_->parent; }
 // There is no helper program on Windows: the browser runs in WebView2's own processes.
 void BrowserHost::SetHelperPath(std::string) {}
 int BrowserHost::HelperProcessId() const { return -1; }

@@ -85,7 +85,7 @@ public:
         return targetVersion_.Put(value);
     }
     HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* value) override {
-        return GetFlag(singleSignOn_, value);
+        return Report(singleSignOn_, value);
     }
     HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL value) override {
         singleSignOn_ = value;
@@ -93,7 +93,7 @@ public:
     }
     // ICoreWebView2EnvironmentOptions2
     HRESULT STDMETHODCALLTYPE get_ExclusiveUserDataFolderAccess(BOOL* value) override {
-        return GetFlag(exclusiveFolder_, value);
+        return Report(exclusiveFolder_, value);
     }
     HRESULT STDMETHODCALLTYPE put_ExclusiveUserDataFolderAccess(BOOL value) override {
         exclusiveFolder_ = value;
@@ -101,7 +101,7 @@ public:
     }
     // ICoreWebView2EnvironmentOptions3
     HRESULT STDMETHODCALLTYPE get_IsCustomCrashReportingEnabled(BOOL* value) override {
-        return GetFlag(customCrashReporting_, value);
+        return Report(customCrashReporting_, value);
     }
     HRESULT STDMETHODCALLTYPE put_IsCustomCrashReportingEnabled(BOOL value) override {
         customCrashReporting_ = value;
@@ -120,7 +120,7 @@ public:
     }
     // ICoreWebView2EnvironmentOptions5
     HRESULT STDMETHODCALLTYPE get_EnableTrackingPrevention(BOOL* value) override {
-        return GetFlag(trackingPrevention_, value);
+        return Report(trackingPrevention_, value);
     }
     HRESULT STDMETHODCALLTYPE put_EnableTrackingPrevention(BOOL value) override {
         trackingPrevention_ = value;
@@ -128,7 +128,7 @@ public:
     }
     // ICoreWebView2EnvironmentOptions6
     HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* value) override {
-        return GetFlag(browserExtensions_, value);
+        return Report(browserExtensions_, value);
     }
     HRESULT STDMETHODCALLTYPE put_AreBrowserExtensionsEnabled(BOOL value) override {
         browserExtensions_ = value;
@@ -136,18 +136,14 @@ public:
     }
     // ICoreWebView2EnvironmentOptions7
     HRESULT STDMETHODCALLTYPE get_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND* value) override {
-        if (!value) return E_POINTER;
-        *value = channelSearchKind_;
-        return S_OK;
+        return Report(channelSearchKind_, value);
     }
     HRESULT STDMETHODCALLTYPE put_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND value) override {
         channelSearchKind_ = value;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_ReleaseChannels(COREWEBVIEW2_RELEASE_CHANNELS* value) override {
-        if (!value) return E_POINTER;
-        *value = releaseChannels_;
-        return S_OK;
+        return Report(releaseChannels_, value);
     }
     HRESULT STDMETHODCALLTYPE put_ReleaseChannels(COREWEBVIEW2_RELEASE_CHANNELS value) override {
         releaseChannels_ = value;
@@ -155,9 +151,7 @@ public:
     }
     // ICoreWebView2EnvironmentOptions8
     HRESULT STDMETHODCALLTYPE get_ScrollBarStyle(COREWEBVIEW2_SCROLLBAR_STYLE* value) override {
-        if (!value) return E_POINTER;
-        *value = scrollBarStyle_;
-        return S_OK;
+        return Report(scrollBarStyle_, value);
     }
     HRESULT STDMETHODCALLTYPE put_ScrollBarStyle(COREWEBVIEW2_SCROLLBAR_STYLE value) override {
         scrollBarStyle_ = value;
@@ -167,9 +161,11 @@ public:
 private:
     ~EnvironmentOptions() = default;
 
-    static HRESULT GetFlag(BOOL flag, BOOL* value) {
+    // A property's getter: the stored value into the caller's `value`.
+    template <typename T>
+    static HRESULT Report(T stored, T* value) {
         if (!value) return E_POINTER;
-        *value = flag;
+        *value = stored;
         return S_OK;
     }
 

@@ -5,37 +5,21 @@
 //
 // All handlers run on the thread that calls Run/RunFor/RunUntil. Registration may
 // happen from any thread (hosts create plug-in instances from several threads);
-// Quit may be called from any thread.
+// Quit may be called from any thread. The registrations and how a round serves them
+// are PollRunLoop's; this loop adds the waiting.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
-#include <memory>
 
-#include "pluginterfaces/gui/iplugview.h"
+#include "platform/linux_poll_run_loop.h"
 
 namespace cranzel::platform {
 
-class EventLoop final : public Steinberg::Linux::IRunLoop {
+class EventLoop final : public PollRunLoop {
 public:
     EventLoop();
     ~EventLoop();
-    EventLoop(const EventLoop&) = delete;
-    EventLoop& operator=(const EventLoop&) = delete;
-
-    // IRunLoop
-    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
-                                                       Steinberg::Linux::FileDescriptor fd) override;
-    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override;
-    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
-                                                Steinberg::Linux::TimerInterval milliseconds) override;
-    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override;
-
-    // FUnknown. The loop is owned by whoever created it; reference counting is
-    // tracked only so that tests can check nobody holds it after teardown.
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
-    Steinberg::uint32 ReferenceCount() const;  // references taken beyond the owner's
 
     // [loop thread] Dispatches handlers until Quit.
     void Run();
@@ -49,8 +33,22 @@ public:
     void Quit();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    void RegistrationsChanged() override;
+    void Woken() override;
+    bool Stopping() const override;
+
+    // [any thread] Interrupts a poll in progress, so that new registrations and Quit
+    // take effect at once.
+    void Wake() const;
+
+    // [loop thread] One round: wait for a descriptor or the next timer (at most until
+    // `limit`), then call every handler that is ready.
+    void DispatchOnce(RunLoopClock::time_point limit);
+    // [loop thread] Ends a Run, RunFor or RunUntil: the next one runs again.
+    void ClearQuit();
+
+    const int wakeFd_;
+    std::atomic<bool> quitRequested_{false};
 };
 
 }  // namespace cranzel::platform

@@ -26,11 +26,7 @@ ModuleLibrary::ModuleLibrary(const std::filesystem::path& file) {
         error_ = why ? why : "dlopen failed";
         return;
     }
-    Find(GetPluginFactory, "GetPluginFactory");
-    Find(InitDll, "InitDll");
-    Find(ExitDll, "ExitDll");
-    Find(ModuleEntry, "ModuleEntry");
-    Find(ModuleExit, "ModuleExit");
+    FindEntryPoints();
 }
 
 ModuleLibrary::~ModuleLibrary() {

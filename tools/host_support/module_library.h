@@ -53,6 +53,14 @@ private:
     void Find(T& function, const char* name) const {
         function = reinterpret_cast<T>(Symbol(name));
     }
+    // [ui] Looks up every entry point above, once the module is loaded.
+    void FindEntryPoints() {
+        Find(GetPluginFactory, "GetPluginFactory");
+        Find(InitDll, "InitDll");
+        Find(ExitDll, "ExitDll");
+        Find(ModuleEntry, "ModuleEntry");
+        Find(ModuleExit, "ModuleExit");
+    }
 
     void* handle_ = nullptr;
     std::string error_;

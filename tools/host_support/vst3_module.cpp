@@ -15,29 +15,34 @@ std::unique_ptr<Vst3Module> Vst3Module::Load(const std::filesystem::path& bundle
             error = "not a VST 3 bundle (expected a folder named *.vst3): " + bundle.string();
         return nullptr;
     }
-    std::unique_ptr<Vst3Module> module(new Vst3Module());
-    module->libraryPath_ = LibraryPathOf(bundle);
-    if (!std::filesystem::is_regular_file(module->libraryPath_, ec)) {
-        error = "not a VST 3 bundle (missing " + module->libraryPath_.string() + ")";
+    const std::filesystem::path file = LibraryPathOf(bundle);
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "not a VST 3 bundle (missing " + file.string() + ")";
         return nullptr;
     }
-    module->library_ = std::make_unique<ModuleLibrary>(module->libraryPath_);
+    return LoadFile(file, error);
+}
+
+std::unique_ptr<Vst3Module> Vst3Module::LoadFile(const std::filesystem::path& file, std::string& error) {
+    std::unique_ptr<Vst3Module> module(new Vst3Module());
+    module->libraryPath_ = file;
+    module->library_ = std::make_unique<ModuleLibrary>(file);
     if (!module->library_->Loaded()) {
-        error = "cannot load " + module->libraryPath_.string() + ": " + module->library_->Error();
+        error = "cannot load " + file.string() + ": " + module->library_->Error();
         return nullptr;
     }
     if (!module->library_->GetPluginFactory) {
-        error = "not a VST 3 module (no GetPluginFactory): " + module->libraryPath_.string();
+        error = "not a VST 3 module (no GetPluginFactory): " + file.string();
         return nullptr;
     }
     if (!module->library_->Enter()) {
-        error = "the module refused to start (its entry point failed or is missing): " + module->libraryPath_.string();
+        error = "the module refused to start (its entry point failed or is missing): " + file.string();
         return nullptr;
     }
     module->entered_ = true;
     module->factory_ = Steinberg::owned(module->library_->GetPluginFactory());
     if (!module->factory_) {
-        error = "the module returned no factory: " + module->libraryPath_.string();
+        error = "the module returned no factory: " + file.string();
         return nullptr;
     }
     return module;

@@ -3,7 +3,8 @@
 // folder is checked, its module file is loaded (ModuleLibrary: dlopen on Linux,
 // LoadLibraryW on Windows), the module is entered (ModuleEntry on Linux, InitDll on
 // Windows) and GetPluginFactory hands out the factory. Destruction releases the
-// factory, leaves the module and unloads it.
+// factory, leaves the module and unloads it. LoadFile does the same for a module file
+// that is not yet inside a bundle (the tool that describes a module for its bundle).
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     // [ui] Loads the bundle; null with a one-line reason in `error` when it is not a
     // loadable VST 3 bundle.
     static std::unique_ptr<Vst3Module> Load(const std::filesystem::path& bundle, std::string& error);
+    // [ui] Loads a module file on its own, outside any bundle, as Load does once it has
+    // found the file; null with a one-line reason in `error` when that fails.
+    static std::unique_ptr<Vst3Module> LoadFile(const std::filesystem::path& file, std::string& error);
     ~Vst3Module();
     Vst3Module(const Vst3Module&) = delete;
     Vst3Module& operator=(const Vst3Module&) = delete;

@@ -39,11 +39,7 @@ ModuleLibrary::ModuleLibrary(const std::filesystem::path& file) {
     if (!handle_) error_ = LastErrorText("LoadLibraryW");
     SetErrorMode(previousMode);
     if (!handle_) return;
-    Find(GetPluginFactory, "GetPluginFactory");
-    Find(InitDll, "InitDll");
-    Find(ExitDll, "ExitDll");
-    Find(ModuleEntry, "ModuleEntry");
-    Find(ModuleExit, "ModuleExit");
+    FindEntryPoints();
 }
 
 ModuleLibrary::~ModuleLibrary() {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "factory_description.h"
-#include "loaded_module.h"
+#include "vst3_module.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
     std::string text;
     {
         std::string error;
-        auto module = cranzel::tools::LoadedModule::Open(modulePath, error);
+        auto module = cranzel::host::Vst3Module::LoadFile(modulePath, error);
         if (!module) {
-            std::cerr << "cranzel-moduleinfo: cannot load " << modulePath << ": " << error << "\n";
+            std::cerr << "cranzel-moduleinfo: " << error << "\n";
             return 1;
         }
-        text = cranzel::tools::DescribeFactory(*module->factory(), bundleName).dump(2) + "\n";
+        text = cranzel::tools::DescribeFactory(*module->Factory(), bundleName).dump(2) + "\n";
     }
 
     // Written beside the target and renamed over it, so a host never reads half a file.
