@@ -21,8 +21,6 @@ using Kind = host::HandlerEvent::Kind;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
-
 Steinberg::IPtr<Cranzel> InitializedCranzel() {
     auto plug = Steinberg::owned(new Cranzel());
     EXPECT_EQ(plug->initialize(nullptr), kResultOk);
@@ -345,7 +343,7 @@ TEST(ControllerRequests, TitlesChangedKnobModeHelpAndAbout) {
 TEST(ControllerState, CarriesNothingAndTouchesNoStream) {
     auto plug = TestPlug::Make();
     ASSERT_EQ(plug->initialize(nullptr), kResultOk);
-    auto stream = host::MakeHostObject<TestStream>(std::vector<uint8_t>{1, 2, 3, 4});
+    auto stream = host::MakeHostObject<HostStream>(std::vector<uint8_t>{1, 2, 3, 4});
     auto& controller = static_cast<Vst::IEditController&>(*plug);
     EXPECT_EQ(controller.setComponentState(stream.get()), kResultOk);
     EXPECT_EQ(controller.setState(stream.get()), kResultOk);
