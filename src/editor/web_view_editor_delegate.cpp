@@ -10,11 +10,15 @@
 #include "platform/post_key.h"
 
 namespace cranzel {
-namespace {
 
-constexpr int kVirtualKeySpace = 32;
-
-}  // namespace
+// The script is built and run under one guard: a script that cannot be built for want
+// of memory is dropped like a script without a browser.
+template <typename BuildScript>
+void WebViewEditorDelegate::RunPageScript(BuildScript&& buildScript) {
+    try {
+        RunScript(buildScript(), ScriptCompletion{});
+    } catch (const std::bad_alloc&) {}
+}
 
 WebViewEditorDelegate::WebViewEditorDelegate(int nParams) : IEditorDelegate(nParams) {}
 
@@ -46,41 +50,30 @@ bool WebViewEditorDelegate::HandleEditorKeyDown(const KeyPress& key) {
 
 bool WebViewEditorDelegate::HandleEditorKeyUp(const KeyPress&) { return true; }
 
-// Each script is built and run under one guard: a script that cannot be built for
-// want of memory is dropped like a script without a browser.
 void WebViewEditorDelegate::SendControlValueToEditor(int ctrlTag, double normalized) {
-    try {
-        RunPageScript(ControlValueScript(ctrlTag, normalized, maxScriptLength_));
-    } catch (const std::bad_alloc&) {}
+    RunPageScript([&] { return ControlValueScript(ctrlTag, normalized, maxScriptLength_); });
 }
 
 void WebViewEditorDelegate::SendControlMessageToEditor(int ctrlTag, int msgTag, int dataSize, const void* data) {
-    try {
-        RunPageScript(ControlMessageScript(ctrlTag, msgTag, PayloadBytes(dataSize, data), maxScriptLength_));
-    } catch (const std::bad_alloc&) {}
+    RunPageScript(
+        [&] { return ControlMessageScript(ctrlTag, msgTag, PayloadBytes(dataSize, data), maxScriptLength_); });
 }
 
 void WebViewEditorDelegate::SendDataToEditor(int msgTag, int dataSize, const void* data) {
-    try {
-        RunPageScript(DataMessageScript(msgTag, PayloadBytes(dataSize, data), maxScriptLength_));
-    } catch (const std::bad_alloc&) {}
+    RunPageScript([&] { return DataMessageScript(msgTag, PayloadBytes(dataSize, data), maxScriptLength_); });
 }
 
 void WebViewEditorDelegate::SendMidiToEditor(const MidiMessage& message) {
-    try {
-        RunPageScript(MidiMessageScript(message, maxScriptLength_));
-    } catch (const std::bad_alloc&) {}
+    RunPageScript([&] { return MidiMessageScript(message, maxScriptLength_); });
 }
 
 void WebViewEditorDelegate::SendParameterValueToEditor(int paramIdx, double value, bool normalized) {
     if (!normalized) {
         // A plain value needs its parameter; an index outside the list has none.
-        if (paramIdx < 0 || paramIdx >= NParams()) return;
+        if (!IsPluginParam(paramIdx)) return;
         value = GetParam(paramIdx)->ToNormalized(value);
     }
-    try {
-        RunPageScript(ParameterValueScript(paramIdx, value, maxScriptLength_));
-    } catch (const std::bad_alloc&) {}
+    RunPageScript([&] { return ParameterValueScript(paramIdx, value, maxScriptLength_); });
 }
 
 void WebViewEditorDelegate::OnBrowserReady() {
@@ -131,7 +124,5 @@ void WebViewEditorDelegate::OnPageMessage(const std::string& json) {
         },
         *message);
 }
-
-void WebViewEditorDelegate::RunPageScript(const std::string& script) { RunScript(script, ScriptCompletion{}); }
 
 }  // namespace cranzel

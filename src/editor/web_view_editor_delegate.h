@@ -80,8 +80,10 @@ protected:
     void SetEditorStartupCallback(EditorStartupCallback callback) { editorStartupCallback_ = std::move(callback); }
 
 private:
-    // [ui] Runs `script` in the page without a completion; dropped when there is no browser.
-    void RunPageScript(const std::string& script);
+    // [ui] Runs the script `buildScript()` makes in the page, without a completion;
+    // dropped when there is no browser or no memory to build it.
+    template <typename BuildScript>
+    void RunPageScript(BuildScript&& buildScript);
 
     int32_t maxScriptLength_ = kMaxScriptLength;
     EditorStartupCallback editorStartupCallback_;

@@ -2,10 +2,10 @@
 // Cranzel: the plug-in class, one object per instance. It declares the plug-in to the
 // framework with its configuration record, initialises its five parameters, owns the
 // signal-processing state and makes the default preset; the audio block and the
-// reset go to the block processing; the editor's page, its scope request and its
-// downloads are in cranzel_editor.cpp. Everything else is the framework's.
+// reset go to the block processing, the scope request to the scope feed and the
+// download hooks to effect/cranzel_editor.h, which the LV2 class shares. Everything
+// else is the framework's.
 
-#include <array>
 #include <string>
 
 #include "effect/cranzel_definition.h"
@@ -17,7 +17,7 @@ namespace cranzel {
 class Cranzel : public IPlugVST3 {
 public:
     // [ui, under the factory's create-instance lock] Configuration, parameters, idle
-    // timer and the "Default" preset.
+    // timer, the editor's startup step and the "Default" preset.
     Cranzel();
     // [ui] Stops the idle timer before anything else goes.
     ~Cranzel() override;
@@ -31,8 +31,8 @@ public:
     bool HandleEditorKeyUp(const KeyPress& key) override;
     // [ui] The page's scope request (effect/scope_feed.h); other messages are not ours.
     bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
-    // [ui] Downloads the page starts: every type but "text/html" (exactly) is saved,
-    // where the browser proposes; the page learns the result under tag 3.
+    // [ui] Downloads the page starts, saved where the browser proposes; which types and
+    // what the page learns: effect/cranzel_editor.h.
     bool AllowDownloadOfType(const std::string& mimeType) override;
     void ChooseDownloadPath(const std::string& proposedPath, std::string& localPath) override;
     void OnDownloadFinished(const std::string& path) override;
@@ -42,9 +42,6 @@ public:
     const CranzelDsp& Dsp() const noexcept { return dsp_; }
 
 private:
-    // [ui, construction] Makes the browser's ready step show the editor page.
-    void InstallEditorStartup();
-
     CranzelDsp dsp_;
     BlockParamRefs blockParams_{};
 };

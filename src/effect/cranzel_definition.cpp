@@ -7,12 +7,12 @@ PluginConfig MakeCranzelConfig() noexcept {
     config.paramCount = kNumParams;
     config.presetCount = 1;
     config.channelIoSpec = "2-2";
-    config.effectName = "CRANZEL";
-    config.productTitle = "CRANZEL";
+    config.effectName = kCranzelName;
+    config.productTitle = kCranzelName;
     config.vendorName = kCranzelVendorName;
     config.versionCode = kCranzelVersionCode;
-    config.effectId = FourCharCode("Crzl");
-    config.vendorId = FourCharCode("Wqfr");
+    config.effectId = kCranzelEffectId;
+    config.vendorId = kCranzelVendorId;
     config.latencySamples = 0;
     config.acceptsMidi = false;
     config.emitsMidi = false;

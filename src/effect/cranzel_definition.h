@@ -12,9 +12,15 @@
 
 namespace cranzel {
 
-// The vendor's name wherever a host shows it (the configuration record, the VST 3
-// factory). The version is in effect/cranzel_version.h, written by the build.
+// The plug-in's and the vendor's names wherever a host shows them (the configuration
+// record, the VST 3 class and factory). The version is in effect/cranzel_version.h,
+// written by the build.
+inline constexpr const char* kCranzelName = "CRANZEL";
 inline constexpr const char* kCranzelVendorName = "orlinvex";
+// The plug-in's and the vendor's four-character codes; the VST 3 class ID ends with
+// them (vst3/cranzel_class_info.h).
+inline constexpr int32_t kCranzelEffectId = FourCharCode("Crzl");
+inline constexpr int32_t kCranzelVendorId = FourCharCode("Wqfr");
 
 enum CranzelParamIndex : int {
     kParamResolution = 0,

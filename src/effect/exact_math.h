@@ -32,29 +32,25 @@ namespace cranzel::exact {
 [[gnu::cold, gnu::noinline]] inline double LibraryFmodOne(double x) noexcept { return std::fmod(x, 1.0); }
 [[gnu::cold, gnu::noinline]] inline float LibraryPowerOfTwo(float x) noexcept { return std::pow(2.0f, x); }
 
-// [any thread] roundf: halves away from zero.
-inline float RoundHalfAway(float x) noexcept {
-    if (std::fabs(x) < 0x1p23f) [[likely]] {
-        const float truncated = static_cast<float>(static_cast<int32_t>(x));
-        const float remainder = x - truncated;
-        const float up = remainder >= 0.5f ? 1.0f : 0.0f;
-        const float down = remainder <= -0.5f ? 1.0f : 0.0f;
+namespace detail {
+// Halves away from zero for |x| below `exactBelow`, where the conversion to `Whole`
+// truncates exactly; the library beyond.
+template <typename Float, typename Whole>
+inline Float RoundHalfAwayBelow(Float x, Float exactBelow) noexcept {
+    if (std::fabs(x) < exactBelow) [[likely]] {
+        const auto truncated = static_cast<Float>(static_cast<Whole>(x));
+        const Float remainder = x - truncated;
+        const Float up = remainder >= Float{0.5} ? Float{1} : Float{0};
+        const Float down = remainder <= Float{-0.5} ? Float{1} : Float{0};
         return std::copysign((truncated + up) - down, x);
     }
     return LibraryRound(x);
 }
+}  // namespace detail
 
-// [any thread] round: halves away from zero.
-inline double RoundHalfAway(double x) noexcept {
-    if (std::fabs(x) < 0x1p52) [[likely]] {
-        const double truncated = static_cast<double>(static_cast<int64_t>(x));
-        const double remainder = x - truncated;
-        const double up = remainder >= 0.5 ? 1.0 : 0.0;
-        const double down = remainder <= -0.5 ? 1.0 : 0.0;
-        return std::copysign((truncated + up) - down, x);
-    }
-    return LibraryRound(x);
-}
+// [any thread] roundf and round: halves away from zero.
+inline float RoundHalfAway(float x) noexcept { return detail::RoundHalfAwayBelow<float, int32_t>(x, 0x1p23f); }
+inline double RoundHalfAway(double x) noexcept { return detail::RoundHalfAwayBelow<double, int64_t>(x, 0x1p52); }
 
 // [any thread] fmod(x, 1.0).
 inline double FractionalPart(double x) noexcept {

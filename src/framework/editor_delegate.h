@@ -4,7 +4,7 @@
 // It owns the parameter list and the editor's size and limits, and declares the whole
 // conversation between the plug-in and its editor as virtual operations whose
 // defaults work without any editor. The web editor delegate replaces the
-// editor-facing ones; the API base and the VST 3 binding replace those that reach
+// editor-facing ones; the API base and the format bindings replace those that reach
 // the host. Slot order (0 is the destructor) is fixed: keep declarations in order.
 //
 // Threads: OnParamChange (and so HandleParamChange) runs on the audio thread when the
@@ -36,6 +36,9 @@ enum ParamChangeSource : int32_t {
 // "Reset", "Host", "Preset", "UI", "Editor Delegate", "Recompile", "Unknown".
 // [any thread]
 const char* ParamChangeSourceText(ParamChangeSource source) noexcept;
+
+// The Windows virtual-key code of the space bar, which the host may want for its transport.
+inline constexpr int32_t kVirtualKeySpace = 32;
 
 struct KeyPress {
     int32_t vk = 0;     // Windows virtual-key code, 0 when the key has none
@@ -100,6 +103,7 @@ public:
 
     // [any thread] The list never changes size after construction.
     int NParams() const noexcept { return static_cast<int>(params_.size()); }
+    bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
     IParam* GetParam(int paramIdx) noexcept { return params_[static_cast<std::size_t>(paramIdx)].get(); }
     const IParam* GetParam(int paramIdx) const noexcept { return params_[static_cast<std::size_t>(paramIdx)].get(); }
 

@@ -136,7 +136,7 @@ const char* IParam::DisplayTextFor(double value) const noexcept {
 }
 
 std::string IParam::FormatDisplay(double normalized) const {
-    double v = Constrain(shape_->NormalizedToValue(normalized, *this));
+    double v = FromNormalized(normalized);
     if (displayFunction_) {
         std::string text;
         displayFunction_(v, text);
@@ -181,8 +181,7 @@ double IParam::ParseDisplay(const char* text) const {
         } else {
             v = ParseDecimal(text);
             if (flags_ & kFlagNegateDisplay) v = -v;
-            if (flags_ & kFlagStepped) v = RoundHalfAway(v / step_) * step_;
-            v = std::min(maxValue_, std::max(minValue_, v));
+            v = Constrain(v);
         }
     }
     return ToNormalized(v);

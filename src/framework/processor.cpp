@@ -33,21 +33,16 @@ void CopyInputsZeroRest(Sample* const* inputs, int inputCount, Sample* const* ou
     for (int k = copied; k < outputCount; ++k) std::fill_n(outputs[k], frames, 0.0);
 }
 
-// The 32-bit conversions, in runs of 8 frames: written so, the compiler turns them
-// into packed conversions at -O2 too (a plain element loop stays one sample at a
-// time there). Packed and scalar conversions give the same bits.
-void WidenSamples(const float* __restrict input, Sample* __restrict output, std::size_t frames) noexcept {
+// The 32-bit conversions (widening inputs, narrowing outputs), in runs of 8 frames:
+// written so, the compiler turns them into packed conversions at -O2 too (a plain
+// element loop stays one sample at a time there). Packed and scalar conversions give
+// the same bits.
+template <typename From, typename To>
+void ConvertSamples(const From* __restrict input, To* __restrict output, std::size_t frames) noexcept {
     std::size_t i = 0;
     for (; i + 8 <= frames; i += 8)
-        for (std::size_t k = 0; k < 8; ++k) output[i + k] = static_cast<Sample>(input[i + k]);
-    for (; i < frames; ++i) output[i] = static_cast<Sample>(input[i]);
-}
-
-void NarrowSamples(const Sample* __restrict input, float* __restrict output, std::size_t frames) noexcept {
-    std::size_t i = 0;
-    for (; i + 8 <= frames; i += 8)
-        for (std::size_t k = 0; k < 8; ++k) output[i + k] = static_cast<float>(input[i + k]);
-    for (; i < frames; ++i) output[i] = static_cast<float>(input[i]);
+        for (std::size_t k = 0; k < 8; ++k) output[i + k] = static_cast<To>(input[i + k]);
+    for (; i < frames; ++i) output[i] = static_cast<To>(input[i]);
 }
 
 }  // namespace
@@ -206,7 +201,7 @@ void IPlugProcessor::AttachHostBuffers(int direction, int firstChannel, int coun
             *channel.slot = static_cast<Sample*>(host);
             channel.hostFloatBuffer = nullptr;
         } else if (direction == kBusInput) {
-            WidenSamples(static_cast<const float*>(host), channel.ownBuffer.data(), frames);
+            ConvertSamples(static_cast<const float*>(host), channel.ownBuffer.data(), frames);
             *channel.slot = channel.ownBuffer.data();
         } else {
             *channel.slot = channel.ownBuffer.data();
@@ -221,7 +216,7 @@ void IPlugProcessor::WriteBackOutputs(int nFrames) noexcept {
         // Only an output attached for this block has a host buffer; taking it here
         // keeps a later block from writing through a pointer the host has reclaimed.
         if (!channel.connected || !channel.hostFloatBuffer) continue;
-        NarrowSamples(*channel.slot, channel.hostFloatBuffer, frames);
+        ConvertSamples(*channel.slot, channel.hostFloatBuffer, frames);
         channel.hostFloatBuffer = nullptr;
     }
 }
@@ -263,23 +258,24 @@ void IPlugProcessor::ProcessBlock(int nFrames) noexcept {
 }
 
 void IPlugProcessor::ClearChannelBuffers() noexcept {
-    for (ChannelRecord& channel : inputChannels_) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
-    for (ChannelRecord& channel : outputChannels_) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
+    for (auto* channels : {&inputChannels_, &outputChannels_})
+        for (ChannelRecord& channel : *channels) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
 }
 
-int IPlugProcessor::ChannelCount(int direction) const noexcept {
-    return static_cast<int>(direction == kBusInput ? inputChannels_.size() : outputChannels_.size());
-}
+int IPlugProcessor::ChannelCount(int direction) const noexcept { return static_cast<int>(Channels(direction).size()); }
 
 bool IPlugProcessor::IsChannelConnected(int direction, int channel) const noexcept {
-    const std::vector<ChannelRecord>& channels = direction == kBusInput ? inputChannels_ : outputChannels_;
+    const std::vector<ChannelRecord>& channels = Channels(direction);
     return channel >= 0 && static_cast<std::size_t>(channel) < channels.size() &&
            channels[static_cast<std::size_t>(channel)].connected;
 }
 
 const ChannelRecord& IPlugProcessor::Channel(int direction, int channel) const noexcept {
-    const std::vector<ChannelRecord>& channels = direction == kBusInput ? inputChannels_ : outputChannels_;
-    return channels[static_cast<std::size_t>(channel)];
+    return Channels(direction)[static_cast<std::size_t>(channel)];
+}
+
+const std::vector<ChannelRecord>& IPlugProcessor::Channels(int direction) const noexcept {
+    return direction == kBusInput ? inputChannels_ : outputChannels_;
 }
 
 std::vector<ChannelRecord>& IPlugProcessor::Channels(int direction) noexcept {

@@ -12,6 +12,7 @@
 //   3. 32-bit processing: WriteBackOutputs                           [audio]
 // Nothing on that path allocates or locks; buffers are sized at set-up only.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,10 @@ struct TimeInfo {
 class IPlugProcessor {
 public:
     static constexpr int kBusNameSize = 32;
+    // The most frames a binding sizes the channel buffers for: buffers for more would
+    // take gigabytes, and zero-filling them would exhaust the host's memory long before
+    // an allocation failure could be reported.
+    static constexpr int kMaxBlockFrames = 1 << 22;
 
     // [ui, construction] Parses the channelIoSpec text and creates the channel
     // records, unconnected and with empty own buffers.
@@ -134,6 +139,20 @@ public:
     void ProcessBlock(int nFrames) noexcept;
     // [audio] Every own buffer to zero (a side chain that went away leaves no stale audio).
     void ClearChannelBuffers() noexcept;
+    // [audio] Runs `stretch(firstFrame, nFrames)` over a host block of `frames` in
+    // stretches the channel buffers hold: once for a block that fits them (an empty
+    // block included), else stretch by stretch; a longer block while there are no
+    // buffers is not run at all.
+    template <typename Stretch>
+    void ForEachStretch(int frames, Stretch&& stretch) noexcept {
+        const int block = BlockSize();
+        if (frames <= block) {
+            stretch(0, frames);
+            return;
+        }
+        if (block <= 0) return;
+        for (int first = 0; first < frames; first += block) stretch(first, std::min(block, frames - first));
+    }
 
     // [any thread] Settings; only the format binding writes them, from the thread that
     // owns each (the audio thread for bypass, offline flag and time information).
@@ -162,6 +181,7 @@ public:
     const LatencyDelay* GetLatencyDelay() const noexcept { return latencyDelay_.get(); }
 
 private:
+    const std::vector<ChannelRecord>& Channels(int direction) const noexcept;
     std::vector<ChannelRecord>& Channels(int direction) noexcept;
     static void SizeLatencyDelay(LatencyDelay& delay, int frames);
 

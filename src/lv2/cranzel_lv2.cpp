@@ -1,14 +1,10 @@
 #include "lv2/cranzel_lv2.h"
 
 #include "editor/editor_bootstrap.h"
+#include "effect/cranzel_editor.h"
 #include "effect/scope_feed.h"
 
 namespace cranzel {
-namespace {
-
-constexpr const char* kRefusedDownloadType = "text/html";
-
-}  // namespace
 
 CranzelLv2::CranzelLv2() : IPlugLV2(MakeCranzelConfig()) {
     StartIdleTimer();
@@ -34,16 +30,14 @@ bool CranzelLv2::HandleEditorMessage(int msgTag, int, int, const void*) {
     return AnswerScopeRequest(*this, dsp_, msgTag);
 }
 
-bool CranzelLv2::AllowDownloadOfType(const std::string& mimeType) { return mimeType != kRefusedDownloadType; }
+bool CranzelLv2::AllowDownloadOfType(const std::string& mimeType) { return CranzelAllowsDownloadOfType(mimeType); }
 
 void CranzelLv2::ChooseDownloadPath(const std::string& proposedPath, std::string& localPath) {
     localPath = proposedPath;
 }
 
-void CranzelLv2::OnDownloadFinished(const std::string& path) {
-    SendDataToEditor(kMsgTagDownloadResult, static_cast<int>(path.size()), path.data());
-}
+void CranzelLv2::OnDownloadFinished(const std::string& path) { SendCranzelDownloadResult(*this, &path); }
 
-void CranzelLv2::OnDownloadFailed(const std::string&) { SendDataToEditor(kMsgTagDownloadResult, 0, nullptr); }
+void CranzelLv2::OnDownloadFailed(const std::string&) { SendCranzelDownloadResult(*this, nullptr); }
 
 }  // namespace cranzel

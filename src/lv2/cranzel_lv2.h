@@ -1,8 +1,9 @@
 #pragma once
 // CranzelLv2: the Cranzel plug-in on the LV2 binding, one object per instance. The
 // same configuration record, parameter table, block processing, scope feed and
-// editor answers as the VST 3 plug-in class, over IPlugLV2 instead of IPlugVST3;
-// nothing of the effect is written twice, only the forwarding.
+// download answers (effect/cranzel_editor.h) as the VST 3 plug-in class, over
+// IPlugLV2 instead of IPlugVST3; nothing of the effect is written twice, only the
+// forwarding.
 
 #include <string>
 
@@ -14,8 +15,8 @@ namespace cranzel {
 
 class CranzelLv2 : public IPlugLV2 {
 public:
-    // [instantiation] Configuration, parameters, idle timer and the "Default" preset,
-    // in the order the VST 3 plug-in class takes them.
+    // [instantiation] Configuration, parameters, idle timer, the editor's startup step
+    // and the "Default" preset, in the order the VST 3 plug-in class takes them.
     CranzelLv2();
     // [instantiation] Stops the idle timer before anything else goes.
     ~CranzelLv2() override;
@@ -29,7 +30,8 @@ public:
     bool HandleEditorKeyUp(const KeyPress& key) override;
     // [ui] The page's scope request; other messages are not ours.
     bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
-    // [ui] Downloads the page starts, answered as the VST 3 plug-in answers them.
+    // [ui] Downloads the page starts, saved where the browser proposes; which types and
+    // what the page learns: effect/cranzel_editor.h.
     bool AllowDownloadOfType(const std::string& mimeType) override;
     void ChooseDownloadPath(const std::string& proposedPath, std::string& localPath) override;
     void OnDownloadFinished(const std::string& path) override;

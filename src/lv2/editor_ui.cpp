@@ -25,11 +25,7 @@ std::unique_ptr<Lv2EditorUi> Lv2EditorUi::Open(IPlugLV2& plug, X11ChildWindow::W
 }
 
 Lv2EditorUi::Lv2EditorUi(IPlugLV2& plug, std::unique_ptr<X11ChildWindow> window, HostSide host)
-    : plug_(plug),
-      window_(std::move(window)),
-      host_(host),
-      written_(static_cast<std::size_t>(plug.NParams()), 0.0f),
-      hasWritten_(static_cast<std::size_t>(plug.NParams()), false) {}
+    : plug_(plug), window_(std::move(window)), host_(host), written_(static_cast<std::size_t>(plug.NParams())) {}
 
 Lv2EditorUi::~Lv2EditorUi() {
     plug_.CloseEditorWindow();
@@ -40,12 +36,12 @@ void Lv2EditorUi::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format,
     // Control ports only: format 0 carries one float.
     if (format != 0 || bufferSize != sizeof(float) || !buffer) return;
     const float value = *static_cast<const float*>(buffer);
-    const int paramIdx = static_cast<int>(port) - plug_.PortLayout().firstParamPort;
-    if (paramIdx >= 0 && paramIdx < plug_.PortLayout().paramCount) {
-        const auto slot = static_cast<std::size_t>(paramIdx);
+    const int paramIdx = plug_.PortLayout().ParamOfPort(static_cast<int>(port));
+    if (paramIdx >= 0) {
+        std::optional<float>& written = written_[static_cast<std::size_t>(paramIdx)];
         // The host's echo of the page's own write changes nothing.
-        if (hasWritten_[slot] && written_[slot] == value) return;
-        hasWritten_[slot] = false;
+        if (written == value) return;
+        written.reset();
     }
     plug_.HostChangedPort(static_cast<int>(port), value);
 }
@@ -61,11 +57,8 @@ void Lv2EditorUi::TouchPort(int port, bool grabbed) {
 }
 
 void Lv2EditorUi::WritePort(int port, float value) {
-    const int paramIdx = port - plug_.PortLayout().firstParamPort;
-    if (paramIdx >= 0 && paramIdx < plug_.PortLayout().paramCount) {
-        written_[static_cast<std::size_t>(paramIdx)] = value;
-        hasWritten_[static_cast<std::size_t>(paramIdx)] = true;
-    }
+    const int paramIdx = plug_.PortLayout().ParamOfPort(port);
+    if (paramIdx >= 0) written_[static_cast<std::size_t>(paramIdx)] = value;
     host_.write(host_.controller, static_cast<uint32_t>(port), sizeof(float), 0, &value);
 }
 

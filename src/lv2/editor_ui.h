@@ -19,6 +19,7 @@
 // Every call comes on the host's UI thread.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <lv2/ui/ui.h>
@@ -64,8 +65,7 @@ private:
     HostSide host_;
     // The value each parameter port was last written with from the page, so the
     // host's echo of it is not sent back to the page in the middle of a drag.
-    std::vector<float> written_;
-    std::vector<bool> hasWritten_;
+    std::vector<std::optional<float>> written_;
 };
 
 }  // namespace cranzel

@@ -1,6 +1,8 @@
 #include "lv2/plug_lv2.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace cranzel {
 
@@ -44,7 +46,7 @@ void IPlugLV2::ChangeSampleRate(double sampleRate) {
 
 void IPlugLV2::ChangeMaxBlockLength(int maxBlockLength) {
     if (maxBlockLength <= 0) maxBlockLength = kDefaultMaxBlockLength;
-    ResizeChannelBuffers(std::min(maxBlockLength, kMaxSupportedBlockLength));
+    ResizeChannelBuffers(std::min(maxBlockLength, kMaxBlockFrames));
 }
 
 void IPlugLV2::Run(uint32_t nFrames) noexcept {
@@ -52,13 +54,8 @@ void IPlugLV2::Run(uint32_t nFrames) noexcept {
     ReadControlPorts();
     // 2. Audio, in stretches the channel buffers hold. A call without frames still
     //    reaches the block processing once, as an empty VST 3 block does.
-    const auto block = static_cast<uint32_t>(std::max(BlockSize(), 1));
-    uint32_t first = 0;
-    do {
-        const uint32_t count = std::min(block, nFrames - first);
-        ProcessStretch(first, static_cast<int>(count));
-        first += count;
-    } while (first < nFrames);
+    const int frames = static_cast<int>(std::min<uint32_t>(nFrames, INT_MAX));
+    ForEachStretch(frames, [this](int firstFrame, int count) { ProcessStretch(firstFrame, count); });
     // 3. Output controls.
     WriteLatencyPort();
 }
@@ -85,7 +82,7 @@ void IPlugLV2::ReadControlPorts() noexcept {
     }
 }
 
-void IPlugLV2::AttachAudio(int direction, uint32_t firstFrame, int nFrames) noexcept {
+void IPlugLV2::AttachAudio(int direction, int firstFrame, int nFrames) noexcept {
     const int count = ChannelCount(direction);
     std::size_t attached = 0;
     for (int channel = 0; channel < count; ++channel) {
@@ -97,7 +94,7 @@ void IPlugLV2::AttachAudio(int direction, uint32_t firstFrame, int nFrames) noex
     AttachHostBuffers(direction, 0, count, hostPointers_.data(), nFrames, SampleKind::kFloat32);
 }
 
-void IPlugLV2::ProcessStretch(uint32_t firstFrame, int nFrames) noexcept {
+void IPlugLV2::ProcessStretch(int firstFrame, int nFrames) noexcept {
     // Inputs are widened into the channel buffers before any output is written, so
     // hosts that run in place (an input and an output on one buffer) are safe.
     AttachAudio(kBusInput, firstFrame, nFrames);
@@ -113,13 +110,27 @@ void IPlugLV2::WriteLatencyPort() noexcept {
 }
 
 bool IPlugLV2::HostChangedPort(int port, float value) {
-    const int paramIdx = port - layout_.firstParamPort;
-    if (paramIdx < 0 || paramIdx >= layout_.paramCount) return false;
+    const int paramIdx = layout_.ParamOfPort(port);
+    if (paramIdx < 0) return false;
     IParam& param = *GetParam(paramIdx);
     param.SetValue(static_cast<double>(value));
     OnEditorParamChange(paramIdx, kSourceHost);
     SendParameterValueToEditor(paramIdx, param.ToNormalized(static_cast<double>(value)), true);
     return true;
+}
+
+void IPlugLV2::SetParameterValueFromEditor(int paramIdx, double normalized) {
+    if (const std::optional<double> value = EditorValueForHost(paramIdx, normalized))
+        IPlugAPIBase::SetParameterValueFromEditor(paramIdx, *value);
+}
+
+void IPlugLV2::BeginParamChangeFromEditor(int paramIdx) { BeginPairedParamChange(paramIdx); }
+
+void IPlugLV2::EndParamChangeFromEditor(int paramIdx) { EndPairedParamChange(paramIdx); }
+
+void IPlugLV2::CloseEditorWindow() {
+    IPlugAPIBase::CloseEditorWindow();
+    EndOpenParamChanges();
 }
 
 void IPlugLV2::BeginHostParamEdit(int paramIdx) {

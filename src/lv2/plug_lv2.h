@@ -47,9 +47,6 @@ class IPlugLV2 : public IPlugAPIBase, public IPlugProcessor {
 public:
     // Used until the host tells the largest block it will run.
     static constexpr int kDefaultMaxBlockLength = 4096;
-    // Larger blocks are run in stretches of this many frames: buffers for more would
-    // take gigabytes.
-    static constexpr int kMaxSupportedBlockLength = 1 << 22;
 
     // [instantiation] The framework bases from the configuration; every channel connected,
     // the bypass delay line when there are inputs.
@@ -72,7 +69,8 @@ public:
     // [instantiation, not while running] A new sample rate (options interface): stored
     // and the DSP reset, as a VST 3 setupProcessing does.
     void ChangeSampleRate(double sampleRate);
-    // [instantiation, not while running] A new largest block: the buffers follow.
+    // [instantiation, not while running] A new largest block: the buffers follow, up to
+    // kMaxBlockFrames; longer blocks are run in stretches.
     void ChangeMaxBlockLength(int maxBlockLength);
 
     // [ui] A port's value as the host reports it to the UI (port_event). For a parameter
@@ -85,6 +83,13 @@ public:
     Lv2UiLink* UiLink() const noexcept { return uiLink_; }
 
     // ---- Framework operations that reach the host [ui] ---------------------------
+    // The editor's values and gestures reach the host checked as the API base checks
+    // them (clamped values, gestures in pairs); closing the editor ends every gesture
+    // still open, while the UI can still tell the host.
+    void SetParameterValueFromEditor(int paramIdx, double normalized) override;
+    void BeginParamChangeFromEditor(int paramIdx) override;
+    void EndParamChangeFromEditor(int paramIdx) override;
+    void CloseEditorWindow() override;
     // Gestures and values of the editor become touch and port writes of the UI.
     void BeginHostParamEdit(int paramIdx) override;
     void InformHostOfParamValue(int paramIdx, double normalized) override;
@@ -97,10 +102,9 @@ public:
 private:
     // The phases of run.
     void ReadControlPorts() noexcept;
-    void ProcessStretch(uint32_t firstFrame, int nFrames) noexcept;
-    void AttachAudio(int direction, uint32_t firstFrame, int nFrames) noexcept;
+    void ProcessStretch(int firstFrame, int nFrames) noexcept;
+    void AttachAudio(int direction, int firstFrame, int nFrames) noexcept;
     void WriteLatencyPort() noexcept;
-    bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
 
     Lv2PortLayout layout_;
     std::vector<void*> ports_;         // by port index, as the host connected them

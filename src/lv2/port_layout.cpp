@@ -24,20 +24,28 @@ std::string UniqueSymbol(const std::string& base, std::set<std::string>& taken) 
     return symbol;
 }
 
+// Appends the next port, its symbol made unique; returns its index.
+int AddPort(Lv2PortLayout& layout, Lv2PortKind kind, int source, std::string name, const std::string& symbol,
+            std::set<std::string>& taken) {
+    Lv2Port port;
+    port.kind = kind;
+    port.index = layout.PortCount();
+    port.source = source;
+    port.name = std::move(name);
+    port.symbol = UniqueSymbol(symbol, taken);
+    layout.ports.push_back(std::move(port));
+    return layout.ports.back().index;
+}
+
 void AddAudioPorts(Lv2PortLayout& layout, const IPlugProcessor& core, int direction, std::set<std::string>& taken) {
     const int count = core.ChannelCount(direction);
     std::string busName;
     core.BusName(direction, 0, 1, busName);
-    for (int channel = 0; channel < count; ++channel) {
-        Lv2Port port;
-        port.kind = direction == kBusInput ? Lv2PortKind::kAudioInput : Lv2PortKind::kAudioOutput;
-        port.index = layout.PortCount();
-        port.source = channel;
-        port.name = busName + ChannelSuffix(channel, count);
-        const std::string prefix = direction == kBusInput ? "in" : "out";
-        port.symbol = UniqueSymbol(Lv2Symbol(prefix + ChannelSuffix(channel, count)), taken);
-        layout.ports.push_back(std::move(port));
-    }
+    const Lv2PortKind kind = direction == kBusInput ? Lv2PortKind::kAudioInput : Lv2PortKind::kAudioOutput;
+    const std::string prefix = direction == kBusInput ? "in" : "out";
+    for (int channel = 0; channel < count; ++channel)
+        AddPort(layout, kind, channel, busName + ChannelSuffix(channel, count),
+                Lv2Symbol(prefix + ChannelSuffix(channel, count)), taken);
 }
 
 }  // namespace
@@ -70,30 +78,13 @@ Lv2PortLayout MakeLv2PortLayout(const IPlugProcessor& core, const IEditorDelegat
     layout.firstParamPort = layout.PortCount();
     layout.paramCount = params.NParams();
     for (int i = 0; i < params.NParams(); ++i) {
-        Lv2Port port;
-        port.kind = Lv2PortKind::kParameter;
-        port.index = layout.PortCount();
-        port.source = i;
-        port.name = params.GetParam(i)->Name();
-        port.symbol = UniqueSymbol(Lv2Symbol(port.name), taken);
-        layout.ports.push_back(std::move(port));
+        const std::string name = params.GetParam(i)->Name();
+        AddPort(layout, Lv2PortKind::kParameter, i, name, Lv2Symbol(name), taken);
     }
 
-    Lv2Port enabled;
-    enabled.kind = Lv2PortKind::kEnabled;
-    enabled.index = layout.enabledPort = layout.PortCount();
-    enabled.name = "Enabled";
-    enabled.symbol = UniqueSymbol("enabled", taken);
-    layout.ports.push_back(std::move(enabled));
-
-    if (core.Latency() != 0) {
-        Lv2Port latency;
-        latency.kind = Lv2PortKind::kLatency;
-        latency.index = layout.latencyPort = layout.PortCount();
-        latency.name = "Latency";
-        latency.symbol = UniqueSymbol("latency", taken);
-        layout.ports.push_back(std::move(latency));
-    }
+    layout.enabledPort = AddPort(layout, Lv2PortKind::kEnabled, -1, "Enabled", "enabled", taken);
+    if (core.Latency() != 0)
+        layout.latencyPort = AddPort(layout, Lv2PortKind::kLatency, -1, "Latency", "latency", taken);
     return layout;
 }
 

@@ -38,6 +38,11 @@ struct Lv2PortLayout {
     int AudioInputPort(int channel) const noexcept { return channel; }
     int AudioOutputPort(int channel) const noexcept { return audioInputCount + channel; }
     int ParamPort(int paramIdx) const noexcept { return firstParamPort + paramIdx; }
+    // The parameter index of `port`; -1 when it is no parameter's port.
+    int ParamOfPort(int port) const noexcept {
+        const int paramIdx = port - firstParamPort;
+        return paramIdx >= 0 && paramIdx < paramCount ? paramIdx : -1;
+    }
     int PortCount() const noexcept { return static_cast<int>(ports.size()); }
 };
 

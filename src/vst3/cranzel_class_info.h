@@ -24,11 +24,14 @@ inline constexpr Steinberg::uint32 kClassIdWord2 = 0x00DE4F4E;
 inline constexpr Steinberg::uint32 kClassIdWord3 = 0x57716672;
 inline constexpr Steinberg::uint32 kClassIdWord4 = 0x43727A6C;
 inline constexpr Steinberg::TUID kClassId = INLINE_UID(kClassIdWord1, kClassIdWord2, kClassIdWord3, kClassIdWord4);
+static_assert(kClassIdWord3 == static_cast<Steinberg::uint32>(kCranzelVendorId) &&
+                  kClassIdWord4 == static_cast<Steinberg::uint32>(kCranzelEffectId),
+              "the class ID ends with the vendor's and the plug-in's codes");
 
 // Class description.
 inline constexpr Steinberg::int32 kCardinality = Steinberg::PClassInfo::kManyInstances;
 inline constexpr const char* kCategory = "Audio Module Class";
-inline constexpr const char* kClassName = "CRANZEL";
+inline constexpr const char* kClassName = kCranzelName;
 // Simple mode supported; not distributable (processor and controller are one object).
 inline constexpr Steinberg::int32 kClassFlags = Steinberg::Vst::kSimpleModeSupported;
 inline constexpr const char* kSubCategories = "Fx";

@@ -20,10 +20,24 @@ MidiMessage Message(int32_t offset, int status, int data1, int data2) noexcept {
     return MidiMessage{offset, static_cast<uint8_t>(status), static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)};
 }
 
-Vst::Event LegacyCC(int32_t offset, int controlNumber, int channel, int value, int value2) noexcept {
+// An event of `type` at `offset`, every other field zero.
+Vst::Event EventAt(int32_t offset, Vst::Event::EventTypes type) noexcept {
     Vst::Event event{};
     event.sampleOffset = offset;
-    event.type = Vst::Event::kLegacyMIDICCOutEvent;
+    event.type = type;
+    return event;
+}
+
+// A note-on or note-off: channel and pitch as they are, velocity 0 to 127 as 0 to 1.
+template <typename Note>
+void SetNote(Note& note, int channel, const MidiMessage& message) noexcept {
+    note.channel = static_cast<Steinberg::int16>(channel);
+    note.pitch = message.data1;
+    note.velocity = static_cast<float>(message.data2) * (1.0f / 127.0f);
+}
+
+Vst::Event LegacyCC(int32_t offset, int controlNumber, int channel, int value, int value2) noexcept {
+    Vst::Event event = EventAt(offset, Vst::Event::kLegacyMIDICCOutEvent);
     event.midiCCOut.controlNumber = static_cast<Steinberg::uint8>(controlNumber);
     event.midiCCOut.channel = static_cast<Steinberg::int8>(channel);
     event.midiCCOut.value = static_cast<Steinberg::int8>(value);
@@ -65,21 +79,13 @@ std::optional<Vst::Event> MidiMessageToEvent(const MidiMessage& message) noexcep
     const int32_t offset = message.offset;
     switch (kind) {
         case kNoteOn: {
-            Vst::Event event{};
-            event.sampleOffset = offset;
-            event.type = Vst::Event::kNoteOnEvent;
-            event.noteOn.channel = static_cast<Steinberg::int16>(channel);
-            event.noteOn.pitch = message.data1;
-            event.noteOn.velocity = static_cast<float>(message.data2) * (1.0f / 127.0f);
+            Vst::Event event = EventAt(offset, Vst::Event::kNoteOnEvent);
+            SetNote(event.noteOn, channel, message);
             return event;
         }
         case kNoteOff: {
-            Vst::Event event{};
-            event.sampleOffset = offset;
-            event.type = Vst::Event::kNoteOffEvent;
-            event.noteOff.channel = static_cast<Steinberg::int16>(channel);
-            event.noteOff.pitch = message.data1;
-            event.noteOff.velocity = static_cast<float>(message.data2) * (1.0f / 127.0f);
+            Vst::Event event = EventAt(offset, Vst::Event::kNoteOffEvent);
+            SetNote(event.noteOff, channel, message);
             return event;
         }
         case kPolyPressure: return LegacyCC(offset, Vst::kCtrlPolyPressure, channel, message.data1, message.data2);
@@ -93,9 +99,7 @@ std::optional<Vst::Event> MidiMessageToEvent(const MidiMessage& message) noexcep
 }
 
 Vst::Event SysExToEvent(int32_t sampleOffset, int32_t size, const uint8_t* bytes) noexcept {
-    Vst::Event event{};
-    event.sampleOffset = sampleOffset;
-    event.type = Vst::Event::kDataEvent;
+    Vst::Event event = EventAt(sampleOffset, Vst::Event::kDataEvent);
     event.data.type = Vst::DataEvent::kMidiSysEx;
     event.data.size = static_cast<Steinberg::uint32>(size);
     event.data.bytes = bytes;

@@ -1,9 +1,8 @@
 #include "vst3/plug_vst3.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
@@ -23,11 +22,22 @@ using Steinberg::kResultOk;
 using Steinberg::tresult;
 using Steinberg::uint32;
 
+namespace {
+// No exception leaves a host call: a call that throws answers kResultFalse.
+template <typename Call>
+tresult FalseOnThrow(Call&& call) noexcept {
+    try {
+        return call();
+    } catch (const std::exception&) {
+        return kResultFalse;
+    }
+}
+}  // namespace
+
 IPlugVST3::IPlugVST3(const PluginConfig& config)
     : IPlugAPIBase(config),
       IPlugVST3ProcessorBase(
-          config, *this, ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}),
-      openGestures_(static_cast<std::size_t>(NParams()), false) {}
+          config, *this, ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}) {}
 
 IPlugVST3::~IPlugVST3() {
     // A host that releases the object without terminate still gets its handler back.
@@ -84,7 +94,7 @@ void IPlugVST3::IdentifyHostOf(Steinberg::FUnknown* context) {
 }
 
 tresult PLUGIN_API IPlugVST3::terminate() {
-    EndOpenGestures();  // while the host's handler is still known
+    EndOpenParamChanges();  // while the host's handler is still known
     TerminateController();
     initialized_ = false;
     return SingleComponentEffect::terminate();
@@ -93,12 +103,10 @@ tresult PLUGIN_API IPlugVST3::terminate() {
 // ---- IComponent -----------------------------------------------------------------------
 
 tresult PLUGIN_API IPlugVST3::setActive(Steinberg::TBool state) {
-    try {
+    return FalseOnThrow([&] {
         OnActiveChanged(state != 0);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
-    return kResultOk;
+        return kResultOk;
+    });
 }
 
 // ---- IAudioProcessor ----------------------------------------------------------------
@@ -138,29 +146,17 @@ tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, Vst::ParameterI
 tresult PLUGIN_API IPlugVST3::getParamStringByValue(Vst::ParamID id, Vst::ParamValue valueNormalized,
                                                     Vst::String128 string) {
     if (!string) return kResultFalse;
-    try {
-        return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string); });
 }
 
 tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
                                                     Vst::ParamValue& valueNormalized) {
     if (!string) return kResultFalse;
-    try {
-        return SingleComponentEffect::getParamValueByString(id, string, valueNormalized);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SingleComponentEffect::getParamValueByString(id, string, valueNormalized); });
 }
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
-    try {
-        return SetParamNormalized(*this, parameters, id, value);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SetParamNormalized(*this, parameters, id, value); });
 }
 
 Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name) {
@@ -207,11 +203,7 @@ tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 busIndex, Steinb
 }
 
 tresult PLUGIN_API IPlugVST3::setChannelContextInfos(Vst::IAttributeList* list) {
-    try {
-        return SetChannelContextInfos(list);
-    } catch (const std::exception&) {
-        return kResultFalse;
-    }
+    return FalseOnThrow([&] { return SetChannelContextInfos(list); });
 }
 
 // ---- Framework operations that reach the host --------------------------------------------
@@ -229,49 +221,35 @@ void IPlugVST3::EndHostParamEdit(int paramIdx) {
 }
 
 void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    if (!IsPluginParam(paramIdx) || !std::isfinite(normalized)) return;
-    normalized = std::clamp(normalized, 0.0, 1.0);
-    if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(paramIdx)))
-        parameter->setNormalized(normalized);
-    IParam& param = *GetParam(paramIdx);
-    param.SetValue(param.FromNormalized(normalized));
-    InformHostOfParamValue(paramIdx, normalized);
-    OnParamChange(paramIdx, kSourceUI, -1);
-    OnEditorParamChange(paramIdx, kSourceUI);
+    const std::optional<double> value = EditorValueForHost(paramIdx, normalized);
+    if (!value) return;
+    SetParameterObject(paramIdx, *value);
+    IPlugAPIBase::SetParameterValueFromEditor(paramIdx, *value);
 }
 
-void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) {
-    if (!IsPluginParam(paramIdx)) return;
-    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
-    if (open) return;
-    open = true;
-    BeginHostParamEdit(paramIdx);
-}
+void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) { BeginPairedParamChange(paramIdx); }
 
-void IPlugVST3::EndParamChangeFromEditor(int paramIdx) {
-    if (!IsPluginParam(paramIdx)) return;
-    std::vector<bool>::reference open = openGestures_[static_cast<std::size_t>(paramIdx)];
-    if (!open) return;
-    open = false;
-    EndHostParamEdit(paramIdx);
-}
+void IPlugVST3::EndParamChangeFromEditor(int paramIdx) { EndPairedParamChange(paramIdx); }
 
 void IPlugVST3::CloseEditorWindow() {
     IPlugAPIBase::CloseEditorWindow();
-    EndOpenGestures();
-}
-
-void IPlugVST3::EndOpenGestures() {
-    for (int i = 0; i < NParams(); ++i) EndParamChangeFromEditor(i);
+    EndOpenParamChanges();
 }
 
 void IPlugVST3::PushAllParamsToHost() {
-    for (int i = 0; i < NParams(); ++i)
-        if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(i)))
-            parameter->setNormalized(GetParam(i)->GetNormalized());
+    SyncParameterObjects();
     startGroupEdit();
     for (int i = 0; i < NParams(); ++i) InformHostOfParamValue(i, GetParam(i)->GetNormalized());
     finishGroupEdit();
+}
+
+void IPlugVST3::SetParameterObject(int paramIdx, double normalized) {
+    if (Vst::Parameter* parameter = parameters.getParameter(static_cast<Vst::ParamID>(paramIdx)))
+        parameter->setNormalized(normalized);
+}
+
+void IPlugVST3::SyncParameterObjects() {
+    for (int i = 0; i < NParams(); ++i) SetParameterObject(i, GetParam(i)->GetNormalized());
 }
 
 void IPlugVST3::NotifyHostParamDetailsChanged() {

@@ -17,8 +17,6 @@
 // Steinberg::IPluginBase (the SDK's interface) and cranzel::IPluginBase (the
 // framework's plug-in base) are both bases of this class; every use is qualified.
 
-#include <vector>
-
 #include "framework/api_base.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
@@ -117,13 +115,10 @@ public:
     void EndHostParamEdit(int paramIdx) override;
     // [ui] The editor moved a control: the host's parameter object, the plug-in
     // parameter, the host (performEdit) and the change notifications, in that order.
-    // A host records what it is given as automation, so it only ever sees a value in
-    // [0, 1]: the value is clamped there, and a value that is no number (NaN or an
-    // infinity) is dropped whole.
+    // Values and gestures reach the host checked as the API base checks them (clamped
+    // values, gestures in pairs); closing the editor, or terminate, ends every
+    // gesture still open.
     void SetParameterValueFromEditor(int paramIdx, double normalized) override;
-    // [ui] The editor's gestures reach the host in pairs: a begin while that
-    // parameter's gesture is open and an end without a begin are dropped, and
-    // closing the editor (or terminate) ends every gesture still open.
     void BeginParamChangeFromEditor(int paramIdx) override;
     void EndParamChangeFromEditor(int paramIdx) override;
     void CloseEditorWindow() override;
@@ -175,15 +170,14 @@ protected:
 
 private:
     Vst3BusLists BusLists() noexcept { return {audioInputs, audioOutputs, eventInputs, eventOutputs}; }
-    bool IsPluginParam(int paramIdx) const noexcept { return paramIdx >= 0 && paramIdx < NParams(); }
     // [ui, initialize] SetHost with the name the host application reports.
     void IdentifyHostOf(Steinberg::FUnknown* context);
-
-    // [ui] endEdit for every gesture the editor left open.
-    void EndOpenGestures();
+    // [ui] The host's parameter object of plug-in parameter `paramIdx` takes
+    // `normalized`; SyncParameterObjects gives every one its parameter's value.
+    void SetParameterObject(int paramIdx, double normalized);
+    void SyncParameterObjects();
 
     bool initialized_ = false;
-    std::vector<bool> openGestures_;            // [ui] per plug-in parameter: begun, not yet ended
     Steinberg::IPlugView* lastView_ = nullptr;  // not owned: the view holds this object
     Steinberg::IPlugFrame* lastViewFrame_ = nullptr;
 };

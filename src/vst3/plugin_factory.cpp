@@ -46,7 +46,7 @@ std::array<Char, N + 1> Terminated(const Char (&field)[N]) {
 // UTF-8 field -> UTF-16 field of the same size. The SDK's converter throws on text
 // that is not UTF-8; such a field is left empty rather than passed on half converted.
 template <std::size_t N>
-void WidenField(const char8 (&source)[N], char16 (&target)[N]) {
+void ConvertField(const char8 (&source)[N], char16 (&target)[N]) {
     auto text = Terminated(source);
     DropCutUtf8Sequence(text.data(), std::strlen(text.data()));
     std::array<char16, N + 1> wide{};
@@ -61,7 +61,7 @@ void WidenField(const char8 (&source)[N], char16 (&target)[N]) {
 
 // UTF-16 field -> UTF-8 field of the same size, cut at a whole character.
 template <std::size_t N>
-void NarrowField(const char16 (&source)[N], char8 (&target)[N]) {
+void ConvertField(const char16 (&source)[N], char8 (&target)[N]) {
     auto wide = Terminated(source);
     constexpr std::size_t kMaxBytes = 3 * N;  // no UTF-16 unit needs more than 3 bytes
     std::array<char8, kMaxBytes + 1> bytes{};
@@ -82,32 +82,21 @@ void CopyField(const char8 (&source)[N], char8 (&target)[N]) {
     std::memcpy(target, source, N);
 }
 
-Steinberg::PClassInfoW UnicodeFrom(const Steinberg::PClassInfo2& info) {
-    Steinberg::PClassInfoW wide;
-    std::memcpy(wide.cid, info.cid, sizeof(Steinberg::TUID));
-    wide.cardinality = info.cardinality;
-    CopyField(info.category, wide.category);
-    WidenField(info.name, wide.name);
-    wide.classFlags = info.classFlags;
-    CopyField(info.subCategories, wide.subCategories);
-    WidenField(info.vendor, wide.vendor);
-    WidenField(info.version, wide.version);
-    WidenField(info.sdkVersion, wide.sdkVersion);
-    return wide;
-}
-
-Steinberg::PClassInfo2 Utf8From(const Steinberg::PClassInfoW& info) {
-    Steinberg::PClassInfo2 narrow;
-    std::memcpy(narrow.cid, info.cid, sizeof(Steinberg::TUID));
-    narrow.cardinality = info.cardinality;
-    CopyField(info.category, narrow.category);
-    NarrowField(info.name, narrow.name);
-    narrow.classFlags = info.classFlags;
-    CopyField(info.subCategories, narrow.subCategories);
-    NarrowField(info.vendor, narrow.vendor);
-    NarrowField(info.version, narrow.version);
-    NarrowField(info.sdkVersion, narrow.sdkVersion);
-    return narrow;
+// The same class with its texts in the other encoding (PClassInfo2 <-> PClassInfoW);
+// codes, category and flags are copied as they are.
+template <typename To, typename From>
+To ConvertedClassInfo(const From& info) {
+    To converted;
+    std::memcpy(converted.cid, info.cid, sizeof(Steinberg::TUID));
+    converted.cardinality = info.cardinality;
+    CopyField(info.category, converted.category);
+    ConvertField(info.name, converted.name);
+    converted.classFlags = info.classFlags;
+    CopyField(info.subCategories, converted.subCategories);
+    ConvertField(info.vendor, converted.vendor);
+    ConvertField(info.version, converted.version);
+    ConvertField(info.sdkVersion, converted.sdkVersion);
+    return converted;
 }
 
 }  // namespace
@@ -128,12 +117,12 @@ bool CPluginFactory::registerClass(const Steinberg::PClassInfo* info, CreateInst
 
 bool CPluginFactory::registerClass(const Steinberg::PClassInfo2* info, CreateInstanceFunction create, void* context) {
     if (info == nullptr) return false;
-    return addClass({*info, UnicodeFrom(*info), create, context});
+    return addClass({*info, ConvertedClassInfo<Steinberg::PClassInfoW>(*info), create, context});
 }
 
 bool CPluginFactory::registerClass(const Steinberg::PClassInfoW* info, CreateInstanceFunction create, void* context) {
     if (info == nullptr) return false;
-    return addClass({Utf8From(*info), *info, create, context});
+    return addClass({ConvertedClassInfo<Steinberg::PClassInfo2>(*info), *info, create, context});
 }
 
 bool CPluginFactory::addClass(const RegisteredClass& entry) {

@@ -148,7 +148,8 @@ Steinberg::uint32 IPlugVST3ProcessorBase::GetTailSamples() const noexcept {
 
 tresult IPlugVST3ProcessorBase::SetupProcessing(const Vst::ProcessSetup& setup) noexcept {
     if (CanProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
-    if (setup.maxSamplesPerBlock < 0 || setup.maxSamplesPerBlock > kMaxSupportedBlockSize) return kResultFalse;
+    // Longer blocks are refused: the buffers for them cannot be had (kMaxBlockFrames).
+    if (setup.maxSamplesPerBlock < 0 || setup.maxSamplesPerBlock > kMaxBlockFrames) return kResultFalse;
     try {
         // Sized first: a setup whose buffers cannot be had is not taken at all.
         ResizeChannelBuffers(setup.maxSamplesPerBlock);
@@ -261,17 +262,10 @@ void IPlugVST3ProcessorBase::ReadInputEvents(Vst::IEventList* events) noexcept {
 void IPlugVST3ProcessorBase::ProcessAudio(Vst::ProcessData& data, const Vst::BusList& audioInputs,
                                           const Vst::BusList& audioOutputs) noexcept {
     if (CanProcessSampleSize(processSetup_.symbolicSampleSize) != kResultOk) return;
-    const int frames = std::max(data.numSamples, 0);
-    const int block = BlockSize();
-    if (frames <= block) {
-        ProcessAudioStretch(data, audioInputs, audioOutputs, 0, frames);
-        return;
-    }
-    // A host that sends more than it set up (or never set up at all): the channel
-    // buffers hold one block, so the host's block is processed a block at a time.
-    if (block <= 0) return;
-    for (int first = 0; first < frames; first += block)
-        ProcessAudioStretch(data, audioInputs, audioOutputs, first, std::min(block, frames - first));
+    // A host may send more than it set up (or never set up at all).
+    ForEachStretch(std::max(data.numSamples, 0), [&](int firstFrame, int nFrames) {
+        ProcessAudioStretch(data, audioInputs, audioOutputs, firstFrame, nFrames);
+    });
 }
 
 void IPlugVST3ProcessorBase::ProcessAudioStretch(Vst::ProcessData& data, const Vst::BusList& audioInputs,

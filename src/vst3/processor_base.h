@@ -48,11 +48,6 @@ struct ProcessorTransferQueues {
 
 class IPlugVST3ProcessorBase : public IPlugProcessor {
 public:
-    // Blocks longer than this are refused at set-up: the channel buffers for them would
-    // take gigabytes, and zero-filling them would exhaust the host's memory long
-    // before an allocation failure could be reported.
-    static constexpr int kMaxSupportedBlockSize = 1 << 22;
-
     // [ui, construction] Every channel connected, the bypass delay line when there are
     // inputs, buffers for 512 frames, an empty context and a 512-message MIDI queue.
     IPlugVST3ProcessorBase(const PluginConfig& config, IPlugAPIBase& plug, ProcessorTransferQueues queues);

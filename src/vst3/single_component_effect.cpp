@@ -67,12 +67,11 @@ int32 PLUGIN_API SingleComponentEffect::getBusCount(Vst::MediaType type, Vst::Bu
 
 tresult PLUGIN_API SingleComponentEffect::getBusInfo(Vst::MediaType type, Vst::BusDirection dir, int32 index,
                                                      Vst::BusInfo& bus) {
-    Vst::BusList* list = getBusList(type, dir);
-    if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size())
-        return Steinberg::kInvalidArgument;
+    Vst::Bus* found = getBus(type, dir, index);
+    if (found == nullptr) return Steinberg::kInvalidArgument;
     bus.mediaType = type;
     bus.direction = dir;
-    return list->at(static_cast<std::size_t>(index))->getInfo(bus) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
+    return found->getInfo(bus) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
 }
 
 tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&) {
@@ -81,10 +80,9 @@ tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(Vst::RoutingInfo&, Vst:
 
 tresult PLUGIN_API SingleComponentEffect::activateBus(Vst::MediaType type, Vst::BusDirection dir, int32 index,
                                                       Steinberg::TBool state) {
-    Vst::BusList* list = getBusList(type, dir);
-    if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size())
-        return Steinberg::kInvalidArgument;
-    list->at(static_cast<std::size_t>(index))->setActive(state);
+    Vst::Bus* bus = getBus(type, dir, index);
+    if (bus == nullptr) return Steinberg::kInvalidArgument;
+    bus->setActive(state);
     return Steinberg::kResultTrue;
 }
 
@@ -107,10 +105,9 @@ tresult PLUGIN_API SingleComponentEffect::setBusArrangements(Vst::SpeakerArrange
 
 tresult PLUGIN_API SingleComponentEffect::getBusArrangement(Vst::BusDirection dir, int32 index,
                                                             Vst::SpeakerArrangement& arrangement) {
-    Vst::BusList* list = getBusList(Vst::kAudio, dir);
-    if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size())
-        return Steinberg::kInvalidArgument;
-    auto* bus = Steinberg::FCast<Vst::AudioBus>(list->at(static_cast<std::size_t>(index)).get());
+    Vst::Bus* found = getBus(Vst::kAudio, dir, index);
+    if (found == nullptr) return Steinberg::kInvalidArgument;
+    auto* bus = Steinberg::FCast<Vst::AudioBus>(found);
     if (bus == nullptr) return Steinberg::kResultFalse;
     arrangement = bus->getArrangement();
     return Steinberg::kResultTrue;
@@ -204,10 +201,14 @@ Vst::BusList* SingleComponentEffect::getBusList(Vst::MediaType type, Vst::BusDir
     return nullptr;
 }
 
-Vst::AudioBus* SingleComponentEffect::getAudioBus(Vst::BusDirection dir, int32 index) {
-    Vst::BusList* list = getBusList(Vst::kAudio, dir);
+Vst::Bus* SingleComponentEffect::getBus(Vst::MediaType type, Vst::BusDirection dir, int32 index) {
+    Vst::BusList* list = getBusList(type, dir);
     if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size()) return nullptr;
-    return Steinberg::FCast<Vst::AudioBus>(list->at(static_cast<std::size_t>(index)).get());
+    return list->at(static_cast<std::size_t>(index)).get();
+}
+
+Vst::AudioBus* SingleComponentEffect::getAudioBus(Vst::BusDirection dir, int32 index) {
+    return Steinberg::FCast<Vst::AudioBus>(getBus(Vst::kAudio, dir, index));
 }
 
 }  // namespace cranzel

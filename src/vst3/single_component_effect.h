@@ -165,6 +165,9 @@ protected:
 
     // [any thread] The list for a media type and direction; null when either is unknown.
     Steinberg::Vst::BusList* getBusList(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir);
+    // [any thread] One bus; null for an unknown media type or direction or a bad index.
+    Steinberg::Vst::Bus* getBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                Steinberg::int32 index);
     // [any thread] One audio bus; null for a bad direction or index.
     Steinberg::Vst::AudioBus* getAudioBus(Steinberg::Vst::BusDirection dir, Steinberg::int32 index);
 

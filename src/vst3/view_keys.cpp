@@ -5,8 +5,6 @@
 namespace cranzel::vst3 {
 namespace {
 
-constexpr int32_t kWindowsSpace = 32;
-
 void SetModifiers(KeyPress& key, int16_t modifiers) noexcept {
     key.shift = (modifiers & kModifierShift) != 0;
     key.control = (modifiers & kModifierCommand) != 0;
@@ -35,7 +33,7 @@ int32_t VirtualKeyToWindowsKey(int32_t keyCode, uint8_t character) noexcept {
         case 19: return 13;  // enter
         case 5: return 19;   // pause
         case 6: return 27;   // escape
-        case kKeySpace: return kWindowsSpace;
+        case kKeySpace: return kVirtualKeySpace;
         case 8:               // next
         case 16: return 34;   // page down
         case 9: return 35;    // end
@@ -76,7 +74,7 @@ KeyPress TranslateKeyEvent(char16_t character, int16_t keyCode, int16_t modifier
 
 KeyPress SpaceKeyPress(int16_t modifiers) noexcept {
     KeyPress key;
-    key.vk = kWindowsSpace;
+    key.vk = kVirtualKeySpace;
     key.utf8[0] = ' ';
     SetModifiers(key, modifiers);
     return key;

@@ -69,9 +69,7 @@ tresult IPlugVST3::setProcessorState(Steinberg::IBStream* stream) {
     // 4. The host's parameter objects and the editor follow. The processor's own
     //    bypass follows the bypass parameter's changes in process.
     try {
-        for (int i = 0; i < NParams(); ++i)
-            if (Steinberg::Vst::Parameter* parameter = parameters.getParameter(static_cast<Steinberg::Vst::ParamID>(i)))
-                parameter->setNormalized(GetParam(i)->GetNormalized());
+        SyncParameterObjects();
         if (Steinberg::Vst::Parameter* bypassParameter = BypassParameter())
             bypassParameter->setNormalized(static_cast<double>(bypass));
         OnStateRestored();

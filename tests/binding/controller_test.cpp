@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,6 @@ namespace Vst = Steinberg::Vst;
 using Kind = host::HandlerEvent::Kind;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
-
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
 
 Steinberg::IPtr<Cranzel> InitializedCranzel() {
     auto plug = Steinberg::owned(new Cranzel());
@@ -253,6 +252,43 @@ TEST(EditorGestures, AnIndexThatNamesNoParameterAndAMissingHandlerAreIgnored) {
     EXPECT_TRUE(plug->paramChanges.empty());
 }
 
+// A host records the editor's edits as automation: it gets values in [0, 1] and
+// gestures in pairs, and closing the editor or terminate ends what the editor left open.
+TEST(EditorGestures, ReachTheHostInPairsWithValuesItCanRecord) {
+    auto plug = TestPlug::Make();
+    auto handler = host::MakeHostObject<host::ComponentHandler>();
+    ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+    ASSERT_EQ(plug->setComponentHandler(handler.get()), kResultOk);
+    const double before = plug->GetParam(2)->GetValue();
+
+    plug->EndParamChangeFromEditor(2);  // never begun
+    plug->BeginParamChangeFromEditor(0);
+    plug->BeginParamChangeFromEditor(0);  // begun already
+    plug->SetParameterValueFromEditor(0, 5.0);
+    plug->SetParameterValueFromEditor(1, -1e308);
+    plug->SetParameterValueFromEditor(2, std::numeric_limits<double>::quiet_NaN());
+    plug->SetParameterValueFromEditor(2, std::numeric_limits<double>::infinity());
+    plug->EndParamChangeFromEditor(0);
+    plug->EndParamChangeFromEditor(0);  // ended already
+    plug->BeginParamChangeFromEditor(1);
+    plug->CloseEditorWindow();
+    plug->BeginParamChangeFromEditor(2);
+    EXPECT_EQ(plug->getParamNormalized(0), 1.0);
+    EXPECT_EQ(plug->getParamNormalized(1), 0.0);
+    EXPECT_EQ(plug->GetParam(2)->GetValue(), before) << "a value that is no number changes nothing";
+    ASSERT_EQ(plug->terminate(), kResultOk);
+
+    std::vector<std::string> events;
+    for (const host::HandlerEvent& event : handler->Events()) {
+        if (event.kind == Kind::kBeginEdit) events.push_back("begin " + std::to_string(event.id));
+        if (event.kind == Kind::kPerformEdit)
+            events.push_back("perform " + std::to_string(event.id) + " " + std::to_string(event.value));
+        if (event.kind == Kind::kEndEdit) events.push_back("end " + std::to_string(event.id));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"begin 0", "perform 0 1.000000", "perform 1 0.000000", "end 0",
+                                                "begin 1", "end 1", "begin 2", "end 2"}));
+}
+
 TEST(PushAllParamsToHost, InsideAGroupEditWhenTheHostHasThem) {
     auto plug = TestPlug::Make();
     auto handler = host::MakeHostObject<host::ComponentHandler>();
@@ -307,7 +343,7 @@ TEST(ControllerRequests, TitlesChangedKnobModeHelpAndAbout) {
 TEST(ControllerState, CarriesNothingAndTouchesNoStream) {
     auto plug = TestPlug::Make();
     ASSERT_EQ(plug->initialize(nullptr), kResultOk);
-    auto stream = host::MakeHostObject<TestStream>(std::vector<uint8_t>{1, 2, 3, 4});
+    auto stream = host::MakeHostObject<HostStream>(std::vector<uint8_t>{1, 2, 3, 4});
     auto& controller = static_cast<Vst::IEditController&>(*plug);
     EXPECT_EQ(controller.setComponentState(stream.get()), kResultOk);
     EXPECT_EQ(controller.setState(stream.get()), kResultOk);

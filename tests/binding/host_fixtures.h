@@ -1,8 +1,9 @@
 #pragma once
 // The host's side of the conversation, as small as each test needs it: audio
-// buffers with their ProcessData (AudioBlock, tests/support), event lists, state streams with the quirks real
-// hosts have, attribute lists for the channel context, a component handler without
-// group edits, a plug frame and the host objects' context.
+// buffers with their ProcessData (AudioBlock) and state streams with the quirks real
+// hosts have (HostStream), both in tests/support; event lists, attribute lists for
+// the channel context, a component handler without group edits, the plug frame
+// (RecordingFrame, tests/support) and the host objects' context.
 
 #include <cstdint>
 #include <map>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "audio_block.h"
+#include "host_stream.h"
+#include "recording_frame.h"
 #include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/base/ibstream.h"
+#include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -35,29 +39,6 @@ public:
         return Steinberg::kResultOk;
     }
     std::vector<Steinberg::Vst::Event> events;
-};
-
-// A memory stream that can behave like the hosts' streams do: deliver at most
-// `pieceLimit` bytes per read, fail one particular read (still delivering its bytes),
-// and report a read at the end as an error or as success with nothing.
-class TestStream final : public host::RefCounted<TestStream, Steinberg::IBStream> {
-public:
-    explicit TestStream(std::vector<uint8_t> content = {}) : bytes(std::move(content)) {}
-
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
-                                       Steinberg::int32* numBytesRead) override;
-    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
-                                        Steinberg::int32* numBytesWritten) override;
-    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
-    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
-
-    std::vector<uint8_t> bytes;
-    std::size_t cursor = 0;
-    int pieceLimit = 1 << 30;
-    int failingRead = -1;     // 0-based index of a read that reports kResultFalse with its bytes
-    bool errorAtEnd = false;  // a read with nothing left reports kResultFalse
-    int reads = 0;
-    int writes = 0;
 };
 
 class AttributeList final : public host::RefCounted<AttributeList, Steinberg::Vst::IAttributeList> {
@@ -109,18 +90,8 @@ public:
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> performed;
 };
 
-class TestFrame final : public host::RefCounted<TestFrame, Steinberg::IPlugFrame> {
-public:
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override {
-        resizes.push_back({view, *rect});
-        return Steinberg::kResultOk;
-    }
-    struct Resize {
-        Steinberg::IPlugView* view;
-        Steinberg::ViewRect rect;
-    };
-    std::vector<Resize> resizes;
-};
+// A UTF-16 text the plug-in filled in, as UTF-8 for the comparisons.
+inline std::string Narrow(const Steinberg::Vst::TChar* text) { return Steinberg::String(text).text8(); }
 
 // Little-endian bytes of doubles, as the parameter chunk stores them.
 std::vector<uint8_t> DoubleBytes(const std::vector<double>& values);

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "field_list.h"
 #include "host_fixtures.h"
 #include "parameter_changes.h"
 #include "pluginterfaces/base/ustring.h"
@@ -25,8 +26,6 @@ namespace Vst = Steinberg::Vst;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
-
 Steinberg::IPtr<TestPlug> MidiPlug(bool sends = true, const char* group = "") {
     TestPlugSpec spec;
     spec.acceptsMidi = true;
@@ -38,8 +37,13 @@ Steinberg::IPtr<TestPlug> MidiPlug(bool sends = true, const char* group = "") {
     return TestPlug::Make(spec);
 }
 
+// Every field of MidiMessage, complete by construction (field_list.h).
+constexpr auto kMidiFields = std::make_tuple(CRANZEL_FIELD(MidiMessage, offset), CRANZEL_FIELD(MidiMessage, status),
+                                             CRANZEL_FIELD(MidiMessage, data1), CRANZEL_FIELD(MidiMessage, data2));
+static_assert(FieldsCover<MidiMessage>(kMidiFields), "kMidiFields must list every field of MidiMessage, in order");
+
 bool SameMessage(const MidiMessage& a, const MidiMessage& b) {
-    return a.offset == b.offset && a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2;
+    return std::apply([&](const auto&... field) { return ((field.Of(a) == field.Of(b)) && ...); }, kMidiFields);
 }
 
 MATCHER_P4(IsMessage, offset, status, data1, data2, "") {

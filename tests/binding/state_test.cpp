@@ -37,7 +37,7 @@ std::vector<uint8_t> StoredState(bool bypassed = true) {
 Vst::IComponent& Component(Vst::IComponent& component) { return component; }
 
 std::vector<uint8_t> StateOf(Steinberg::Vst::IComponent& component) {
-    auto stream = host::MakeHostObject<TestStream>();
+    auto stream = host::MakeHostObject<HostStream>();
     EXPECT_EQ(component.getState(stream.get()), kResultOk);
     return stream->bytes;
 }
@@ -84,7 +84,7 @@ TEST(SetState, RoundTripRestoresParametersAndTheBypassParameter) {
 
     auto restored = Steinberg::owned(new Cranzel());
     ASSERT_EQ(restored->initialize(nullptr), kResultOk);
-    auto stream = host::MakeHostObject<TestStream>(state);
+    auto stream = host::MakeHostObject<HostStream>(state);
     ASSERT_EQ(Component(*restored).setState(stream.get()), kResultOk);
     EXPECT_EQ(Values(*restored), Values(*saved));
     for (int i = 0; i < 5; ++i)
@@ -96,7 +96,7 @@ TEST(SetState, RoundTripRestoresParametersAndTheBypassParameter) {
 
 TEST(SetState, TellsTheEditorAfterTheParameterObjectsFollowed) {
     auto plug = FiveParamPlug();
-    auto stream = host::MakeHostObject<TestStream>(StoredState());
+    auto stream = host::MakeHostObject<HostStream>(StoredState());
     ASSERT_EQ(Component(*plug).setState(stream.get()), kResultOk);
     EXPECT_EQ(plug->stateRestoredCalls, 1);
     ASSERT_EQ(plug->editorValues.size(), 5u);
@@ -109,9 +109,9 @@ TEST(SetState, ShortReadsOfAnyLengthReadTheSameState) {
     for (int piece : {1, 7, 100, 128, 4096}) {
         SCOPED_TRACE(piece);
         auto plug = FiveParamPlug();
-        auto stream = host::MakeHostObject<TestStream>(StoredState());
+        auto stream = host::MakeHostObject<HostStream>(StoredState());
         stream->pieceLimit = piece;
-        stream->errorAtEnd = true;
+        stream->readErrors = ReadErrors::kAtEnd;
         ASSERT_EQ(Component(*plug).setState(stream.get()), kResultOk);
         EXPECT_EQ(Values(*plug), kStoredValues);
         EXPECT_EQ(plug->getParamNormalized(kBypassParamId), 1.0);
@@ -120,8 +120,8 @@ TEST(SetState, ShortReadsOfAnyLengthReadTheSameState) {
 
 TEST(SetState, AMissingTrailerFailsButKeepsTheParameters) {
     auto plug = FiveParamPlug();
-    auto stream = host::MakeHostObject<TestStream>(DoubleBytes(kStoredValues));
-    stream->errorAtEnd = true;
+    auto stream = host::MakeHostObject<HostStream>(DoubleBytes(kStoredValues));
+    stream->readErrors = ReadErrors::kAtEnd;
     EXPECT_EQ(Component(*plug).setState(stream.get()), kResultFalse);
     EXPECT_EQ(Values(*plug), kStoredValues);
     EXPECT_DOUBLE_EQ(plug->getParamNormalized(0), 0.0);  // the host's parameter objects did not follow
@@ -130,7 +130,7 @@ TEST(SetState, AMissingTrailerFailsButKeepsTheParameters) {
     // A stream that answers a read at its end with success and nothing: bypass off.
     auto lenient = FiveParamPlug();
     ASSERT_EQ(lenient->setParamNormalized(kBypassParamId, 1.0), kResultOk);
-    auto quiet = host::MakeHostObject<TestStream>(DoubleBytes(kStoredValues));
+    auto quiet = host::MakeHostObject<HostStream>(DoubleBytes(kStoredValues));
     EXPECT_EQ(Component(*lenient).setState(quiet.get()), kResultOk);
     EXPECT_EQ(lenient->getParamNormalized(kBypassParamId), 0.0);
     EXPECT_DOUBLE_EQ(lenient->getParamNormalized(0), 0.125);
@@ -141,7 +141,7 @@ TEST(SetState, AReadErrorEndsTheReadingExceptUnderWaveLab) {
         SCOPED_TRACE(hostName);
         auto host = host::MakeHostObject<host::HostApplication>(hostName);
         auto plug = FiveParamPlug(host.get());
-        auto stream = host::MakeHostObject<TestStream>(StoredState());
+        auto stream = host::MakeHostObject<HostStream>(StoredState());
         stream->pieceLimit = 20;
         stream->failingRead = 1;  // the second read delivers bytes 20 to 39 and reports an error
         const bool waveLab = plug->HostKind() == kHostWaveLab;
@@ -154,7 +154,7 @@ TEST(SetState, AReadErrorEndsTheReadingExceptUnderWaveLab) {
 
 TEST(SetState, StreamsThatHoldNoStateOfOursAreRefused) {
     auto empty = FiveParamPlug();
-    auto nothing = host::MakeHostObject<TestStream>();
+    auto nothing = host::MakeHostObject<HostStream>();
     EXPECT_EQ(Component(*empty).setState(nothing.get()), kResultFalse);
     EXPECT_EQ(Values(*empty), (std::vector<double>{0.0, 10.0, 20.0, 30.0, 40.0}));
     EXPECT_EQ(Component(*empty).setState(nullptr), kResultFalse);
@@ -162,7 +162,7 @@ TEST(SetState, StreamsThatHoldNoStateOfOursAreRefused) {
     // Another plug-in's few bytes: whatever was read stays in range, nothing else changes.
     auto foreign = FiveParamPlug();
     const std::vector<uint8_t> bytes = {'N', 'O', 'T', ' ', 'O', 'U', 'R', 'S', '!', 0xFF, 0x00, 0x7F, 0x01};
-    auto stream = host::MakeHostObject<TestStream>(bytes);
+    auto stream = host::MakeHostObject<HostStream>(bytes);
     EXPECT_EQ(Component(*foreign).setState(stream.get()), kResultFalse);
     const std::vector<double> values = Values(*foreign);
     EXPECT_GE(values[0], 0.0);

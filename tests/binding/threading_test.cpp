@@ -50,7 +50,7 @@ TEST(Threading, TheUiThreadWorksWhileTheAudioThreadProcesses) {
         plug->BeginParamChangeFromEditor(kParamVolume);
         plug->SetParameterValueFromEditor(kParamVolume, 0.5 + (i % 5) / 10.0);
         plug->EndParamChangeFromEditor(kParamVolume);
-        auto stream = host::MakeHostObject<TestStream>();
+        auto stream = host::MakeHostObject<HostStream>();
         ASSERT_EQ(component.getState(stream.get()), kResultOk);
         ASSERT_EQ(stream->bytes.size(), 44u);
         Vst::String128 text{};

@@ -19,8 +19,6 @@ namespace Vst = Steinberg::Vst;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-std::string Narrow(const Vst::TChar* text) { return Steinberg::String(text).text8(); }
-
 struct ExpectedUnit {
     Vst::UnitID id;
     Vst::UnitID parent;
@@ -190,7 +188,7 @@ TEST(EditorViewLink, CreateViewAnswersOnlyForTheEditor) {
 TEST(EditorViewLink, AResizeRequestGoesToTheLastViewsFrame) {
     auto plug = TestPlug::Make();
     plug->makeView = [&plug] { return new LinkedView(*plug); };
-    auto frame = host::MakeHostObject<TestFrame>();
+    auto frame = host::MakeHostObject<RecordingFrame>();
 
     EXPECT_TRUE(plug->RequestEditorResize(500, 350));  // no view: the size is kept only
     EXPECT_EQ(plug->EditorWidth(), 500);

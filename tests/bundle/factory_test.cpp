@@ -7,9 +7,7 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include "bundle_test.h"
+#include "file_text.h"
 #include "module_library.h"
 
 namespace cranzel::test {
@@ -239,13 +238,6 @@ TEST(FactoryLifetime, InstancesOutliveTheFactory) {
     controller = nullptr;
     component = nullptr;
     EXPECT_TRUE(library.Leave());
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> SplitSubCategories(const std::string& text) {

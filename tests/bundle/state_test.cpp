@@ -17,8 +17,8 @@
 
 #include "bundle_test.h"
 #include "memory_stream.h"
+#include "host_stream.h"
 #include "paired_run.h"
-#include "piece_stream.h"
 
 namespace cranzel::test {
 namespace {
@@ -47,7 +47,7 @@ class State : public InstanceTest {
 protected:
     tresult Restore(PluginInstance& instance, Bytes bytes, ReadErrors errors = ReadErrors::kAtEnd,
                     int32 maxPerRead = std::numeric_limits<int32>::max()) {
-        auto stream = host::MakeHostObject<PieceStream>(std::move(bytes), errors, maxPerRead);
+        auto stream = host::MakeHostObject<HostStream>(std::move(bytes), errors, maxPerRead);
         return instance.Component().setState(stream);
     }
     tresult Restore(Bytes bytes) { return Restore(*instance_, std::move(bytes)); }
@@ -230,11 +230,11 @@ TEST_F(State, TheControllersStateCallsCarryNothing) {
     EXPECT_TRUE(written->Bytes().empty());
 
     const Bytes before = instance_->State();
-    auto other = host::MakeHostObject<PieceStream>(StateBytes(kStored, 1));
+    auto other = host::MakeHostObject<HostStream>(StateBytes(kStored, 1), ReadErrors::kAtEnd);
     EXPECT_EQ(instance_->Controller().setState(other), kResultOk);
-    auto component = host::MakeHostObject<PieceStream>(StateBytes(kStored, 1));
+    auto component = host::MakeHostObject<HostStream>(StateBytes(kStored, 1), ReadErrors::kAtEnd);
     EXPECT_EQ(instance_->Controller().setComponentState(component), kResultOk);
-    EXPECT_EQ(other->Reads() + component->Reads(), 0) << "the streams are not even read";
+    EXPECT_EQ(other->reads + component->reads, 0) << "the streams are not even read";
     EXPECT_EQ(instance_->State(), before);
     EXPECT_EQ(instance_->Controller().getParamNormalized(0), 0.5);
     EXPECT_EQ(instance_->Controller().getParamNormalized(kBypassId), 0.0);

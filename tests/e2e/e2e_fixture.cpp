@@ -1,7 +1,5 @@
 #include "e2e_fixture.h"
 
-#include <stdlib.h>
-
 namespace cranzel::test {
 
 void EditorEndToEnd::SetUp() {
@@ -9,10 +7,7 @@ void EditorEndToEnd::SetUp() {
     if (!display->Valid()) GTEST_SKIP() << "no Xvfb to run a display of the test's own";
     x = std::make_unique<XObserver>(display->Name());
     ASSERT_TRUE(x->Valid());
-
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    ASSERT_TRUE(scratchFolder_.Valid());
 }
 
 void EditorEndToEnd::TearDown() {
@@ -28,10 +23,6 @@ void EditorEndToEnd::TearDown() {
     x.reset();
     display.reset();
     bundles_.clear();
-    if (!scratch.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
-    }
 }
 
 std::filesystem::path EditorEndToEnd::CopyBundle(const std::optional<std::filesystem::path>& page,

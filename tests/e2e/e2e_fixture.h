@@ -20,6 +20,7 @@
 
 #include "bundle_copy.h"
 #include "host_process.h"
+#include "scratch_folder.h"
 #include "private_display.h"
 #include "x_observer.h"
 
@@ -69,10 +70,12 @@ protected:
     // The size of the test's screen; a suite may set more in its constructor.
     int screenWidth = 1280;
     int screenHeight = 800;
+    // Before the members that use it, so it is removed after them.
+    ScratchFolder scratchFolder_{"cranzel-e2e"};
+    const std::filesystem::path scratch = scratchFolder_.Path();
     std::unique_ptr<PrivateDisplay> display;
     std::unique_ptr<XObserver> x;
     std::unique_ptr<HostProcess> host;
-    std::filesystem::path scratch;
 
 private:
     std::vector<std::unique_ptr<BundleCopy>> bundles_;

@@ -5,6 +5,7 @@
 // may trust them.
 
 #include "e2e_fixture.h"
+#include "linux_process_usage.h"
 
 #include <sys/stat.h>
 
@@ -34,13 +35,6 @@ constexpr int kSanitizerSlowdown = 1;
 #endif
 constexpr auto kLongestAnswer = 100ms * kSanitizerSlowdown;
 constexpr long kMostGrowthKb = 64 * 1024;
-
-long ResidentKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 // The address sanitizer keeps freed blocks in quarantine; for a count of resident
 // memory the host must give them back at once.

@@ -3,6 +3,7 @@
 // leaves the host running and the next opening working.
 
 #include "e2e_fixture.h"
+#include "linux_process_usage.h"
 
 #include <signal.h>
 
@@ -28,22 +29,6 @@ std::pair<std::string, std::string> NoQuarantine() {
 }
 
 bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
-
-int OpenDescriptors(pid_t pid) {
-    int count = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        ++count;
-    return count;
-}
-
-long ResidentKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 class EditorLifecycle : public EditorEndToEnd {
 protected:

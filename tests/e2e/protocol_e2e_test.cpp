@@ -4,9 +4,7 @@
 // the scope request is answered with a whole snapshot.
 
 #include "e2e_fixture.h"
-
-#include <fstream>
-#include <sstream>
+#include "file_text.h"
 
 namespace cranzel::test {
 namespace {
@@ -14,13 +12,6 @@ namespace {
 bool ProbeDone(const nlohmann::json& state) {
     return state.value("sentGesture", false) && state.contains("scope") && !state["scope"].is_null() &&
            state.contains("module") && !state["module"].is_null();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST_F(EditorEndToEnd, ThePageAndThePlugInSpeakTheProtocol) {

@@ -3,31 +3,13 @@
 // gesture the host records, and redraws a control when the host sets its value.
 
 #include "e2e_fixture.h"
+#include "page_geometry.h"
 
 #include <cstdlib>
 #include <sstream>
 
 namespace cranzel::test {
 namespace {
-
-constexpr uint32_t kAccent = 0xffb23e;  // the lit segments of a control's ring
-
-bool Lit(uint32_t pixel) { return NearColour(pixel, kAccent, 24); }
-
-// Where the editor draws its five controls at its default size of 1024 × 627: one
-// column each, between the side margins, below the scope. The knob's ring lies in
-// the band of rows taken here, clear of the name above and the value text below.
-constexpr int kMargin = 22;
-constexpr int kGap = 12;
-constexpr int kColumns = 5;
-constexpr int kRingTop = 360;
-constexpr int kRingBottom = 535;
-
-PixelRect RingBand(int column) {
-    const double width = (1024.0 - 2 * kMargin - (kColumns - 1) * kGap) / kColumns;
-    const int left = static_cast<int>(kMargin + column * (width + kGap));
-    return {left, kRingTop, static_cast<int>(width), kRingBottom - kRingTop};
-}
 
 struct Knob {
     int x = 0, y = 0, radius = 0;

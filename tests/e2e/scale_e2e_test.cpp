@@ -6,6 +6,7 @@
 // that sets a content scale factor overrides it.
 
 #include "e2e_fixture.h"
+#include "page_geometry.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -13,25 +14,11 @@
 namespace cranzel::test {
 namespace {
 
-constexpr uint32_t kAccent = 0xffb23e;  // the lit segments of a control's ring
-
-bool Lit(uint32_t pixel) { return NearColour(pixel, kAccent, 24); }
-
 // Sets the desktop's DPI as desktops publish it; false when xrdb is not there.
 bool SetXftDpi(const PrivateDisplay& display, int dpi) {
     const std::string command =
         "echo 'Xft.dpi: " + std::to_string(dpi) + "' | DISPLAY=" + display.Name() + " xrdb -nocpp -merge";
     return std::system(command.c_str()) == 0;
-}
-
-// The band of the last (bottom-right) control's ring at the default size, where the
-// real page draws it (see real_page_e2e_test.cpp), times `scale`.
-PixelRect LastRingBand(double scale) {
-    constexpr double kMargin = 22, kGap = 12, kTop = 360, kBottom = 535;
-    const double width = (1024.0 - 2 * kMargin - 4 * kGap) / 5;
-    const double left = kMargin + 4 * (width + kGap);
-    return {static_cast<int>(left * scale), static_cast<int>(kTop * scale), static_cast<int>(width * scale),
-            static_cast<int>((kBottom - kTop) * scale)};
 }
 
 struct Size {
@@ -83,7 +70,7 @@ protected:
     // The lit pixels of the last control's ring, once the page has painted it at
     // `scale`; the screenshot is kept as `name`.
     PixelRect LastRing(const std::string& name, double scale) {
-        const PixelRect band = LastRingBand(scale);
+        const PixelRect band = RingBand(4, scale);
         const int enough = static_cast<int>(500 * scale * scale);
         const ScreenImage image = Screenshot(name, [&](const ScreenImage& shot) {
             return shot.Width() >= band.x + band.width && shot.Count(Lit, band) > enough;

@@ -1,6 +1,5 @@
 #include "linux_fake_browser.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -14,9 +13,7 @@ namespace cranzel::test {
 using namespace std::chrono_literals;
 
 void FakeBrowserTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-protocol-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    ASSERT_TRUE(scratchFolder_.Valid());
     received = scratch / "received.jsonl";
 
     // The helper's end of the socket is descriptor 3. Appending keeps what earlier
@@ -43,10 +40,6 @@ void FakeBrowserTest::TearDown() {
         EXPECT_TRUE(loop->RunUntil([] { return platform::ChildrenAwaitingReap() == 0; }, 15s));
         keepAlive.reset();
         loop.reset();
-    }
-    if (!scratch.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
     }
 }
 

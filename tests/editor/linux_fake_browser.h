@@ -15,6 +15,7 @@
 
 #include "framework/timer.h"
 #include "linux_event_loop.h"
+#include "scratch_folder.h"
 #include "protocol_plugin.h"
 
 namespace cranzel::test {
@@ -34,7 +35,9 @@ protected:
     bool WaitForScripts(std::size_t count);
 
     void* const parentWindow = reinterpret_cast<void*>(uintptr_t{0x2a00017});
-    std::filesystem::path scratch;
+    // Before the members that use it, so it is removed after them.
+    ScratchFolder scratchFolder_{"cranzel-protocol-test"};
+    const std::filesystem::path scratch = scratchFolder_.Path();
     std::filesystem::path received;
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<Timer> keepAlive;

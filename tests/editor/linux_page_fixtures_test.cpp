@@ -9,28 +9,24 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
 #include "editor/param_description.h"
-#include "linux_scratch_folder.h"
+#include "file_text.h"
+#include "scratch_folder.h"
 #include "protocol_plugin.h"
 
 namespace cranzel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 
 int RunGenerator(const std::string& arguments) {
     const int status =
         std::system((std::string("'") + CRANZEL_PAGE_FIXTURES_TOOL + "' " + arguments + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class PageFixtures : public ::testing::Test {
@@ -45,9 +41,9 @@ TEST_F(PageFixtures, WritesTheDescriptionAndASnapshotIntoANewFolder) {
     ASSERT_EQ(RunGenerator("'" + out.string() + "'"), 0);
 
     test::ProtocolPlugin plugin;
-    EXPECT_EQ(ReadAll(out / "param-description.json"), ParamDescriptionJson(plugin));
+    EXPECT_EQ(ReadFile(out / "param-description.json"), ParamDescriptionJson(plugin));
 
-    const std::string bytes = ReadAll(out / "scope-snapshot.bin");
+    const std::string bytes = ReadFile(out / "scope-snapshot.bin");
     ASSERT_EQ(bytes.size(), 2052u);
     float points[512];
     float peak = 0.0f;
@@ -67,7 +63,7 @@ TEST_F(PageFixtures, WritesTheDescriptionAndASnapshotIntoANewFolder) {
     // The same files again: the plug-in's output is deterministic.
     const std::string first = bytes;
     ASSERT_EQ(RunGenerator("'" + out.string() + "'"), 0);
-    EXPECT_EQ(ReadAll(out / "scope-snapshot.bin"), first);
+    EXPECT_EQ(ReadFile(out / "scope-snapshot.bin"), first);
 }
 
 TEST_F(PageFixtures, FailuresAreReportedByTheExitStatus) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "effect/cranzel_definition.h"
-#include "call_log.h"
 #include "framework/api_base.h"
+#include "host_call_recorder.h"
 
 namespace cranzel::test {
 
@@ -22,9 +22,9 @@ struct ReceivedMessage {
     std::vector<uint8_t> bytes;
 };
 
-class ProtocolPlugin : public IPlugAPIBase, public CallLog {
+class ProtocolPlugin : public HostCallRecorder<IPlugAPIBase> {
 public:
-    ProtocolPlugin() : IPlugAPIBase(MakeCranzelConfig()) {
+    ProtocolPlugin() : HostCallRecorder(MakeCranzelConfig()) {
         InitCranzelParams([this](int index) { return GetParam(index); });
     }
 
@@ -33,23 +33,6 @@ public:
     // Answers HandleEditorMessage after it was recorded (the plug-in's own handler).
     std::function<bool(int msgTag)> answerMessage;
 
-    void BeginHostParamEdit(int idx) override { Record("BeginHostParamEdit(%d)", idx); }
-    void EndHostParamEdit(int idx) override { Record("EndHostParamEdit(%d)", idx); }
-    void InformHostOfParamValue(int idx, double normalized) override {
-        Record("InformHostOfParamValue(%d,%.17g)", idx, normalized);
-    }
-    bool RequestEditorResize(int width, int height) override {
-        Record("RequestEditorResize(%d,%d)", width, height);
-        return false;
-    }
-    bool HandleEditorMessage(int msgTag, int ctrlTag, int size, const void* data) override {
-        Record("HandleEditorMessage(%d,%d,%d)", msgTag, ctrlTag, size);
-        ReceivedMessage message{msgTag, ctrlTag, size, data != nullptr, {}};
-        if (data && size > 0)
-            message.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        messages.push_back(std::move(message));
-        return answerMessage ? answerMessage(msgTag) : true;
-    }
     // The key handlers are recorded, then answered by the web editor delegate.
     bool HandleEditorKeyDown(const KeyPress& key) override {
         Record("HandleEditorKeyDown(%d,%s)", key.vk, key.utf8);
@@ -67,6 +50,16 @@ public:
     using WebViewEditorDelegate::SetEditorStartupCallback;
 
     std::vector<double> Values() const { return ParamValues(*this); }
+
+protected:
+    // Keeps the message (tags, size and bytes) for the test.
+    bool AnswerEditorMessage(int msgTag, int ctrlTag, int size, const void* data) override {
+        ReceivedMessage message{msgTag, ctrlTag, size, data != nullptr, {}};
+        if (data && size > 0)
+            message.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        messages.push_back(std::move(message));
+        return answerMessage ? answerMessage(msgTag) : true;
+    }
 };
 
 }  // namespace cranzel::test

@@ -66,17 +66,6 @@ CrusherVoice RandomVoice(SignalSource& rng) {
     return v;
 }
 
-CrusherVoice HeldVoice(float bits, float hold, float gateRate, float mix, double sampleRate) {
-    CrusherVoice v;
-    v.SetTargets(bits, hold, gateRate, mix);
-    v.bitsSmoothed = bits;
-    v.holdSmoothed = hold;
-    v.gateRateSmoothed = gateRate;
-    v.mixSmoothed = mix;
-    v.Reset(sampleRate);
-    return v;
-}
-
 // Runs both voices over the same input and demands identical output and state.
 ::testing::AssertionResult RunBoth(CrusherVoice& shipped, CrusherVoice& literal, std::vector<double>& left,
                                    std::vector<double>& right, int frames) {

@@ -13,18 +13,6 @@
 namespace cranzel::test {
 namespace {
 
-// A voice whose controls sit exactly at the given values, freshly reset.
-CrusherVoice HeldAt(float bits, float hold, float gateRate, float mix, double sampleRate = 48000.0) {
-    CrusherVoice v;
-    v.SetTargets(bits, hold, gateRate, mix);
-    v.bitsSmoothed = bits;
-    v.holdSmoothed = hold;
-    v.gateRateSmoothed = gateRate;
-    v.mixSmoothed = mix;
-    v.Reset(sampleRate);
-    return v;
-}
-
 // Runs the voice over a mono signal (both channels equal) and returns the left output.
 std::vector<double> RunMono(CrusherVoice& v, std::vector<double> input) {
     std::vector<double> right = input;
@@ -93,7 +81,7 @@ TEST(CrusherVoice, HoldFactorIsTheRoundedSmoothedHold) {
     std::vector<double> ramp(200);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<double>(i + 1) / 1024.0;
     for (const HoldCase& c : cases) {
-        CrusherVoice v = HeldAt(16.0f, c.holdSmoothed, 0.0f, 1.0f);
+        CrusherVoice v = HeldVoice(16.0f, c.holdSmoothed, 0.0f, 1.0f);
         const std::vector<double> out = RunMono(v, ramp);
         for (std::size_t i = 0; i < out.size(); ++i)
             ASSERT_EQ(out[i], ramp[i - i % static_cast<std::size_t>(c.factor)]) << c.holdSmoothed << " frame " << i;
@@ -101,7 +89,7 @@ TEST(CrusherVoice, HoldFactorIsTheRoundedSmoothedHold) {
 }
 
 TEST(CrusherVoice, HoldCounterComesBackIntoRangeWhenTheFactorDrops) {
-    CrusherVoice v = HeldAt(16.0f, 4.0f, 0.0f, 1.0f);
+    CrusherVoice v = HeldVoice(16.0f, 4.0f, 0.0f, 1.0f);
     v.holdCounter = 30;  // left over from a longer hold
     v.heldLeft = v.heldRight = 0.5;
     const std::vector<double> out = RunMono(v, {0.125, 0.25, 0.375, 0.625, 0.75});
@@ -130,7 +118,7 @@ TEST(CrusherVoice, QuantisesHeldSamplesToPowersOfTwoRoundingHalvesAway) {
         {8.5f, 0.3, 154.0 / 512.0},            // 8.5 rounds to 9 bits
     };
     for (const QuantiseCase& c : cases) {
-        CrusherVoice v = HeldAt(c.bits, 1.0f, 0.0f, 1.0f);
+        CrusherVoice v = HeldVoice(c.bits, 1.0f, 0.0f, 1.0f);
         EXPECT_EQ(RunMono(v, {c.in})[0], c.out) << c.bits << " bits, " << c.in;
     }
 }
@@ -144,7 +132,7 @@ TEST(CrusherVoice, ResolutionZeroSettlesOnTwoLevels) {
 }
 
 TEST(CrusherVoice, GateAt20HzSilencesTheSecondHalfOfEveryCycle) {
-    CrusherVoice v = HeldAt(16.0f, 1.0f, 0.0f, 1.0f);
+    CrusherVoice v = HeldVoice(16.0f, 1.0f, 0.0f, 1.0f);
     v.gateRateTarget = 20.0f;
     Settle(v);
     ASSERT_EQ(v.gateRateSmoothed, 19.999523f);
@@ -180,7 +168,7 @@ TEST(CrusherVoice, GateStaysOpenAtOrBelowFiftyMillihertz) {
     // At 100 frames per second a 0.06 Hz gate closes after about 833 frames.
     const GateRateCase cases[] = {{0.0f, false}, {0.05f, false}, {0.06f, true}};
     for (const GateRateCase& c : cases) {
-        CrusherVoice v = HeldAt(16.0f, 1.0f, c.rate, 1.0f, 100.0);
+        CrusherVoice v = HeldVoice(16.0f, 1.0f, c.rate, 1.0f, 100.0);
         const std::vector<double> out = RunMono(v, std::vector<double>(1000, 0.5));
         const bool closed = std::count(out.begin(), out.end(), 0.0) > 0;
         EXPECT_EQ(closed, c.closes) << c.rate;
@@ -189,7 +177,7 @@ TEST(CrusherVoice, GateStaysOpenAtOrBelowFiftyMillihertz) {
 }
 
 TEST(CrusherVoice, FullMixWithTheGateClosedLeavesATraceOfTheDrySignal) {
-    CrusherVoice v = HeldAt(16.0f, 1.0f, 0.0f, 0.5f);
+    CrusherVoice v = HeldVoice(16.0f, 1.0f, 0.0f, 0.5f);
     v.SetTargets(16.0f, 1.0f, 20.0f, 1.0f);
     Settle(v);
     ASSERT_EQ(v.mixSmoothed, 0.9999851f);
@@ -210,12 +198,12 @@ TEST(CrusherVoice, NoMixPassesTheDryInputClipped) {
 }
 
 TEST(CrusherVoice, ClipsTheMixToPlusMinusOne) {
-    CrusherVoice v = HeldAt(16.0f, 1.0f, 0.0f, 1.0f);
+    CrusherVoice v = HeldVoice(16.0f, 1.0f, 0.0f, 1.0f);
     EXPECT_EQ(RunMono(v, {1.5, -3.0, 1.0, -1.0}), (std::vector<double>{1.0, -1.0, 1.0, -1.0}));
 }
 
 TEST(CrusherVoice, ResetTakesAFreshSampleAndOpensTheGate) {
-    CrusherVoice v = HeldAt(16.0f, 10.0f, 20.0f, 1.0f);
+    CrusherVoice v = HeldVoice(16.0f, 10.0f, 20.0f, 1.0f);
     v.holdCounter = 5;
     v.heldLeft = v.heldRight = 0.75;
     v.gatePhase = 12.7;  // closed
@@ -230,7 +218,7 @@ TEST(CrusherVoice, ResetTakesAFreshSampleAndOpensTheGate) {
 }
 
 TEST(CrusherVoice, StereoChannelsAreProcessedIndependently) {
-    CrusherVoice v = HeldAt(1.0f, 1.0f, 0.0f, 1.0f);
+    CrusherVoice v = HeldVoice(1.0f, 1.0f, 0.0f, 1.0f);
     double left[] = {0.3, -0.8};
     double right[] = {-0.3, 0.2};
     v.ProcessInPlace(left, right, 2);

@@ -1,26 +1,15 @@
 #pragma once
-// Host buses for driving ReferenceEffect (tests/support) block by block, as the
+// Host blocks for driving ReferenceEffect (tests/support) block by block, as the
 // format binding drives the plug-in's processor core.
 
 #include <vector>
 
 #include "effect_test_support.h"
 #include "framework/processor.h"
+#include "host_bus.h"
 #include "reference_effect.h"
 
 namespace cranzel::test {
-
-// One bus of host channel buffers with the pointer array a host passes.
-template <typename T>
-struct HostBus {
-    HostBus(int channels, int frames)
-        : data(static_cast<std::size_t>(channels), std::vector<T>(static_cast<std::size_t>(frames))) {
-        for (auto& channel : data) pointers.push_back(channel.data());
-    }
-    void* const* Pointers() const { return pointers.data(); }
-    std::vector<std::vector<T>> data;
-    std::vector<void*> pointers;
-};
 
 // One host block as the binding drives it: connect, attach, process, and in 32-bit
 // processing write the outputs back. A disconnected second input consumes no pointer.

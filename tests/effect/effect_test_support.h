@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the effect tests: the five parameters as the plug-in builds them,
-// bit-for-bit comparisons with readable failures, and test signals.
+// bit-for-bit comparisons with readable failures, voices held at fixed controls and
+// test signals.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "effect/crusher_voice.h"
 #include "framework/param.h"
 #include "effect_params.h"
+#include "field_list.h"
 
 namespace cranzel::test {
 
@@ -44,51 +46,16 @@ inline ::testing::AssertionResult SameSamples(std::span<const double> shipped, s
     return ::testing::AssertionSuccess();
 }
 
-// One field of CrusherVoice for the comparisons: its name, where it lies and how to reach it.
-template <auto Member>
-struct VoiceField;
-template <typename T, T CrusherVoice::*Member>
-struct VoiceField<Member> {
-    using Type = T;
-    const char* name;
-    std::size_t offset;
-    static const T& Of(const CrusherVoice& voice) { return voice.*Member; }
-};
-#define CRANZEL_VOICE_FIELD(member) \
-    VoiceField<&CrusherVoice::member> { #member, offsetof(CrusherVoice, member) }
-
-// Every field of CrusherVoice in declaration order. The static_assert below fails when
-// a field is added, removed or reordered without this list following, so a comparison
-// over it is complete by construction.
+// Every field of CrusherVoice in declaration order, complete by construction (field_list.h).
 inline constexpr auto kVoiceFields =
-    std::make_tuple(CRANZEL_VOICE_FIELD(sampleRate), CRANZEL_VOICE_FIELD(bitsTarget), CRANZEL_VOICE_FIELD(bitsSmoothed),
-                    CRANZEL_VOICE_FIELD(holdTarget), CRANZEL_VOICE_FIELD(holdSmoothed),
-                    CRANZEL_VOICE_FIELD(gateRateTarget), CRANZEL_VOICE_FIELD(gateRateSmoothed),
-                    CRANZEL_VOICE_FIELD(mixTarget), CRANZEL_VOICE_FIELD(mixSmoothed), CRANZEL_VOICE_FIELD(holdCounter),
-                    CRANZEL_VOICE_FIELD(heldLeft), CRANZEL_VOICE_FIELD(heldRight), CRANZEL_VOICE_FIELD(gatePhase));
-#undef CRANZEL_VOICE_FIELD
-
-// True when the fields follow each other with no room between them but alignment
-// padding, and the last one ends where the struct does.
-constexpr bool VoiceFieldsCoverTheVoice() {
-    std::size_t end = 0;
-    bool tiled = true;
-    std::apply(
-        [&](const auto&... field) {
-            auto step = [&](const auto& f) {
-                using Type = typename std::remove_cvref_t<decltype(f)>::Type;
-                const std::size_t aligned = (end + alignof(Type) - 1) / alignof(Type) * alignof(Type);
-                tiled = tiled && f.offset == aligned;
-                end = f.offset + sizeof(Type);
-            };
-            (step(field), ...);
-        },
-        kVoiceFields);
-    return tiled &&
-           (end + alignof(CrusherVoice) - 1) / alignof(CrusherVoice) * alignof(CrusherVoice) == sizeof(CrusherVoice);
-}
-static_assert(std::is_standard_layout_v<CrusherVoice>);
-static_assert(VoiceFieldsCoverTheVoice(), "kVoiceFields must list every field of CrusherVoice, in order");
+    std::make_tuple(CRANZEL_FIELD(CrusherVoice, sampleRate), CRANZEL_FIELD(CrusherVoice, bitsTarget),
+                    CRANZEL_FIELD(CrusherVoice, bitsSmoothed), CRANZEL_FIELD(CrusherVoice, holdTarget),
+                    CRANZEL_FIELD(CrusherVoice, holdSmoothed), CRANZEL_FIELD(CrusherVoice, gateRateTarget),
+                    CRANZEL_FIELD(CrusherVoice, gateRateSmoothed), CRANZEL_FIELD(CrusherVoice, mixTarget),
+                    CRANZEL_FIELD(CrusherVoice, mixSmoothed), CRANZEL_FIELD(CrusherVoice, holdCounter),
+                    CRANZEL_FIELD(CrusherVoice, heldLeft), CRANZEL_FIELD(CrusherVoice, heldRight),
+                    CRANZEL_FIELD(CrusherVoice, gatePhase));
+static_assert(FieldsCover<CrusherVoice>(kVoiceFields), "kVoiceFields must list every field of CrusherVoice, in order");
 
 // Every field bit for bit; a failure names each field that differs.
 inline ::testing::AssertionResult SameVoice(const CrusherVoice& a, const CrusherVoice& b) {
@@ -116,6 +83,19 @@ inline ::testing::AssertionResult SameVoice(const CrusherVoice& a, const Crusher
     };
     std::apply([&](const auto&... field) { (check(field), ...); }, kVoiceFields);
     return result;
+}
+
+// A voice whose controls sit exactly at the given values (nothing left to smooth),
+// freshly reset.
+inline CrusherVoice HeldVoice(float bits, float hold, float gateRate, float mix, double sampleRate = 48000.0) {
+    CrusherVoice v;
+    v.SetTargets(bits, hold, gateRate, mix);
+    v.bitsSmoothed = bits;
+    v.holdSmoothed = hold;
+    v.gateRateSmoothed = gateRate;
+    v.mixSmoothed = mix;
+    v.Reset(sampleRate);
+    return v;
 }
 
 // Test audio: mostly ordinary samples, with the values that find rounding faults

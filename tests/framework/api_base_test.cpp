@@ -158,8 +158,9 @@ TEST(ApiBase, HostGetsTheEditorsNormalizedValueUnconstrained) {
 TEST(ApiBase, PushAllParamsToHostInformsEveryNormalizedValue) {
     RecordingPlugin plugin(3);
     plugin.PushAllParamsToHost();
-    EXPECT_THAT(plugin.log, ElementsAre("InformHostOfParamValue(0,0.1)", "InformHostOfParamValue(1,0.2)",
-                                        "InformHostOfParamValue(2,0.3)"));
+    EXPECT_THAT(plugin.log, ElementsAre("InformHostOfParamValue(0,0.10000000000000001)",
+                                        "InformHostOfParamValue(1,0.20000000000000001)",
+                                        "InformHostOfParamValue(2,0.29999999999999999)"));
 }
 
 TEST(ApiBase, EditorResizedAsksTheHostOnlyWhenTold) {

@@ -17,29 +17,27 @@ using ::testing::ElementsAre;
 TEST(EditorDelegate, OpenEditorWindowWithoutAnEditorSendsEveryValueAndReturnsNull) {
     RecordingPlugin plugin(3);
     EXPECT_EQ(plugin.OpenEditorWindow(nullptr), nullptr);
-    EXPECT_THAT(plugin.log,
-                ElementsAre("SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
-                            "SendParameterValueToEditor(1,0.2,1)", "OnEditorParamChange(1,Editor Delegate)",
-                            "SendParameterValueToEditor(2,0.3,1)", "OnEditorParamChange(2,Editor Delegate)"));
+    EXPECT_THAT(
+        plugin.log,
+        ElementsAre("SendParameterValueToEditor(0,0.10000000000000001,1)", "OnEditorParamChange(0,Editor Delegate)",
+                    "SendParameterValueToEditor(1,0.20000000000000001,1)", "OnEditorParamChange(1,Editor Delegate)",
+                    "SendParameterValueToEditor(2,0.29999999999999999,1)", "OnEditorParamChange(2,Editor Delegate)"));
 }
 
 TEST(EditorDelegate, StateRestoredSendsEveryValueLikeAnOpening) {
     RecordingPlugin plugin(2);
     plugin.GetParam(1)->SetValue(75.0);
     plugin.OnStateRestored();
-    EXPECT_THAT(plugin.log,
-                ElementsAre("SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
-                            "SendParameterValueToEditor(1,0.75,1)", "OnEditorParamChange(1,Editor Delegate)"));
+    EXPECT_THAT(
+        plugin.log,
+        ElementsAre("SendParameterValueToEditor(0,0.10000000000000001,1)", "OnEditorParamChange(0,Editor Delegate)",
+                    "SendParameterValueToEditor(1,0.75,1)", "OnEditorParamChange(1,Editor Delegate)"));
 }
 
 TEST(EditorDelegate, NotifyAllParamsChangedReportsEachParameterTwiceInOrder) {
     RecordingPlugin plugin(5);
     plugin.NotifyAllParamsChanged(kSourcePreset);
-    ASSERT_EQ(plugin.log.size(), 10u);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(plugin.log[2 * i], "OnParamChange(" + std::to_string(i) + ",Preset,-1)");
-        EXPECT_EQ(plugin.log[2 * i + 1], "OnEditorParamChange(" + std::to_string(i) + ",Preset)");
-    }
+    EXPECT_EQ(plugin.log, test::ChangeOfEveryParamLines(5, "Preset"));
 }
 
 TEST(EditorDelegate, OnParamChangeTracesIndexAndSourceText) {

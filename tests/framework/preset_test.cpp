@@ -53,9 +53,10 @@ TEST(Presets, RecallOfTheDefaultRestoresValuesAndTellsEveryone) {
         plugin.log,
         ElementsAre("OnParamChange(0,Preset,-1)", "OnEditorParamChange(0,Preset)", "OnParamChange(1,Preset,-1)",
                     "OnEditorParamChange(1,Preset)", "OnParamChange(2,Preset,-1)", "OnEditorParamChange(2,Preset)",
-                    "OnPresetRecalled", "SendParameterValueToEditor(0,0.1,1)", "OnEditorParamChange(0,Editor Delegate)",
-                    "SendParameterValueToEditor(1,0.2,1)", "OnEditorParamChange(1,Editor Delegate)",
-                    "SendParameterValueToEditor(2,0.3,1)", "OnEditorParamChange(2,Editor Delegate)"));
+                    "OnPresetRecalled", "SendParameterValueToEditor(0,0.10000000000000001,1)",
+                    "OnEditorParamChange(0,Editor Delegate)", "SendParameterValueToEditor(1,0.20000000000000001,1)",
+                    "OnEditorParamChange(1,Editor Delegate)", "SendParameterValueToEditor(2,0.29999999999999999,1)",
+                    "OnEditorParamChange(2,Editor Delegate)"));
 }
 
 TEST(Presets, RecallOutsideTheSlotsFailsAndChangesNothing) {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "host_bus.h"
 
 namespace cranzel {
 namespace {
+using test::HostBus;
 
 PluginConfig ConfigFor(const char* spec, int latency = 0) {
     PluginConfig config;
@@ -53,17 +55,6 @@ void SetUpLikeBinding(IPlugProcessor& processor, int blockSize = 512) {
     processor.CreateLatencyDelay();
     processor.ResizeChannelBuffers(blockSize);
 }
-
-// Host-side channel buffers of one sample type, with the pointer array a host passes.
-template <typename T>
-struct HostBus {
-    HostBus(int channels, int frames) : data(static_cast<std::size_t>(channels), std::vector<T>(frames)) {
-        for (auto& channel : data) pointers.push_back(channel.data());
-    }
-    void* const* Pointers() const { return pointers.data(); }
-    std::vector<std::vector<T>> data;
-    std::vector<void*> pointers;
-};
 
 void Fill(HostBus<double>& bus, double base) {
     for (std::size_t c = 0; c < bus.data.size(); ++c)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
 #include "framework/api_base.h"
+#include "host_call_recorder.h"
 
 namespace cranzel::test {
 
@@ -25,17 +25,26 @@ inline PluginConfig RecordingConfig(int nParams, int nPresets = 1) {
     return config;
 }
 
-class RecordingPlugin : public IPlugAPIBase, public CallLog {
+// The log lines of a change of every parameter from `source` ("Preset", "Host", ...)
+// for a plug-in of `nParams`: OnParamChange, then OnEditorParamChange, per index.
+inline std::vector<std::string> ChangeOfEveryParamLines(int nParams, const std::string& source) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < nParams; ++i) {
+        lines.push_back("OnParamChange(" + std::to_string(i) + "," + source + ",-1)");
+        lines.push_back("OnEditorParamChange(" + std::to_string(i) + "," + source + ")");
+    }
+    return lines;
+}
+
+class RecordingPlugin : public HostCallRecorder<IPlugAPIBase> {
 public:
-    explicit RecordingPlugin(const PluginConfig& config) : IPlugAPIBase(config) {
+    explicit RecordingPlugin(const PluginConfig& config) : HostCallRecorder(config) {
         for (int i = 0; i < NParams(); ++i) {
             const std::string name = "Param " + std::to_string(i);
             GetParam(i)->InitFloat(name.c_str(), 10.0 * (i + 1), 0.0, 100.0, 0.01);
         }
     }
     explicit RecordingPlugin(int nParams, int nPresets = 1) : RecordingPlugin(RecordingConfig(nParams, nPresets)) {}
-
-    bool resizeAnswer = false;
 
     void OnParamChange(int idx, ParamChangeSource source, int offset) override {
         Record("OnParamChange(%d,%s,%d)", idx, ParamChangeSourceText(source), offset);
@@ -48,7 +57,7 @@ public:
     // the framework without a page, so the web editor's scripts stay out of the way.
     void* OpenEditorWindow(void* parent) override { return IEditorDelegate::OpenEditorWindow(parent); }
     void SendParameterValueToEditor(int idx, double value, bool normalized) override {
-        Record("SendParameterValueToEditor(%d,%g,%d)", idx, value, normalized);
+        Record("SendParameterValueToEditor(%d,%.17g,%d)", idx, value, normalized);
         IEditorDelegate::SendParameterValueToEditor(idx, value, normalized);
     }
     void SendDataToEditor(int msgTag, int size, const void* data) override {
@@ -58,24 +67,11 @@ public:
         IEditorDelegate::SendControlMessageToEditor(ctrlTag, msgTag, size, data);
     }
     void SendMidiToEditor(const MidiMessage& m) override { IEditorDelegate::SendMidiToEditor(m); }
-    bool HandleEditorMessage(int msgTag, int ctrlTag, int size, const void*) override {
-        Record("HandleEditorMessage(%d,%d,%d)", msgTag, ctrlTag, size);
-        return true;
-    }
     void OnMidiForEditor(const MidiMessage& m) override {
         Record("OnMidiForEditor(%d,%d,%d,%d)", m.offset, m.status, m.data1, m.data2);
     }
     void OnSysExForEditor(const SysExMessage& m) override {
         Record("OnSysExForEditor(%d,%d,%d)", m.offset, m.size, m.size > 0 ? m.data[0] : -1);
-    }
-    void BeginHostParamEdit(int idx) override { Record("BeginHostParamEdit(%d)", idx); }
-    void InformHostOfParamValue(int idx, double normalized) override {
-        Record("InformHostOfParamValue(%d,%g)", idx, normalized);
-    }
-    void EndHostParamEdit(int idx) override { Record("EndHostParamEdit(%d)", idx); }
-    bool RequestEditorResize(int width, int height) override {
-        Record("RequestEditorResize(%d,%d)", width, height);
-        return resizeAnswer;
     }
     void OnPresetRecalled() override { Record("OnPresetRecalled"); }
     void HostSpecificSetup() override { Record("HostSpecificSetup"); }

@@ -109,11 +109,7 @@ TEST(StateChunk, UnserializeReportsEveryParameterAsPresetChangeEvenWhenNothingWa
         RecordingPlugin plugin(5);
         const StateChunk chunk = ChunkOf({1, 2, 3});
         plugin.UnserializeParams(chunk, start);
-        ASSERT_EQ(plugin.log.size(), 10u) << start;
-        for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(plugin.log[2 * i], "OnParamChange(" + std::to_string(i) + ",Preset,-1)");
-            EXPECT_EQ(plugin.log[2 * i + 1], "OnEditorParamChange(" + std::to_string(i) + ",Preset)");
-        }
+        EXPECT_EQ(plugin.log, test::ChangeOfEveryParamLines(5, "Preset")) << start;
     }
 }
 

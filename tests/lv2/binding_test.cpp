@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,33 @@ TEST_F(Lv2Binding, EditorGesturesBecomeTouchAndPortWrites) {
     EXPECT_EQ(link.calls.size(), expected.size()) << "nothing reaches a UI that has gone";
 }
 
+// The host records touch and port writes as automation: gestures reach it in pairs,
+// a value that is no number is dropped, and closing the editor releases every control
+// the page left touched, while the UI can still tell the host.
+TEST_F(Lv2Binding, EditorGesturesReachTheHostInPairs) {
+    RecordingLink link;
+    plug_.SetUiLink(&link);
+    const double before = plug_.GetParam(kParamGateRate)->GetValue();
+    plug_.EndParamChangeFromEditor(kParamGateRate);  // never begun
+    plug_.BeginParamChangeFromEditor(kParamMix);
+    plug_.BeginParamChangeFromEditor(kParamMix);  // begun already
+    plug_.SetParameterValueFromEditor(kParamMix, -1e308);
+    plug_.SetParameterValueFromEditor(kParamGateRate, std::numeric_limits<double>::quiet_NaN());
+    plug_.SetParameterValueFromEditor(kParamGateRate, -std::numeric_limits<double>::infinity());
+    plug_.SetParameterValueFromEditor(kNumParams, 0.5);  // names no parameter
+    plug_.EndParamChangeFromEditor(kParamMix);
+    plug_.EndParamChangeFromEditor(kParamMix);  // ended already
+    plug_.BeginParamChangeFromEditor(kParamVolume);
+    plug_.BeginParamChangeFromEditor(kParamResolution);
+    plug_.CloseEditorWindow();
+    plug_.EndParamChangeFromEditor(kParamVolume);  // ended by the close
+    const std::vector<std::string> expected{"touch 7 on", "write 7 0.000000", "touch 7 off", "touch 8 on",
+                                            "touch 4 on", "touch 4 off",      "touch 8 off"};
+    EXPECT_EQ(link.calls, expected);
+    EXPECT_EQ(plug_.GetParam(kParamGateRate)->GetValue(), before) << "a value that is no number changes nothing";
+    plug_.SetUiLink(nullptr);
+}
+
 // Automation or a host edit arrives at the UI as a port value: the plug-in parameter
 // follows (so the page's next description is right), other ports change nothing.
 TEST_F(Lv2Binding, HostPortValuesReachTheParameters) {
@@ -83,6 +112,32 @@ TEST_F(Lv2Binding, HostPortValuesReachTheParameters) {
     EXPECT_FALSE(plug_.HostChangedPort(0, 0.5f));
     EXPECT_FALSE(plug_.HostChangedPort(9, 0.0f));
     EXPECT_FALSE(plug_.HostChangedPort(99, 1.0f));
+}
+
+// A host block longer than the buffers the host announced runs in stretches, and
+// gives the samples the same block gives in one piece.
+TEST(Lv2Stretches, ALongBlockGivesTheSamplesOfOnePiece) {
+    constexpr int kFrames = 1000;
+    std::vector<float> input(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        input[static_cast<std::size_t>(i)] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    const auto render = [&](int maxBlockLength) {
+        CranzelLv2 plug;
+        plug.PrepareForHost(48000.0, maxBlockLength);
+        std::vector<float> left(kFrames), right(kFrames);
+        const Lv2PortLayout& layout = plug.PortLayout();
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioInputPort(0)), input.data());
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioInputPort(1)), input.data());
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioOutputPort(0)), left.data());
+        plug.ConnectPort(static_cast<uint32_t>(layout.AudioOutputPort(1)), right.data());
+        plug.Activate();
+        plug.Run(kFrames);
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    const std::vector<float> stretched = render(64);
+    EXPECT_EQ(stretched, render(kFrames));
+    EXPECT_GT(std::fabs(stretched.back()) + std::fabs(stretched[kFrames / 2]), 0.0f) << "the effect ran";
 }
 
 TEST_F(Lv2Binding, EditorResizeAsksTheUiOnlyForANewSize) {

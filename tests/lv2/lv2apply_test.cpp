@@ -12,7 +12,7 @@
 
 #include "child_process.h"
 #include "lilv_host.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 #include "paired_run.h"
 #include "sound_file.h"
 

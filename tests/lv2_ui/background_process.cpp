@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "file_text.h"
 
 extern char** environ;
 
@@ -63,11 +63,6 @@ bool BackgroundProcess::Running() {
     return true;
 }
 
-std::string BackgroundProcess::Log() const {
-    std::ifstream file(log_);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string BackgroundProcess::Log() const { return ReadFile(log_); }
 
 }  // namespace cranzel::test

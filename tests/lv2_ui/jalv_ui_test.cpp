@@ -24,6 +24,7 @@
 #include "background_process.h"
 #include "child_process.h"
 #include "lilv_host.h"
+#include "scratch_folder.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "screen_image.h"
@@ -61,9 +62,7 @@ protected:
 #ifdef CRANZEL_SANITIZED_MODULE
         GTEST_SKIP() << "jalv cannot load a sanitized module; this runs in the release flavour";
 #endif
-        std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-jalv-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(scratch_.Valid());
         ASSERT_TRUE(display_.Valid()) << "no Xvfb";
         server_ = "cranzel-lv2-ui-" + std::to_string(getpid());
         jackEnv_ = {"JACK_DEFAULT_SERVER=" + server_, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1"};
@@ -76,8 +75,7 @@ protected:
         jalv_.reset();
         tone_.reset();
         jackd_.reset();
-        std::error_code error;
-        if (!HasFailure()) std::filesystem::remove_all(folder_, error);
+        if (HasFailure()) scratch_.Keep();  // the logs and images stay for a look
     }
 
     ChildResult Jack(std::vector<std::string> arguments) const {
@@ -94,7 +92,8 @@ protected:
         return ReadSound(path);
     }
 
-    std::filesystem::path folder_;
+    ScratchFolder scratch_{"cranzel-jalv-test"};
+    const std::filesystem::path folder_ = scratch_.Path();
     PrivateDisplay display_{1280, 800};
     std::string server_;
     std::vector<std::string> jackEnv_;

@@ -14,6 +14,7 @@
 #include "module_library.h"
 #include "platform/module_path.h"
 #include "process_environment.h"
+#include "scratch_folder.h"
 
 namespace cranzel::test {
 namespace {
@@ -74,7 +75,8 @@ TEST(WindowsModulePath, AnAddressOutsideEveryModuleNamesNothing) {
 }
 
 TEST(WindowsModulePath, AModuleInAFolderOutsideAsciiIsNamedInUtf8) {
-    TemporaryFolder root("cranzel-module-path");
+    ScratchFolder root("cranzel-module-path");
+    ASSERT_TRUE(root.Valid());
     // "José", a dash and CJK characters, as a user's folder may be called.
     const fs::path folder = root.Path() / PathFromUtf8("Jos\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC");
     ModuleCopy module(folder);
@@ -87,7 +89,8 @@ TEST(WindowsModulePath, AModuleInAFolderOutsideAsciiIsNamedInUtf8) {
 }
 
 TEST(WindowsModulePath, APathBeyond260UnitsArrivesWhole) {
-    TemporaryFolder root("cranzel-module-path");
+    ScratchFolder root("cranzel-module-path");
+    ASSERT_TRUE(root.Valid());
     fs::path folder = root.Path();
     while (folder.wstring().size() < 320) folder /= std::wstring(60, L'd');
     ModuleCopy module(folder);

@@ -11,21 +11,14 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 #include "sound_file.h"
 
 namespace cranzel::test {
 
 class RenderTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-render-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    void SetUp() override { ASSERT_TRUE(scratch_.Valid()); }
 
     // cranzel-render with these arguments, in the scratch folder, told where the
     // bundle of this build is (unless the arguments name one themselves).
@@ -56,7 +49,8 @@ public:
         ASSERT_TRUE(WriteSound(Path(name), MakeSound(1, 44100, 7000, 2)));
     }
 
-    std::filesystem::path folder_;
+    ScratchFolder scratch_{"cranzel-render-test"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 // The run ended normally and well.

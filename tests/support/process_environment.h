@@ -15,19 +15,4 @@ void ReloadTimeZone();
 // [any thread] The test program's own file, as the system names it.
 std::filesystem::path ProgramPath();
 
-// A new empty folder of the test's own under the temporary folder; removed with
-// everything in it when the object goes.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::string& prefix);
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& Path() const noexcept { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 }  // namespace cranzel::test

@@ -11,7 +11,7 @@
 
 #include "editor/editor_bootstrap.h"
 #include "framework/utf8_path.h"
-#include "process_environment.h"
+#include "scratch_folder.h"
 
 namespace cranzel::test {
 
@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 class EditorPageSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::make_unique<TemporaryFolder>("cranzel-page-search");
+        folder = std::make_unique<ScratchFolder>("cranzel-page-search");
+        ASSERT_TRUE(folder->Valid());
         root = folder->Path();
     }
     void TearDown() override { folder.reset(); }
@@ -38,7 +39,7 @@ protected:
         return found.empty() ? fs::path() : PathFromUtf8(found);
     }
 
-    std::unique_ptr<TemporaryFolder> folder;
+    std::unique_ptr<ScratchFolder> folder;
     fs::path root;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// The plug-in class with a few of its editor calls recorded, and a host frame that
-// records what the plug-in asks of it. Keys can be answered as handled, and opening
-// the editor opens no browser, so that the view can be driven without a display.
+// The plug-in class with a few of its editor calls recorded, and the host frame that
+// records what the plug-in asks of it (RecordingFrame, tests/support). Keys can be
+// answered as handled, and opening the editor opens no browser, so that the view can
+// be driven without a display.
 
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "effect/cranzel.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "recording_frame.h"
 #include "ref_counted.h"
 
 namespace cranzel::test {
@@ -76,32 +78,6 @@ public:
 
 private:
     EditorRecordingCranzel() = default;
-};
-
-// An IPlugFrame that records resize requests; it can also answer the interfaces of
-// one more object (on Linux: a run loop).
-class RecordingFrame final : public host::RefCounted<RecordingFrame, Steinberg::IPlugFrame> {
-public:
-    explicit RecordingFrame(Steinberg::FUnknown* offered = nullptr) : offered_(offered) {}
-
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override {
-        resizes.push_back({view, *rect});
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
-        const Steinberg::tresult own = RefCounted::queryInterface(iid, obj);
-        if (own == Steinberg::kResultOk || !obj || !offered_) return own;
-        return offered_->queryInterface(iid, obj);
-    }
-
-    struct Resize {
-        Steinberg::IPlugView* view;
-        Steinberg::ViewRect rect;
-    };
-    std::vector<Resize> resizes;
-
-private:
-    Steinberg::FUnknown* offered_;
 };
 
 // The reference count of a VST 3 object, left as it was.

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "file_text.h"
 
 namespace cranzel::test {
 namespace {
@@ -16,13 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kBundle = CRANZEL_TEST_BUNDLE_DIR;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(Bundle, HoldsTheModuleInTheArchitectureFolder) {
     const fs::path module = kBundle / "Contents" / "x86_64-linux" / "CranzelTestModule.so";

@@ -5,12 +5,12 @@
 // its counters and factory are gone again when the copy is.
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "scratch_folder.h"
 #include "vst3/entry/module_exports.h"
 
 namespace cranzel::test {
@@ -18,10 +18,8 @@ namespace cranzel::test {
 class ModuleCopy {
 public:
     ModuleCopy() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-module-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder for the module copy");
-        folder_ = pattern;
-        path_ = folder_ / std::filesystem::path(CRANZEL_TEST_MODULE_FILE).filename();
+        if (!folder_.Valid()) throw std::runtime_error("cannot create a folder for the module copy");
+        path_ = folder_.Path() / std::filesystem::path(CRANZEL_TEST_MODULE_FILE).filename();
         std::filesystem::copy_file(CRANZEL_TEST_MODULE_FILE, path_);
         library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library_ == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
@@ -31,11 +29,8 @@ public:
         ModuleEntry = Resolve<entry::ModuleEntryFunction>("ModuleEntry");
         ModuleExit = Resolve<entry::ModuleExitFunction>("ModuleExit");
     }
-    ~ModuleCopy() {
-        dlclose(library_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    // The folder goes after the module is unloaded.
+    ~ModuleCopy() { dlclose(library_); }
     ModuleCopy(const ModuleCopy&) = delete;
     ModuleCopy& operator=(const ModuleCopy&) = delete;
 
@@ -56,7 +51,7 @@ private:
         return reinterpret_cast<Function>(symbol);
     }
 
-    std::filesystem::path folder_;
+    ScratchFolder folder_{"cranzel-module"};
     std::filesystem::path path_;
     void* library_ = nullptr;
 };

@@ -9,23 +9,20 @@
 #include <memory>
 
 #include "module_copy.h"
+#include "process_environment.h"
 
 namespace cranzel::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string HostApplicationPath() { return fs::read_symlink("/proc/self/exe").string(); }
-
 TEST(ModulePath, TheNullHandleNamesTheHostApplication) {
-    EXPECT_EQ(platform::ModulePath(nullptr), HostApplicationPath());
+    EXPECT_EQ(platform::ModulePath(nullptr), ProgramPath().string());
 }
 
 TEST(ModulePath, AnAddressInTheProgramNamesTheHostApplication) {
     static const int kInsideProgram = 0;
     const platform::ModuleHandle program = platform::ModuleHandleOf(&kInsideProgram);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(platform::ModulePath(program), HostApplicationPath());
+    EXPECT_EQ(platform::ModulePath(program), ProgramPath().string());
 }
 
 TEST(ModulePath, AnAddressInALoadedModuleNamesItsFile) {

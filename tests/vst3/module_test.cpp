@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "class_info_checks.h"
 #include "module_copy.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "process_environment.h"
 #include "test_host_context.h"
 #include "test_probe.h"
 
@@ -30,7 +32,6 @@ DEF_CLASS_IID(ITestProbe)
 namespace {
 
 namespace Vst = Steinberg::Vst;
-using Steinberg::kInvalidArgument;
 using Steinberg::kNoInterface;
 using Steinberg::kResultOk;
 using Steinberg::PClassInfo;
@@ -41,11 +42,6 @@ using Steinberg::PFactoryInfo;
 // The plug-in's class ID as hosts store it.
 constexpr Steinberg::TUID kCranzelClassId = INLINE_UID(0xF2AEE70D, 0x00DE4F4E, 0x57716672, 0x43727A6C);
 constexpr const char* kCranzelClassIdText = "F2AEE70D00DE4F4E5771667243727A6C";
-
-template <typename T>
-bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The factory reference a GetPluginFactory call hands out, given back at scope end.
 using FactoryPtr = std::unique_ptr<Steinberg::IPluginFactory, void (*)(Steinberg::IPluginFactory*)>;
@@ -72,8 +68,6 @@ std::string PublishedModulePath(ITestProbe& probe) {
     return probe.publishedModulePath(buffer.data(), static_cast<Steinberg::int32>(buffer.size())) ? buffer.data()
                                                                                                   : "<too long>";
 }
-
-std::string HostApplicationPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 TEST(ModuleExports, AreExactlyTheFiveEntryPoints) {
     const std::string command =
@@ -128,15 +122,7 @@ TEST(ModuleExports, TheFactoryDescribesTheOneClassByteForByte) {
     Steinberg::FUID::fromTUID(info.cid).toString(text);
     EXPECT_STREQ(text, kCranzelClassIdText);
 
-    for (Steinberg::int32 index : {-1, 1}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(factory->getClassInfo(index, &info), kInvalidArgument);
-        EXPECT_EQ(factory2->getClassInfo2(index, &info2), kInvalidArgument);
-        EXPECT_EQ(factory3->getClassInfoUnicode(index, &infoW), kInvalidArgument);
-    }
-    EXPECT_EQ(factory->getClassInfo(0, nullptr), kInvalidArgument);
-    EXPECT_EQ(factory2->getClassInfo2(0, nullptr), kInvalidArgument);
-    EXPECT_EQ(factory3->getClassInfoUnicode(0, nullptr), kInvalidArgument);
+    ExpectClassInfoRefusals(*factory, *factory2, *factory3, {-1, 1});
 }
 
 TEST(ModuleExports, OneFactoryLivesWhileReferencedAndANewOneAfterwards) {
@@ -203,7 +189,7 @@ TEST(ModuleExports, TheFirstEntryPublishesTheModuleHandle) {
         auto probe = Create<ITestProbe>(*factory);
         ASSERT_TRUE(probe);
         // Before any entry call the handle is null, which names the host application.
-        EXPECT_EQ(PublishedModulePath(*probe), HostApplicationPath());
+        EXPECT_EQ(PublishedModulePath(*probe), ProgramPath().string());
 
         EXPECT_TRUE(entry == kInitDll ? module.InitDll() : module.ModuleEntry(module.Library()));
         EXPECT_EQ(PublishedModulePath(*probe), module.Path().string());

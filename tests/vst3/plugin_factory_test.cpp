@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "class_info_checks.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "test_effect.h"
@@ -64,11 +65,6 @@ std::u16string Field16(const char16 (&field)[PClassInfo::kNameSize]) {
     return std::u16string(field, field + length);
 }
 
-template <typename T>
-bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 class PluginFactoryTest : public ::testing::Test {
 protected:
     PluginFactoryTest() : factory_(new ObservedFactory(TestFactoryInfo(), destroyed_)) {}
@@ -108,18 +104,7 @@ TEST_F(PluginFactoryTest, RefusesBadIndexesAndNullResults) {
     const PClassInfo2 registered = TestClassInfo();
     ASSERT_TRUE(factory_->registerClass(&registered, CreateTestEffect));
 
-    PClassInfo info;
-    PClassInfo2 info2;
-    PClassInfoW infoW;
-    for (Steinberg::int32 index : {-1, 1, 2, 0x7FFFFFFF}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(factory_->getClassInfo(index, &info), kInvalidArgument);
-        EXPECT_EQ(factory_->getClassInfo2(index, &info2), kInvalidArgument);
-        EXPECT_EQ(factory_->getClassInfoUnicode(index, &infoW), kInvalidArgument);
-    }
-    EXPECT_EQ(factory_->getClassInfo(0, nullptr), kInvalidArgument);
-    EXPECT_EQ(factory_->getClassInfo2(0, nullptr), kInvalidArgument);
-    EXPECT_EQ(factory_->getClassInfoUnicode(0, nullptr), kInvalidArgument);
+    ExpectClassInfoRefusals(*factory_, *factory_, *factory_, {-1, 1, 2, 0x7FFFFFFF});
     EXPECT_EQ(factory_->getFactoryInfo(nullptr), kInvalidArgument);
 }
 

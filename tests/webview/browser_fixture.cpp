@@ -14,9 +14,7 @@ void BrowserTest::SetUp() {
     parent = std::make_unique<X11ParentWindow>();
     if (!parent->Valid()) GTEST_SKIP() << "no X display";
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-webview-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    ASSERT_TRUE(scratchFolder_.Valid());
     folder = scratch / "web";
     std::filesystem::create_directories(folder);
     // The helper's user data folder follows the plug-in's rule; keep it in the test's scratch.
@@ -43,10 +41,6 @@ void BrowserTest::TearDown() {
         loop.reset();
     }
     parent.reset();
-    if (!scratch.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
-    }
 }
 
 bool BrowserTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -19,6 +19,7 @@
 
 #include "framework/timer.h"
 #include "linux_event_loop.h"
+#include "scratch_folder.h"
 #include "recording_web_view.h"
 #include "x11_parent_window.h"
 
@@ -52,12 +53,24 @@ protected:
     // Waits until every helper handed to the reaper is gone.
     bool WaitForHelpersReaped();
 
-    std::filesystem::path folder;   // the page's folder
-    std::filesystem::path scratch;  // everything else of this test
+    // Before the members that use it, so it is removed after them.
+    ScratchFolder scratchFolder_{"cranzel-webview-test"};
+    const std::filesystem::path scratch = scratchFolder_.Path();  // everything else of this test
+    std::filesystem::path folder;                                 // the page's folder, in `scratch`
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<Timer> keepAlive;
     std::unique_ptr<X11ParentWindow> parent;
     std::unique_ptr<RecordingWebView> view;
+};
+
+// A BrowserTest whose browser shows the standard page when the test starts.
+class StandardPageTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(OpenStandardPage());
+    }
 };
 
 }  // namespace cranzel::test

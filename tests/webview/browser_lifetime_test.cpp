@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "browser_fixture.h"
+#include "linux_process_usage.h"
 #include "platform/linux_helper_process.h"
 
 namespace cranzel::test {
@@ -40,12 +41,6 @@ TEST_F(BrowserLifetime, OpenReturnsTheParentAtOnceAndReadyFollows) {
 
 namespace cranzel::test {
 namespace {
-
-int OpenDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
 
 bool MapsContain(const std::string& mapsFile, const std::string& library) {
     std::ifstream maps(mapsFile);
@@ -208,7 +203,7 @@ TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {
     ASSERT_TRUE(OpenAndWaitReady());  // whatever the first browser sets up for good
     view->CloseBrowser();
     ASSERT_TRUE(WaitForHelpersReaped());
-    const int descriptors = OpenDescriptors();
+    const int descriptors = OpenDescriptors(getpid());
 
     for (int cycle = 0; cycle < 20; ++cycle) {
         view->OpenBrowser(parent->Handle());
@@ -219,7 +214,7 @@ TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {
         view->CloseBrowser();
     }
     ASSERT_TRUE(WaitForHelpersReaped());
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(OpenDescriptors(getpid()), descriptors);
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the test process is left";
     EXPECT_EQ(errno, ECHILD);

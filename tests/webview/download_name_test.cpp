@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "download_name.h"
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 
 namespace cranzel::test {
 namespace {

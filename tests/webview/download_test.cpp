@@ -13,12 +13,11 @@
 namespace cranzel::test {
 namespace {
 
-class Download : public BrowserTest {
+class Download : public StandardPageTest {
 protected:
     void SetUp() override {
-        BrowserTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(OpenStandardPage());
+        StandardPageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         view->events.clear();
         target = (scratch / "saved.bin").string();
         view->downloadPath = [this](const std::string&) { return target; };

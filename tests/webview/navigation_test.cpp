@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "browser_fixture.h"
+#include "file_text.h"
 
 namespace cranzel::test {
 namespace {
@@ -42,10 +43,7 @@ protected:
         setenv("PATH", path.c_str(), 1);
         ASSERT_TRUE(ready);
     }
-    std::string OpenedText() const {
-        std::ifstream file(opened);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
+    std::string OpenedText() const { return ReadFile(opened); }
     std::filesystem::path opened;
 
     // Refuses every navigation, so that only the address asked about is seen.

@@ -16,14 +16,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-class Page : public BrowserTest {
-protected:
-    void SetUp() override {
-        BrowserTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(OpenStandardPage());
-    }
-};
+class Page : public StandardPageTest {};
 
 TEST_F(Page, LoadsModulesAndFetchesJsonFromThePageFolder) {
     const std::optional<std::string> boot = WaitForMessage("\"boot\"");

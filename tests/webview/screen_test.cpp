@@ -17,14 +17,7 @@
 namespace cranzel::test {
 namespace {
 
-class Screen : public BrowserTest {
-protected:
-    void SetUp() override {
-        BrowserTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(OpenStandardPage());
-    }
-};
+class Screen : public StandardPageTest {};
 
 TEST_F(Screen, IsEmbeddedAtItsBoundsAndPaints) {
     view->SetBrowserBounds(0, 0, 400, 300, 1);

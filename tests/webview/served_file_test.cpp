@@ -2,7 +2,7 @@
 
 #include "served_file.h"
 
-#include "linux_scratch_folder.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 

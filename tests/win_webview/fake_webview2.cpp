@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "fake_webview2_stubs.h"
+#include "win_wide_text.h"
 
 namespace cranzel::test::fake_webview2 {
 
@@ -19,14 +20,7 @@ namespace {
 
 // ---- texts ---------------------------------------------------------------------
 
-std::string Utf8(const wchar_t* text) {
-    if (!text || !*text) return {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return {};
-    std::string narrow(static_cast<std::size_t>(bytes - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), bytes, nullptr, nullptr);
-    return narrow;
-}
+std::string Utf8(const wchar_t* text) { return text ? Narrow(text) : std::string(); }
 
 std::string Utf8(const std::wstring& text) { return Utf8(text.c_str()); }
 
@@ -37,6 +31,14 @@ HRESULT HandOut(const std::wstring& text, LPWSTR* out) {
     *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (!*out) return E_OUTOFMEMORY;
     std::copy(text.c_str(), text.c_str() + text.size() + 1, *out);
+    return S_OK;
+}
+
+// A property's value into the caller's variable, as every WebView2 getter does.
+template <typename T, typename Value>
+HRESULT HandOutValue(const Value& value, T* out) {
+    if (!out) return E_POINTER;
+    *out = value;
     return S_OK;
 }
 
@@ -300,17 +302,13 @@ void HostRef<T>::Reset() {
 
 class FakeSettings final : public FakeObject<StubSettings> {
 public:
-#define CRANZEL_FAKE_FLAG(Name)                                          \
-    HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {         \
-        if (!value) return E_POINTER;                                    \
-        *value = Name##_;                                                \
-        return S_OK;                                                     \
-    }                                                                    \
-    HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {          \
-        TheRuntime().Log("Settings.put_" #Name "(" + Flag(value) + ")"); \
-        Name##_ = value;                                                 \
-        return S_OK;                                                     \
-    }                                                                    \
+#define CRANZEL_FAKE_FLAG(Name)                                                                         \
+    HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override { return HandOutValue(Name##_, value); } \
+    HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                                         \
+        TheRuntime().Log("Settings.put_" #Name "(" + Flag(value) + ")");                                \
+        Name##_ = value;                                                                                \
+        return S_OK;                                                                                    \
+    }                                                                                                   \
     BOOL Name##_ = TRUE;
     CRANZEL_FAKE_FLAG(IsScriptEnabled)
     CRANZEL_FAKE_FLAG(IsWebMessageEnabled)
@@ -351,11 +349,7 @@ class FakeNavigationStartingArgs final : public FakeObject<StubNavigationStartin
 public:
     explicit FakeNavigationStartingArgs(std::wstring uri) : uri_(std::move(uri)) {}
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return HandOut(uri_, uri); }
-    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
-        if (!cancel) return E_POINTER;
-        *cancel = cancel_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return HandOutValue(cancel_, cancel); }
     HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
         TheRuntime().Log("NavigationStartingArgs.put_Cancel(" + Flag(cancel) + ")");
         cancel_ = cancel;
@@ -378,14 +372,12 @@ class FakeNavigationCompletedArgs final : public FakeObject<StubNavigationComple
 public:
     explicit FakeNavigationCompletedArgs(bool success) : success_(success) {}
     HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
-        if (!success) return E_POINTER;
-        *success = success_ ? TRUE : FALSE;
-        return S_OK;
+        return HandOutValue(success_ ? TRUE : FALSE, success);
     }
     HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
-        if (!status) return E_POINTER;
-        *status = success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED;
-        return S_OK;
+        return HandOutValue(
+            success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED,
+            status);
     }
 
 protected:
@@ -411,11 +403,7 @@ public:
         handled_ = handled;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-        if (!handled) return E_POINTER;
-        *handled = handled_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return HandOutValue(handled_, handled); }
     HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) override { return HandOut(L"", name); }
     BOOL handled_ = FALSE;
 
@@ -458,21 +446,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return HandOut(L"https://cranzel.example/file", uri); }
     HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* mimeType) override { return HandOut(mimeType_, mimeType); }
-    HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* total) override {
-        if (!total) return E_POINTER;
-        *total = total_;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* received) override {
-        if (!received) return E_POINTER;
-        *received = received_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* total) override { return HandOutValue(total_, total); }
+    HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* received) override { return HandOutValue(received_, received); }
     HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override { return HandOut(resultPath_, path); }
     HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* state) override {
-        if (!state) return E_POINTER;
-        *state = state_;
-        return S_OK;
+        return HandOutValue(state_, state);
     }
     HRESULT STDMETHODCALLTYPE Cancel() override {
         TheRuntime().Log("Download.Cancel");
@@ -525,11 +503,7 @@ public:
         *operation = download_.Get();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
-        if (!cancel) return E_POINTER;
-        *cancel = cancel_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return HandOutValue(cancel_, cancel); }
     HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
         TheRuntime().Log("DownloadArgs.put_Cancel(" + Flag(cancel) + ")");
         cancel_ = cancel;
@@ -541,11 +515,7 @@ public:
         resultPath_ = path ? path : L"";
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-        if (!handled) return E_POINTER;
-        *handled = handled_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return HandOutValue(handled_, handled); }
     HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
         TheRuntime().Log("DownloadArgs.put_Handled(" + Flag(handled) + ")");
         handled_ = handled;
@@ -702,31 +672,19 @@ class FakeController final : public FakeObject<StubController> {
 public:
     FakeController() : webView_(Ref<FakeWebView>::Adopt(new FakeWebView())) {}
 
-    HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
-        if (!visible) return E_POINTER;
-        *visible = visible_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override { return HandOutValue(visible_, visible); }
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
         TheRuntime().Log(Closed("Controller.put_IsVisible(" + Flag(visible) + ")"));
         visible_ = visible;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
-        if (!bounds) return E_POINTER;
-        *bounds = bounds_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override { return HandOutValue(bounds_, bounds); }
     HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
         TheRuntime().Log(Closed("Controller.put_Bounds(" + Rect(bounds) + ")"));
         bounds_ = bounds;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override {
-        if (!zoom) return E_POINTER;
-        *zoom = zoom_;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) override { return HandOutValue(zoom_, zoom); }
     HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoom) override {
         char factor[32];
         std::snprintf(factor, sizeof factor, "%g", zoom);
@@ -755,9 +713,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) override {
-        if (!color) return E_POINTER;
-        *color = background_;
-        return S_OK;
+        return HandOutValue(background_, color);
     }
     HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override {
         TheRuntime().Log(Closed("Controller2.put_DefaultBackgroundColor(" + std::to_string(color.A) + "," +

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/win_web_view_loader.h"
 #include "recording_web_view.h"
+#include "win_message_loop.h"
 
 namespace cranzel::test {
 namespace {
@@ -53,12 +53,7 @@ TEST(WebViewLoader, WithoutALoaderBesideTheModuleTheEditorAreaStaysEmpty) {
         {
             RecordingWebView view;
             EXPECT_EQ(view.OpenBrowser(parent), parent);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            while (std::chrono::steady_clock::now() < until) {
-                MSG message;
-                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            PumpMessagesFor(std::chrono::milliseconds(200));
             EXPECT_TRUE(view.events.empty());
             EXPECT_FALSE(view.Browser().BrowserExists());
             view.RunScript("1", [](const std::string&) { ADD_FAILURE() << "no browser, no result"; });

@@ -3,10 +3,10 @@
 #include <shlobj.h>
 #include <wininet.h>
 
-#include <thread>
-
+#include "fake_webview2_checks.h"
 #include "platform/win_web_view_loader.h"
 #include "platform/win_web_view_system.h"
+#include "win_message_loop.h"
 
 namespace cranzel::test {
 
@@ -26,16 +26,6 @@ void RegisterParentClass() {
 }
 
 }  // namespace
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(), bytes, nullptr,
-                        nullptr);
-    return narrow;
-}
 
 void WinBrowserTest::SetUp() {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -78,10 +68,7 @@ void WinBrowserTest::TearDown() {
     view.reset();
     if (fake) {
         PumpFor(std::chrono::milliseconds(20));  // whatever is still posted runs now
-        fake->DropOwnReferences();
-        EXPECT_EQ(fake->LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
-        EXPECT_EQ(fake->HostObjectsHeld(), 0) << "handler objects of the host still referenced";
-        EXPECT_EQ(fake->CallsOffThread(), 0) << "calls made off the UI thread";
+        ExpectEverythingReleased(*fake, "host");
     }
     platform::ReplaceShellCalls({});
     if (parent) DestroyWindow(parent);
@@ -90,25 +77,10 @@ void WinBrowserTest::TearDown() {
 }
 
 bool WinBrowserTest::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        MSG message;
-        bool any = false;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-            if (done()) return true;
-        }
-        if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return PumpMessagesUntil(done, timeout);
 }
 
-void WinBrowserTest::PumpFor(std::chrono::milliseconds duration) {
-    PumpUntil([] { return false; }, duration);
-}
+void WinBrowserTest::PumpFor(std::chrono::milliseconds duration) { PumpMessagesFor(duration); }
 
 bool WinBrowserTest::OpenAndWaitReady() {
     view->OpenBrowser(parent);

@@ -19,6 +19,7 @@
 
 #include "fake_webview2.h"
 #include "recording_web_view.h"
+#include "win_wide_text.h"
 
 namespace cranzel::test {
 
@@ -60,8 +61,5 @@ protected:
 private:
     bool comInitialized_ = false;
 };
-
-// [any thread] UTF-8 text of a UTF-16 literal, for expectations.
-std::string Narrow(const std::wstring& text);
 
 }  // namespace cranzel::test

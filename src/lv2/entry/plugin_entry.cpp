@@ -52,14 +52,18 @@ bool OptionNumber(const Lv2Instance& instance, const LV2_Options_Option& option,
     return true;
 }
 
+// An option's block length in frames, cut to the most the buffers are sized for.
+int BlockLengthOf(double value) noexcept {
+    return value > IPlugLV2::kMaxBlockFrames ? IPlugLV2::kMaxBlockFrames : static_cast<int>(value);
+}
+
 // The largest block among the options given at instantiation, or 0 when none says.
 int MaxBlockLengthOption(const Lv2Instance& instance, const LV2_Options_Option* options) noexcept {
     if (!options || instance.maxBlockLengthKey == 0) return 0;
     for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
         double value = 0.0;
         if (o->key == instance.maxBlockLengthKey && OptionNumber(instance, *o, value) && value >= 1.0)
-            return value > IPlugLV2::kMaxSupportedBlockLength ? IPlugLV2::kMaxSupportedBlockLength
-                                                              : static_cast<int>(value);
+            return BlockLengthOf(value);
     }
     return 0;
 }
@@ -133,9 +137,7 @@ uint32_t SetOptions(LV2_Handle handle, const LV2_Options_Option* options) noexce
             } else if (o->key == instance.sampleRateKey) {
                 instance.plug->ChangeSampleRate(value);
             } else {
-                instance.plug->ChangeMaxBlockLength(value > IPlugLV2::kMaxSupportedBlockLength
-                                                        ? IPlugLV2::kMaxSupportedBlockLength
-                                                        : static_cast<int>(value));
+                instance.plug->ChangeMaxBlockLength(BlockLengthOf(value));
             }
         }
     } catch (const std::exception&) {

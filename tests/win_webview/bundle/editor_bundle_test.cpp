@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -18,8 +17,11 @@
 
 #include "effect_instance.h"
 #include "fake_webview2.h"
+#include "fake_webview2_checks.h"
 #include "host_application.h"
 #include "vst3_module.h"
+#include "win_message_loop.h"
+#include "win_wide_text.h"
 
 namespace cranzel::test {
 namespace {
@@ -27,13 +29,6 @@ namespace {
 using fake_webview2::Control;
 
 std::filesystem::path TestBundle() { return std::filesystem::path(u8"" CRANZEL_TEST_BUNDLE_DIR); }
-
-std::string Narrow(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), bytes, nullptr, nullptr);
-    return narrow;
-}
 
 class EditorBundle : public ::testing::Test {
 protected:
@@ -71,10 +66,7 @@ protected:
         if (fake) {
             Pump([] { return false; }, std::chrono::milliseconds(20));
             // Everything is checked while the module, whose handlers these are, is loaded.
-            fake->DropOwnReferences();
-            EXPECT_EQ(fake->LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
-            EXPECT_EQ(fake->HostObjectsHeld(), 0) << "handler objects of the module still referenced";
-            EXPECT_EQ(fake->CallsOffThread(), 0);
+            ExpectEverythingReleased(*fake, "module");
         }
         module.reset();
         if (parent) DestroyWindow(parent);
@@ -82,19 +74,7 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            MSG message;
-            bool any = false;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                any = true;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PumpMessagesUntil(done, timeout);
     }
 
     // The first logged call that starts with `prefix`, or empty.
@@ -229,12 +209,7 @@ TEST(ShippedBundle, WithoutARuntimeTheEditorAreaStaysEmpty) {
             auto view = Steinberg::owned(instance->Controller()->createView("editor"));
             ASSERT_TRUE(view);
             EXPECT_EQ(view->attached(parent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-            while (std::chrono::steady_clock::now() < until) {
-                MSG message;
-                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            PumpMessagesFor(std::chrono::milliseconds(300));
             const std::filesystem::path shippedLoader =
                 std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR) / "Contents" / "x86_64-win" / "WebView2Loader.dll";
             EXPECT_NE(GetModuleHandleW(shippedLoader.c_str()), nullptr) << "the shipped loader was not loaded";

@@ -1,6 +1,7 @@
 #pragma once
-// Where the editor page draws what the LV2 UI tests look at, at its default size of
-// 1024 × 627, and how they find the browser's window.
+// Where the editor page draws what the pixel checks of the end-to-end and LV2 UI
+// suites look at, at its default size of 1024 × 627, and how they find the browser's
+// window.
 
 #include <X11/Xlib.h>
 
@@ -15,12 +16,16 @@ namespace cranzel::test {
 inline constexpr uint32_t kAccent = 0xffb23e;  // the lit segments of a control's ring
 inline bool Lit(uint32_t pixel) { return NearColour(pixel, kAccent, 24); }
 
-// The five control columns and the rows of their rings.
-inline PixelRect RingBand(int column) {
-    constexpr int kMargin = 22, kGap = 12, kColumns = 5, kRingTop = 360, kRingBottom = 535;
+// The five control columns, one per control between the side margins below the
+// scope, and the band of rows their rings lie in, clear of the name above and the
+// value text below.
+// `scale` gives the band on a page zoomed by it.
+inline PixelRect RingBand(int column, double scale = 1.0) {
+    constexpr double kMargin = 22, kGap = 12, kColumns = 5, kRingTop = 360, kRingBottom = 535;
     const double width = (1024.0 - 2 * kMargin - (kColumns - 1) * kGap) / kColumns;
-    const int left = static_cast<int>(kMargin + column * (width + kGap));
-    return {left, kRingTop, static_cast<int>(width), kRingBottom - kRingTop};
+    const double left = kMargin + column * (width + kGap);
+    return {static_cast<int>(left * scale), static_cast<int>(kRingTop * scale), static_cast<int>(width * scale),
+            static_cast<int>((kRingBottom - kRingTop) * scale)};
 }
 
 // The scope's drawing area.

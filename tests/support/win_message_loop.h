@@ -14,16 +14,18 @@ namespace cranzel::test {
 // whether `done` became true.
 inline bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
+    for (;;) {
+        if (done()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
+            // A test may look at the state the very message it waited for left behind.
+            if (done()) return true;
         }
     }
-    return true;
 }
 
 // [any thread] Dispatches the calling thread's messages for about `duration`.
