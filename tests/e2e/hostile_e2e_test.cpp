@@ -24,8 +24,9 @@ using namespace std::chrono_literals;
 
 // What the host may cost while it is attacked: every answer comes within this time,
 // and its resident memory grows by less than this. The time is a bound on stalling
-// (unbounded input once held the host for seconds), not a speed goal: a sanitizer
-// build, where every instruction costs several times as much, gets it scaled.
+// (unbounded input once held the host for seconds), not a speed goal, so it leaves
+// room for a machine busy with other tests (an answer took 157 ms there) and a
+// sanitizer build, where every instruction costs several times as much, gets it scaled.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kSanitizerSlowdown = 10;
 #elif defined(__SANITIZE_ADDRESS__)
@@ -33,7 +34,7 @@ constexpr int kSanitizerSlowdown = 5;
 #else
 constexpr int kSanitizerSlowdown = 1;
 #endif
-constexpr auto kLongestAnswer = 100ms * kSanitizerSlowdown;
+constexpr auto kLongestAnswer = 500ms * kSanitizerSlowdown;
 constexpr long kMostGrowthKb = 64 * 1024;
 
 // The address sanitizer keeps freed blocks in quarantine; for a count of resident
