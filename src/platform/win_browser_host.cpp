@@ -70,11 +70,20 @@ struct BrowserHost::Impl {
     void OnEnvironmentCreated(const AttemptRef& from, ICoreWebView2Environment* created);
     void OnControllerCreated(ICoreWebView2Controller* created);
     void Subscribe(const AttemptRef& from);
+    // A browser event handler for this attempt: while the attempt's host lives, the
+    // event's arguments go to `on`; the browser always hears S_OK.
+    template <typename Handler, const IID& Iid, typename Args>
+    static ComRef<Handler> ForwardTo(const AttemptRef& from, void (Impl::*on)(Args*)) {
+        return MakeHandler<Handler, Iid>([from, on](ICoreWebView2*, Args* args) -> HRESULT {
+            if (from->impl && args) (from->impl->*on)(args);
+            return S_OK;
+        });
+    }
     void OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args);
     void OnNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args);
     void OnNavigationCompleted(ICoreWebView2NavigationCompletedEventArgs* args);
     void OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args);
-    void OnDownloadStarting(const AttemptRef& from, ICoreWebView2DownloadStartingEventArgs* args);
+    void OnDownloadStarting(ICoreWebView2DownloadStartingEventArgs* args);
     void OnBytesReceivedChanged(ICoreWebView2DownloadOperation* operation, const Download& download);
     void OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, Download& download);
     void DetachAttempt();
@@ -194,47 +203,32 @@ void BrowserHost::Impl::OnControllerCreated(ICoreWebView2Controller* created) {
 }
 
 void BrowserHost::Impl::Subscribe(const AttemptRef& from) {
-    auto onMessage =
-        MakeHandler<ICoreWebView2WebMessageReceivedEventHandler, IID_ICoreWebView2WebMessageReceivedEventHandler>(
-            [from](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
-                if (from->impl && args) from->impl->OnWebMessage(args);
-                return S_OK;
-            });
-    webView->add_WebMessageReceived(onMessage.Get(), &webMessageToken);
-
-    auto onStarting =
-        MakeHandler<ICoreWebView2NavigationStartingEventHandler, IID_ICoreWebView2NavigationStartingEventHandler>(
-            [from](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
-                if (from->impl && args) from->impl->OnNavigationStarting(args);
-                return S_OK;
-            });
-    webView->add_NavigationStarting(onStarting.Get(), &navigationStartingToken);
-
-    auto onCompleted =
-        MakeHandler<ICoreWebView2NavigationCompletedEventHandler, IID_ICoreWebView2NavigationCompletedEventHandler>(
-            [from](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
-                if (from->impl && args) from->impl->OnNavigationCompleted(args);
-                return S_OK;
-            });
-    webView->add_NavigationCompleted(onCompleted.Get(), &navigationCompletedToken);
-
-    auto onNewWindow =
-        MakeHandler<ICoreWebView2NewWindowRequestedEventHandler, IID_ICoreWebView2NewWindowRequestedEventHandler>(
-            [from](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-                if (from->impl && args) from->impl->OnNewWindowRequested(args);
-                return S_OK;
-            });
-    webView->add_NewWindowRequested(onNewWindow.Get(), &newWindowRequestedToken);
-
-    if (auto webView4 = ComRef<ICoreWebView2_4>::Query(webView.Get(), IID_ICoreWebView2_4)) {
-        auto onDownload =
-            MakeHandler<ICoreWebView2DownloadStartingEventHandler, IID_ICoreWebView2DownloadStartingEventHandler>(
-                [from](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) -> HRESULT {
-                    if (from->impl && args) from->impl->OnDownloadStarting(from, args);
-                    return S_OK;
-                });
-        webView4->add_DownloadStarting(onDownload.Get(), &downloadStartingToken);
-    }
+    webView->add_WebMessageReceived(
+        ForwardTo<ICoreWebView2WebMessageReceivedEventHandler, IID_ICoreWebView2WebMessageReceivedEventHandler>(
+            from, &Impl::OnWebMessage)
+            .Get(),
+        &webMessageToken);
+    webView->add_NavigationStarting(
+        ForwardTo<ICoreWebView2NavigationStartingEventHandler, IID_ICoreWebView2NavigationStartingEventHandler>(
+            from, &Impl::OnNavigationStarting)
+            .Get(),
+        &navigationStartingToken);
+    webView->add_NavigationCompleted(
+        ForwardTo<ICoreWebView2NavigationCompletedEventHandler, IID_ICoreWebView2NavigationCompletedEventHandler>(
+            from, &Impl::OnNavigationCompleted)
+            .Get(),
+        &navigationCompletedToken);
+    webView->add_NewWindowRequested(
+        ForwardTo<ICoreWebView2NewWindowRequestedEventHandler, IID_ICoreWebView2NewWindowRequestedEventHandler>(
+            from, &Impl::OnNewWindowRequested)
+            .Get(),
+        &newWindowRequestedToken);
+    if (auto webView4 = ComRef<ICoreWebView2_4>::Query(webView.Get(), IID_ICoreWebView2_4))
+        webView4->add_DownloadStarting(
+            ForwardTo<ICoreWebView2DownloadStartingEventHandler, IID_ICoreWebView2DownloadStartingEventHandler>(
+                from, &Impl::OnDownloadStarting)
+                .Get(),
+            &downloadStartingToken);
 }
 
 void BrowserHost::Impl::OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -273,7 +267,9 @@ void BrowserHost::Impl::OnNewWindowRequested(ICoreWebView2NewWindowRequestedEven
     if (platform::OpenInDefaultBrowser(parent, address)) args2->put_Handled(TRUE);
 }
 
-void BrowserHost::Impl::OnDownloadStarting(const AttemptRef& from, ICoreWebView2DownloadStartingEventArgs* args) {
+void BrowserHost::Impl::OnDownloadStarting(ICoreWebView2DownloadStartingEventArgs* args) {
+    // The owner's answers below may close the browser; this attempt tells.
+    const AttemptRef from = attempt;
     args->put_Handled(TRUE);  // no download interface of WebView2's own
     ComRef<ICoreWebView2DownloadOperation> operation;
     if (FAILED(args->get_DownloadOperation(operation.Out())) || !operation) return;
