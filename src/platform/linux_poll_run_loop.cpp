@@ -30,15 +30,20 @@ private:
     Handler* handler_;
 };
 
-// Takes every entry of `handler` out of `entries`, for release outside the lock: the
-// last release may destroy the handler, and its destructor may talk to the loop again.
+// Takes every entry of `handler` out of `entries` under `mutex` and releases them
+// outside it: the last release may destroy the handler, and its destructor may talk
+// to the loop again. False when `handler` had no entry.
 template <typename Entry, typename Handler>
-std::vector<Handler*> TakeOut(std::vector<Entry>& entries, Handler* handler) {
+bool RemoveAll(std::mutex& mutex, std::vector<Entry>& entries, Handler* handler) {
     std::vector<Handler*> taken;
-    for (const Entry& entry : entries)
-        if (entry.handler == handler) taken.push_back(entry.handler);
-    std::erase_if(entries, [handler](const Entry& e) { return e.handler == handler; });
-    return taken;
+    {
+        std::lock_guard lock(mutex);
+        for (const Entry& entry : entries)
+            if (entry.handler == handler) taken.push_back(entry.handler);
+        std::erase_if(entries, [handler](const Entry& e) { return e.handler == handler; });
+    }
+    for (Handler* h : taken) h->release();
+    return !taken.empty();
 }
 }  // namespace
 
@@ -73,14 +78,9 @@ tresult PLUGIN_API PollRunLoop::registerEventHandler(IEventHandler* handler, Fil
 
 tresult PLUGIN_API PollRunLoop::unregisterEventHandler(IEventHandler* handler) {
     if (!handler) return kInvalidArgument;
-    std::vector<IEventHandler*> removed;
-    {
-        std::lock_guard lock(mutex_);
-        removed = TakeOut(fds_, handler);
-    }
-    for (IEventHandler* h : removed) h->release();
+    const bool removed = RemoveAll(mutex_, fds_, handler);
     RegistrationsChanged();
-    return removed.empty() ? kResultFalse : kResultOk;
+    return removed ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API PollRunLoop::registerTimer(ITimerHandler* handler, TimerInterval milliseconds) {
@@ -97,14 +97,9 @@ tresult PLUGIN_API PollRunLoop::registerTimer(ITimerHandler* handler, TimerInter
 
 tresult PLUGIN_API PollRunLoop::unregisterTimer(ITimerHandler* handler) {
     if (!handler) return kInvalidArgument;
-    std::vector<ITimerHandler*> removed;
-    {
-        std::lock_guard lock(mutex_);
-        removed = TakeOut(timers_, handler);
-    }
-    for (ITimerHandler* h : removed) h->release();
+    const bool removed = RemoveAll(mutex_, timers_, handler);
     RegistrationsChanged();
-    return removed.empty() ? kResultFalse : kResultOk;
+    return removed ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API PollRunLoop::queryInterface(const Steinberg::TUID iid, void** obj) {
