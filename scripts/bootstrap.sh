@@ -25,8 +25,9 @@ packages=(
   # the LV2 build and its tests: headers and schemas, lilv and its lv2apply, the
   # Turtle validator, jalv for the UI and a JACK server for jalv to run on
   lv2-dev liblilv-dev lilv-utils sordi serdi jalv jackd2
-  # the Windows build: mingw-w64 (POSIX threads) and Wine to run its programs and tests
-  g++-mingw-w64-x86-64-posix wine64
+  # the Windows build: mingw-w64 (POSIX threads) and Wine to run its programs and
+  # tests, started without address randomisation by util-linux's setarch
+  g++-mingw-w64-x86-64-posix wine64 util-linux
 )
 
 missing=()

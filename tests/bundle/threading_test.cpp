@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "memory_stream.h"
 #include "paired_run.h"
 #include "parameter_changes.h"
+#include "start_gate.h"
 
 namespace cranzel::test {
 namespace {
@@ -32,12 +32,12 @@ TEST_F(Threading, EightThreadsMakeAndReleaseInstancesAtOnce) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 4;
     constexpr int kPerRound = 3;
-    std::latch start(kThreads);
+    StartGate start(kThreads);
     std::atomic<int> made{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             for (int round = 0; round < kRounds; ++round) {
                 std::vector<std::unique_ptr<PluginInstance>> instances;
                 for (int k = 0; k < kPerRound; ++k) {
