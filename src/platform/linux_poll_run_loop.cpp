@@ -65,41 +65,45 @@ PollRunLoop::~PollRunLoop() {
     for (const TimerEntry& entry : timers) entry.handler->release();
 }
 
-tresult PLUGIN_API PollRunLoop::registerEventHandler(IEventHandler* handler, FileDescriptor fd) {
-    if (!handler || fd < 0) return kInvalidArgument;
+template <typename Entry, typename Handler, typename MakeEntry>
+tresult PollRunLoop::Add(std::vector<Entry>& entries, Handler* handler, MakeEntry make) {
     handler->addRef();
     {
         std::lock_guard lock(mutex_);
-        fds_.push_back({nextSerial_++, handler, fd});
+        entries.push_back(make(nextSerial_++));
     }
     RegistrationsChanged();
     return kResultOk;
 }
 
-tresult PLUGIN_API PollRunLoop::unregisterEventHandler(IEventHandler* handler) {
-    if (!handler) return kInvalidArgument;
-    const bool removed = RemoveAll(mutex_, fds_, handler);
+template <typename Entry, typename Handler>
+tresult PollRunLoop::Remove(std::vector<Entry>& entries, Handler* handler) {
+    const bool removed = RemoveAll(mutex_, entries, handler);
     RegistrationsChanged();
     return removed ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API PollRunLoop::registerEventHandler(IEventHandler* handler, FileDescriptor fd) {
+    if (!handler || fd < 0) return kInvalidArgument;
+    return Add(fds_, handler, [&](uint64_t serial) { return FdEntry{serial, handler, fd}; });
+}
+
+tresult PLUGIN_API PollRunLoop::unregisterEventHandler(IEventHandler* handler) {
+    if (!handler) return kInvalidArgument;
+    return Remove(fds_, handler);
 }
 
 tresult PLUGIN_API PollRunLoop::registerTimer(ITimerHandler* handler, TimerInterval milliseconds) {
     if (!handler) return kInvalidArgument;
     const auto interval = std::chrono::milliseconds(std::max<TimerInterval>(milliseconds, 1));
-    handler->addRef();
-    {
-        std::lock_guard lock(mutex_);
-        timers_.push_back({nextSerial_++, handler, interval, RunLoopClock::now() + interval});
-    }
-    RegistrationsChanged();
-    return kResultOk;
+    return Add(timers_, handler, [&](uint64_t serial) {
+        return TimerEntry{serial, handler, interval, RunLoopClock::now() + interval};
+    });
 }
 
 tresult PLUGIN_API PollRunLoop::unregisterTimer(ITimerHandler* handler) {
     if (!handler) return kInvalidArgument;
-    const bool removed = RemoveAll(mutex_, timers_, handler);
-    RegistrationsChanged();
-    return removed ? kResultOk : kResultFalse;
+    return Remove(timers_, handler);
 }
 
 tresult PLUGIN_API PollRunLoop::queryInterface(const Steinberg::TUID iid, void** obj) {

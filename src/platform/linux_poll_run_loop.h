@@ -93,6 +93,14 @@ private:
     // calls no more handlers in this round.
     virtual bool Stopping() const { return false; }
 
+    // [any thread] Registration of a handler with either list: Add holds a reference to
+    // `handler` and appends the entry `make` builds from the next serial; Remove takes
+    // out every entry of `handler` (kResultFalse when it had none).
+    template <typename Entry, typename Handler, typename MakeEntry>
+    Steinberg::tresult Add(std::vector<Entry>& entries, Handler* handler, MakeEntry make);
+    template <typename Entry, typename Handler>
+    Steinberg::tresult Remove(std::vector<Entry>& entries, Handler* handler);
+
     void DispatchDescriptors(const std::vector<pollfd>& polled, std::size_t first,
                              const std::vector<uint64_t>& serials);
     void DispatchTimers();
