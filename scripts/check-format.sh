@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that every tracked C++ file (*.cpp, *.h) is formatted as .clang-format says.
+# Checks that every tracked C++ file (*.cpp, *.h, *.inc) is formatted as .clang-format says.
 #   scripts/check-format.sh         report the files that differ; exit status 1 if any
 #   scripts/check-format.sh --fix   reformat them in place
 set -euo pipefail
@@ -17,7 +17,7 @@ if ! command -v clang-format >/dev/null; then
   exit 2
 fi
 
-mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h' '*.inc')
 if ((${#files[@]} == 0)); then
   exit 0
 fi

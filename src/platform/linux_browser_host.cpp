@@ -307,7 +307,7 @@ void BrowserHost::Impl::RunScript(const std::string& script, ScriptCompletion co
 }  // namespace cranzel
 
 // Construction and the operations every platform forwards alike, now that Impl is whole.
-#include "platform/browser_host_forwarding.h"
+#include "platform/browser_host_forwarding.inc"
 
 namespace cranzel {
 
