@@ -24,4 +24,4 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_SANITIZE="$sanitize" \
   -DCRANZEL_WERROR=ON >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${CRANZEL_JOBS:-$(nproc)}"

@@ -16,7 +16,7 @@ targets=("$@")
 
 dir=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_FUZZ=ON >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+cmake --build "$dir" --parallel "${CRANZEL_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 mkdir -p "$dir/findings" "$dir/logs"
 # libFuzzer's own options for every run: the time, a per-input time limit, and where
@@ -40,7 +40,7 @@ run() {
 
 # As many runs at once as there are cores; each leaves its result in a file of its own.
 rm -f "$dir"/logs/*.failed
-jobs_max=$(nproc)
+jobs_max=${CRANZEL_JOBS:-$(nproc)}
 for target in "${targets[@]}"; do
   while (( $(jobs -rp | wc -l) >= jobs_max )); do sleep 1; done
   (run "$target" || touch "$dir/logs/$target.failed") &

@@ -49,7 +49,7 @@ for flavour in "${flavours[@]}"; do
   exclude=()
   [[ "$flavour" == release ]] || exclude=(-LE page)
   [[ "$flavour" != windows ]] || build/windows/wine-run --serve
-  if ! ctest --test-dir "build/$flavour" --output-on-failure --parallel "$(nproc)" --timeout 600 "${exclude[@]}"; then
+  if ! ctest --test-dir "build/$flavour" --output-on-failure --parallel "${CRANZEL_JOBS:-$(nproc)}" --timeout 600 "${exclude[@]}"; then
     status=1
   fi
   # Wine's helper processes outlive the tests; none may stay on the display.
