@@ -4,6 +4,7 @@
 // reaches the callback given with the question. When the plug-in closes its end (or
 // goes away), OnClosed runs once.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -26,8 +27,17 @@ public:
     PluginLink(const PluginLink&) = delete;
     PluginLink& operator=(const PluginLink&) = delete;
 
+    // Output waiting for the plug-in beyond which it counts as behind: sixteen of the
+    // largest page messages, far more than a page has reason to post at once.
+    static constexpr std::size_t kBehindBytes = std::size_t{1} << 20;
+
     // [main loop] Sends one message; output the socket does not take now leaves later.
     void Send(const nlohmann::json& message);
+    // [main loop] Whether the plug-in reads slower than it is written to: what can
+    // wait (the page's messages) is dropped then rather than queued, so that a page
+    // posting without pause costs the helper a bounded amount of memory and never
+    // the link (the plug-in reads a little per wake-up, to keep its host answering).
+    bool Behind() const noexcept { return channel_.PendingOutputBytes() > kBehindBytes; }
     // [main loop] Sends `question` with a fresh "id"; `onAnswer` receives the answer
     // with that id. Unanswered questions are dropped when the link closes.
     void Ask(nlohmann::json question, AnswerHandler onAnswer);

@@ -254,6 +254,8 @@ void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
     // page's origin; the view's address is checked all the same.
     const char* shown = webkit_web_view_get_uri(page->view_);
     if (!shown || !protocol::IsPageAddress(shown)) return;
+    // A flood is dropped here, before its text is even copied.
+    if (page->link_.Behind()) return;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!value || !jsc_value_is_string(value)) return;
     gchar* posted = jsc_value_to_string(value);
