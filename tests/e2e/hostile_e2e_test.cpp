@@ -149,17 +149,17 @@ TEST_F(HostileEndToEnd, AHugeNestedMessageAndAFloodFromThePageLeaveTheHostAnswer
 // the plug-in reads far slower than that, so the helper must let go of what it cannot
 // pass on rather than hold it (or give up on the plug-in and close the editor).
 TEST_F(HostileEndToEnd, AFloodOfTheLargestMessagesLeavesTheEditorOpenAndItsMemoryBounded) {
-    const fs::path bundle = CopyBundle(WritePage(AttackingPage(
-        "const largest = 'x'.repeat(" + std::to_string(kMaxPageMessageBytes - 2) +
-        ");"  // with its quotes, the bound
-        "const until = Date.now() + 5000;"
-        "while (Date.now() < until) IPlugSendMsg(largest);"
-        // What the plug-in could not take was dropped; once the rest is through (the
-        // page holds still a moment), the page is heard again.
-        "const drained = Date.now() + 2000;"
-        "while (Date.now() < drained) {}"
-        // Afterwards the page shows what the plug-in sends it.
-        "SPVFD = (index, value) => { document.title = 'value ' + index + ' ' + value; };")));
+    // The largest message: a string whose text with its quotes is the bound. What the
+    // plug-in cannot take is dropped; once the rest is through (the page holds still a
+    // moment), the page is heard again, and it shows what the plug-in sends it.
+    const std::string flood = "const largest = 'x'.repeat(" + std::to_string(kMaxPageMessageBytes - 2) +
+                              ");"
+                              "const until = Date.now() + 5000;"
+                              "while (Date.now() < until) IPlugSendMsg(largest);"
+                              "const drained = Date.now() + 2000;"
+                              "while (Date.now() < drained) {}"
+                              "SPVFD = (index, value) => { document.title = 'value ' + index + ' ' + value; };";
+    const fs::path bundle = CopyBundle(WritePage(AttackingPage(flood)));
     ASSERT_TRUE(StartHost(bundle, {NoQuarantine()}));
     const long base = OpenAndSettle();
     ASSERT_GT(base, 0);
