@@ -88,6 +88,20 @@ TEST_F(Page, AMessageOverTheBoundIsDroppedAndTheNextArrives) {
     EXPECT_EQ(view->Texts("message"), std::vector<std::string>{R"({"after":1})"});
 }
 
+// A message is the whole text the page posted or nothing: text with a NUL inside
+// (which JSON text never holds raw) is refused, not cut at the NUL.
+TEST_F(Page, AMessageWithANulInsideIsRefusedWhole) {
+    const auto post = [](const std::string& text) {
+        return "document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: " + text + "}));";
+    };
+    view->events.clear();
+    Evaluate(post("'{\"msg\":\"cut\"}\\0garbage'") + post("'\\0'") + post("'{\"msg\":\"whole\"}'") +
+             "IPlugSendMsg('nul \\0 escaped'); IPlugSendMsg({after: 1}); 0");
+    ASSERT_TRUE(WaitForMessage("after"));
+    EXPECT_EQ(view->Texts("message"),
+              (std::vector<std::string>{R"({"msg":"whole"})", R"("nul \u0000 escaped")", R"({"after":1})"}));
+}
+
 TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {
     bool called = false;
     view->RunScript("throw new Error('no')", [&](const std::string&) { called = true; });

@@ -1,6 +1,8 @@
 #include "web_page.h"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "downloads.h"
 #include "editor/json_limits.h"
@@ -75,6 +77,20 @@ std::string JsonText(JSCValue* value) {
     std::string json = text;
     g_free(text);
     return json;
+}
+
+// The posted text whole, or nothing when it holds a NUL: JSON text never does, and a
+// text cut at its first NUL would be another message than the one posted.
+std::optional<std::string> PostedText(JSCValue* value) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    if (!bytes) return std::nullopt;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const std::string_view posted = size > 0 ? std::string_view(data, size) : std::string_view();
+    std::optional<std::string> text;
+    if (posted.find('\0') == std::string_view::npos) text.emplace(posted);
+    g_bytes_unref(bytes);
+    return text;
 }
 
 void AddScript(WebKitUserContentManager* manager, const char* source) {
@@ -258,11 +274,9 @@ void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*
     if (page->link_.Behind()) return;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!value || !jsc_value_is_string(value)) return;
-    gchar* posted = jsc_value_to_string(value);
-    std::string text = posted ? posted : "null";
-    g_free(posted);
-    if (text.size() > kMaxPageMessageBytes) return;  // UTF-8 may be longer than the page's count
-    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", std::move(text)}});
+    std::optional<std::string> text = PostedText(value);
+    if (!text || text->size() > kMaxPageMessageBytes) return;  // UTF-8 may be longer than the page's count
+    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", std::move(*text)}});
 }
 
 gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
