@@ -13,6 +13,7 @@
 #include "page_zoom.h"
 #include "platform/linux_webview_protocol.h"
 #include "plugin_link.h"
+#include "user_gestures.h"
 
 namespace cranzel::webview {
 
@@ -109,10 +110,13 @@ void AddBridge(WebKitUserContentManager* manager) {
     webkit_user_script_unref(script);
 }
 
-bool IsUserGesture(WebKitPolicyDecision* decision) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+bool IsUserGesture(WebKitNavigationAction* action) {
     return action && webkit_navigation_action_is_user_gesture(action);
+}
+
+bool IsUserGesture(WebKitPolicyDecision* decision) {
+    return IsUserGesture(
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
 }
 
 // Addresses a frame may show: the page's own origin (its blobs included, which
@@ -130,14 +134,6 @@ std::string RequestUri(WebKitPolicyDecision* decision) {
 }
 
 void ReapOpener(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
-
-// No second browser window ever: web addresses go to the desktop's browser, every
-// other scheme is refused.
-void OpenElsewhere(const std::string& uri) {
-    if (!platform::IsWebAddress(uri)) return;
-    const pid_t opener = platform::OpenWebAddress(uri);
-    if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
-}
 
 // The page's title names the helper's window, as a browser names its own: whatever
 // lists or inspects windows sees which page the editor shows.
@@ -178,8 +174,9 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_enable_javascript(webSettings, TRUE);
     webkit_settings_set_enable_developer_extras(webSettings, settings.devTools);
-    // window.open reaches the new-window decision below instead of a popup blocker.
-    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
+    // Only a gesture may open a window: the engine's own check comes before the
+    // new-window decision below, which asks the user's press as well.
+    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, FALSE);
     // Without a GPU the engine's compositor renders through software GL on every core;
     // the page draws little, and painting it directly costs a fraction of that.
     webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -189,6 +186,7 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     g_object_unref(webSettings);
     g_object_ref_sink(view_);
     zoom_ = std::make_unique<PageZoom>(view_, content_);
+    gestures_ = std::make_unique<UserGestures>(GTK_WIDGET(view_));
     if (!settings.opaque) {
         const GdkRGBA transparent{0.0, 0.0, 0.0, 0.0};
         webkit_web_view_set_background_color(view_, &transparent);
@@ -209,6 +207,7 @@ WebPage::~WebPage() {
     g_signal_handlers_disconnect_by_data(content_, this);
     downloads_.reset();
     zoom_.reset();
+    gestures_.reset();
     g_object_unref(view_);
     g_object_unref(content_);
     g_object_unref(context_);
@@ -289,7 +288,7 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
             if (const std::string uri = RequestUri(decision); !MayNavigateTo(uri)) {
                 const bool followed = IsUserGesture(decision);
                 webkit_policy_decision_ignore(decision);
-                if (followed) OpenElsewhere(uri);
+                page->OpenElsewhere(uri, followed);
                 return TRUE;
             }
             // Pending until the owner answers; WebKit waits while we hold the decision.
@@ -304,19 +303,31 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                             });
             return TRUE;
         }
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            const bool followed = IsUserGesture(decision);
+            const std::string uri = RequestUri(decision);
             webkit_policy_decision_ignore(decision);
-            OpenElsewhere(RequestUri(decision));
+            page->OpenElsewhere(uri, followed);
             return TRUE;
+        }
         default: return FALSE;  // responses: WebKit's own choice (show or download)
     }
 }
 
-GtkWidget* WebPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+GtkWidget* WebPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    OpenElsewhere(uri ? uri : "");
+    static_cast<WebPage*>(self)->OpenElsewhere(uri ? uri : "", IsUserGesture(action));
     return nullptr;
+}
+
+// No second browser window ever: a web address goes to the desktop's browser when the
+// user asked for it (a gesture to the engine that takes a press of the user's), every
+// other scheme is refused.
+void WebPage::OpenElsewhere(const std::string& uri, bool userGesture) {
+    if (!platform::IsWebAddress(uri) || !userGesture || !gestures_->Take()) return;
+    const pid_t opener = platform::OpenWebAddress(uri);
+    if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
 }
 
 void WebPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
