@@ -22,15 +22,15 @@ std::string Lower(std::string s) {
 
 std::string Gigabytes(long long frames, int channels) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB",
-                  static_cast<double>(frames) * channels * kFloatBytes / 1e9);
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(frames) * channels * kFloatBytes / 1e9);
     return text;
 }
 }  // namespace
 
 OutputFormat ChooseOutputFormat(const std::filesystem::path& path, long long frames, int channels) {
     const std::string ext = Lower(path.extension().string());
-    const long long sizedFrames = (kSizeFieldLimit - kHeaderAllowance) / (static_cast<long long>(channels) * kFloatBytes);
+    const long long sizedFrames =
+        (kSizeFieldLimit - kHeaderAllowance) / (static_cast<long long>(channels) * kFloatBytes);
     const long long unlimited = std::numeric_limits<long long>::max();
     if (ext == ".wav") {
         if (frames <= sizedFrames) return {SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}, sizedFrames};
