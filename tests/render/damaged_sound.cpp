@@ -40,4 +40,17 @@ bool ClaimDataBytes(const std::filesystem::path& path, std::uint32_t bytes) {
     return false;
 }
 
+bool ForgetFlacLength(const std::filesystem::path& path) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    // "fLaC", the first metadata block's 4-byte header, then the stream information:
+    // its 36-bit total frame count fills the low half of byte 13 and bytes 14 to 17.
+    constexpr std::streamoff kTotalFrames = 4 + 4 + 13;
+    std::array<char, 5> total{};
+    if (!file.seekg(0) || !file.read(total.data(), 4) || std::string_view(total.data(), 4) != "fLaC") return false;
+    if (!file.seekg(kTotalFrames) || !file.read(total.data(), 5)) return false;
+    total[0] = static_cast<char>(total[0] & 0xF0);
+    for (std::size_t i = 1; i < total.size(); ++i) total[i] = 0;
+    return file.seekp(kTotalFrames) && file.write(total.data(), 5);
+}
+
 }  // namespace cranzel::test

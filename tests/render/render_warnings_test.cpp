@@ -85,6 +85,23 @@ TEST_F(RenderWarnings, RenderAShortInputAndFailUnlessAllowed) {
     }
 }
 
+// A FLAC stream that never said its length is whole, not short: rendered without a
+// word, and into a plain WAV, since it stayed small.
+TEST_F(RenderWarnings, TakeAnInputOfUnknownLengthAsWhole) {
+    ASSERT_TRUE(WriteSound(Path("stream.flac"), MakeSound(2, 48000, 48000, 7), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(ForgetFlacLength(Path("stream.flac")));
+
+    const ChildResult result = Render({"stream.flac", "-o", "out.wav", "-q"});
+
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.err, "");
+    const auto output = ReadSound(Path("out.wav"));
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->Frames(), 48000);
+    EXPECT_NE(ContainerOf(Path("out.wav")), SF_FORMAT_RF64);
+    EXPECT_EQ(result.out.find("RF64"), std::string::npos) << result.out;
+}
+
 // NaN and infinite input samples are counted in a warning; the plug-in gets them as
 // they are, and the levels are those of the finite output samples, with those left
 // out counted, never "nan".

@@ -28,7 +28,7 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path) {
         throw std::runtime_error("input is a folder, not an audio file: " + path.string());
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
     if (!file_) throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
-    claimedFrames_ = HeaderFrames(file_, info_);
+    if (info_.frames != SF_COUNT_MAX) claimedFrames_ = HeaderFrames(file_, info_);
 }
 
 AudioFileReader::~AudioFileReader() {
@@ -44,14 +44,13 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels
     : destination_(path) {
     const OutputFormat chosen = ChooseOutputFormat(path, options.plannedFrames, channels);
     if (!chosen.format) throw std::runtime_error(chosen.refusal);
-    format_ = chosen.format;
     maxFrames_ = chosen.maxFrames;
     if (!options.replaceReadOnly && IsReadOnly(path))
         throw std::runtime_error("the output file is read-only: " + path.string() + " (--force replaces it)");
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
-    info.format = format_;
+    info.format = chosen.format;
     if (!sf_format_check(&info))
         throw std::runtime_error("cannot write this format at " + std::to_string(sampleRate) + " Hz: " + path.string());
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
@@ -64,6 +63,7 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels
         std::filesystem::remove(temporary_);
         throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
     }
+    if (chosen.plainWavIfSmall) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 AudioFileWriter::~AudioFileWriter() {
@@ -96,6 +96,12 @@ void AudioFileWriter::Commit() {
                                      std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                  ec);
     committed_ = true;
+    // Read back rather than predicted: libsndfile decides an RF64 it may downgrade on closing.
+    SF_INFO info{};
+    if (SNDFILE* done = sf_open(destination_.c_str(), SFM_READ, &info)) {
+        container_ = info.format & SF_FORMAT_TYPEMASK;
+        sf_close(done);
+    }
 }
 
 }  // namespace cranzel::render

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -26,20 +27,21 @@ public:
     int SampleRate() const noexcept { return info_.samplerate; }
     // The frames present: what reading will deliver, unless the file is damaged further on.
     long long Frames() const noexcept { return static_cast<long long>(info_.frames); }
-    // The frames the header claims; more than Frames() for a file cut short.
-    long long ClaimedFrames() const noexcept { return claimedFrames_; }
+    // The frames the header claims, more than Frames() for a file cut short; none when
+    // it gives no length (a stream written before its end was known).
+    std::optional<long long> ClaimedFrames() const noexcept { return claimedFrames_; }
     // Reads up to `frames` interleaved frames; returns how many were read.
     int Read(std::span<float> interleaved, int frames);
 
 private:
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
-    long long claimedFrames_ = 0;
+    std::optional<long long> claimedFrames_;
 };
 
 struct WriterOptions {
-    long long plannedFrames = 0;   // the render's length as far as known; picks the format (output_format.h)
-    bool replaceReadOnly = false;  // replace a destination that is read-only
+    std::optional<long long> plannedFrames;  // the render's length, if known; picks the format (output_format.h)
+    bool replaceReadOnly = false;            // replace a destination that is read-only
 };
 
 class AudioFileWriter {
@@ -57,14 +59,14 @@ public:
     // Closes the file and moves it to its destination.
     void Commit();
 
-    // The libsndfile format being written (SF_FORMAT_* bits).
-    int Format() const noexcept { return format_; }
+    // The container of the finished file (SF_FORMAT_TYPEMASK bits), known after Commit.
+    int Container() const noexcept { return container_; }
 
 private:
     std::filesystem::path destination_;
     std::filesystem::path temporary_;
     SNDFILE* file_ = nullptr;
-    int format_ = 0;
+    int container_ = 0;
     long long maxFrames_ = 0;
     long long written_ = 0;
     bool committed_ = false;

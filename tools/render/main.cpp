@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -159,7 +160,7 @@ int Run(const RenderOptions& options) {
     int channels = 2;
     int sampleRate = kDemoSampleRate;
     long long totalFrames = 0;
-    long long claimedFrames = 0;
+    std::optional<long long> claimedFrames;
     if (options.input) {
         reader = std::make_unique<AudioFileReader>(*options.input);
         channels = reader->Channels();
@@ -171,7 +172,8 @@ int Run(const RenderOptions& options) {
         claimedFrames = reader->ClaimedFrames();
     } else {
         demo = MakeDemoSignal();
-        totalFrames = claimedFrames = static_cast<long long>(demo.size() / 2);
+        totalFrames = static_cast<long long>(demo.size() / 2);
+        claimedFrames = totalFrames;
     }
 
     const fs::path output = options.output ? fs::path(*options.output) : DefaultOutput(options);
@@ -250,7 +252,7 @@ int Run(const RenderOptions& options) {
 
     const char* const name = options.input ? options.input->c_str() : "demo";
     const double seconds = static_cast<double>(done) / sampleRate;
-    const bool rf64 = (writer.Format() & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64;
+    const bool rf64 = writer.Container() == SF_FORMAT_RF64;
     std::string left;
     if (outputLevels.NonFinite() > 0) left = " (" + Samples(outputLevels.NonFinite()) + " left out)";
     std::printf("%s: %lld frames (%.2f s at %d Hz, %s) -> %s%s; peak %s, RMS %s%s, %.0fx real time\n", name, done,
@@ -262,11 +264,11 @@ int Run(const RenderOptions& options) {
     if (inputLevels.NonFinite() > 0)
         std::fprintf(stderr, "cranzel-render: warning: %s holds %s (NaN or infinite), rendered as they are\n", name,
                      Samples(inputLevels.NonFinite()).c_str());
-    if (done < claimedFrames) {
+    if (claimedFrames && done < *claimedFrames) {
         std::fprintf(stderr,
                      "cranzel-render: warning: %s ends after %lld frames, but its header claims %lld; the output "
                      "holds the frames found%s\n",
-                     name, done, claimedFrames, options.allowShort ? "" : " (--allow-short accepts a short input)");
+                     name, done, *claimedFrames, options.allowShort ? "" : " (--allow-short accepts a short input)");
         if (!options.allowShort) return 1;
     }
     return 0;

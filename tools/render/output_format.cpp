@@ -27,19 +27,20 @@ std::string Gigabytes(long long frames, int channels) {
 }
 }  // namespace
 
-OutputFormat ChooseOutputFormat(const std::filesystem::path& path, long long frames, int channels) {
+OutputFormat ChooseOutputFormat(const std::filesystem::path& path, std::optional<long long> frames, int channels) {
     const std::string ext = Lower(path.extension().string());
     const long long sizedFrames =
         (kSizeFieldLimit - kHeaderAllowance) / (static_cast<long long>(channels) * kFloatBytes);
     const long long unlimited = std::numeric_limits<long long>::max();
     if (ext == ".wav") {
-        if (frames <= sizedFrames) return {SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}, sizedFrames};
+        if (!frames) return {SF_FORMAT_RF64 | SF_FORMAT_FLOAT, {}, unlimited, true};
+        if (*frames <= sizedFrames) return {SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}, sizedFrames};
         return {SF_FORMAT_RF64 | SF_FORMAT_FLOAT, {}, unlimited};
     }
     if (ext == ".aif" || ext == ".aiff") {
-        if (frames <= sizedFrames) return {SF_FORMAT_AIFF | SF_FORMAT_FLOAT, {}, sizedFrames};
+        if (!frames || *frames <= sizedFrames) return {SF_FORMAT_AIFF | SF_FORMAT_FLOAT, {}, sizedFrames};
         return {0,
-                path.string() + " would hold " + Gigabytes(frames, channels) +
+                path.string() + " would hold " + Gigabytes(*frames, channels) +
                     ", past the 4 GiB an AIFF file can describe (write .wav, as RF64, or .flac)",
                 0};
     }
