@@ -257,7 +257,7 @@ int Run(const RenderOptions& options) {
     if (outputLevels.NonFinite() > 0) left = " (" + Samples(outputLevels.NonFinite()) + " left out)";
     std::printf("%s: %lld frames (%.2f s at %d Hz, %s) -> %s%s; peak %s, RMS %s%s, %.0fx real time\n", name, done,
                 seconds, sampleRate, channels == 1 ? "mono" : "stereo", fs::absolute(output).c_str(),
-                rf64 ? " as RF64 (WAV past 4 GiB)" : "", Decibels(outputLevels.Peak()).c_str(),
+                rf64 ? " as RF64 (64-bit WAV)" : "", Decibels(outputLevels.Peak()).c_str(),
                 Decibels(outputLevels.Rms()).c_str(), left.c_str(), elapsed > 0 ? seconds / elapsed : 0.0);
     std::fflush(stdout);
 
