@@ -8,9 +8,9 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -129,7 +129,12 @@ TEST_F(RenderWarnings, CountNonFiniteSamplesAndKeepThemOutOfTheLevels) {
         ASSERT_TRUE(Succeeded(result));
         EXPECT_NE(result.err.find(input.warning), std::string::npos) << result.err;
         EXPECT_EQ(result.out.find("nan"), std::string::npos) << result.out;
-        EXPECT_TRUE(std::regex_search(result.out, std::regex("peak -?[0-9.]+ dBFS, RMS -[0-9.]+ dBFS"))) << result.out;
+        double peak = 0.0, rms = 0.0;
+        const std::size_t levels = result.out.find("peak ");
+        ASSERT_NE(levels, std::string::npos) << result.out;
+        ASSERT_EQ(std::sscanf(result.out.c_str() + levels, "peak %lf dBFS, RMS %lf dBFS", &peak, &rms), 2)
+            << result.out;
+        EXPECT_TRUE(std::isfinite(peak) && std::isfinite(rms)) << result.out;
         const auto output = ReadSound(Path("out.wav"));
         ASSERT_TRUE(output);
         const long long leftOut = NonFinite(*output);
