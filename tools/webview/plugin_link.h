@@ -33,8 +33,8 @@ public:
 
     // [main loop] Sends one message; output the socket does not take now leaves later.
     void Send(const nlohmann::json& message);
-    // [main loop] Whether the plug-in reads slower than it is written to: what can
-    // wait (the page's messages) is dropped then rather than queued, so that a page
+    // [main loop] Whether the plug-in reads slower than it is written to. What may be
+    // lost (the page's messages) is dropped then rather than queued, so that a page
     // posting without pause costs the helper a bounded amount of memory and never
     // the link (the plug-in reads a little per wake-up, to keep its host answering).
     bool Behind() const noexcept { return channel_.PendingOutputBytes() > kBehindBytes; }
