@@ -150,14 +150,12 @@ TEST_F(HostileEndToEnd, AHugeNestedMessageAndAFloodFromThePageLeaveTheHostAnswer
 // pass on rather than hold it (or give up on the plug-in and close the editor).
 TEST_F(HostileEndToEnd, AFloodOfTheLargestMessagesLeavesTheEditorOpenAndItsMemoryBounded) {
     // The largest message: a string whose text with its quotes is the bound. What the
-    // plug-in cannot take is dropped; once the rest is through (the page holds still a
-    // moment), the page is heard again, and it shows what the plug-in sends it.
+    // plug-in cannot take is dropped, the oldest first, so the gesture right after the
+    // flood still arrives; then the page shows what the plug-in sends it.
     const std::string flood = "const largest = 'x'.repeat(" + std::to_string(kMaxPageMessageBytes - 2) +
                               ");"
                               "const until = Date.now() + 5000;"
                               "while (Date.now() < until) IPlugSendMsg(largest);"
-                              "const drained = Date.now() + 2000;"
-                              "while (Date.now() < drained) {}"
                               "SPVFD = (index, value) => { document.title = 'value ' + index + ' ' + value; };";
     const fs::path bundle = CopyBundle(WritePage(AttackingPage(flood)));
     ASSERT_TRUE(StartHost(bundle, {NoQuarantine()}));

@@ -48,10 +48,22 @@ std::string PostMessageShim() {
            "})();";
 }
 
+// How many of its messages the bridge below has on their way to the helper at most,
+// and how much text (in UTF-16 units, as the page counts) it keeps waiting behind them.
+constexpr int kBridgeMessagesInFlight = 16;
+constexpr std::size_t kBridgeMaxWaitingLength = std::size_t{1} << 20;
+
 // The only way to the message handler: injected into the top frame only, in a world
 // of its own, and listening only while that frame shows the page's own origin. A
 // frame of another origin can neither reach the top frame's document nor run code in
 // this world, so nothing it posts gets through.
+//
+// Each post is answered once the helper has taken it, and the bridge has at most
+// kBridgeMessagesInFlight unanswered: a page posting faster than the helper takes its
+// messages fills a queue here, in the page's own process, where the oldest give way to
+// the newest beyond kBridgeMaxWaitingLength. The engine's own channel to the helper
+// then never holds more than a few messages, and what the page said last still
+// arrives.
 std::string Bridge() {
     return "(function() {"
            " if (location.protocol !== '" +
@@ -60,12 +72,27 @@ std::string Bridge() {
            " var handler = window.webkit.messageHandlers." +
            kHandlerName +
            ";"
+           " var waiting = [], first = 0, waitingLength = 0, inFlight = 0;"
+           " function take() {"
+           "  var text = waiting[first]; waiting[first++] = undefined; waitingLength -= text.length;"
+           "  if (first === waiting.length || first > 4096) { waiting = waiting.slice(first); first = 0; }"
+           "  return text; }"
+           " function pass() {"
+           "  while (inFlight < " +
+           std::to_string(kBridgeMessagesInFlight) +
+           " && first < waiting.length) {"
+           "   ++inFlight; handler.postMessage(take()).then(passed, passed); } }"
+           " function passed() { --inFlight; pass(); }"
            " document.addEventListener('cranzel-post-message', function(event) {"
            "  var text = event.detail;"
-           "  if (typeof text === 'string' && text.length <= " +
+           "  if (typeof text !== 'string' || text.length > " +
            std::to_string(kMaxPageMessageBytes) +
-           ")"
-           "   handler.postMessage(text); });"
+           ") return;"
+           "  waiting.push(text); waitingLength += text.length;"
+           "  while (waitingLength > " +
+           std::to_string(kBridgeMaxWaitingLength) +
+           ") take();"
+           "  pass(); });"
            "})();";
 }
 
@@ -168,8 +195,9 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     AddScript(content_, PostMessageShim().c_str());
     AddBridge(content_);
     for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
-    g_signal_connect(content_, "script-message-received::cranzel", Callback(&WebPage::OnScriptMessage), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(content_, kHandlerName, kBridgeWorld);
+    g_signal_connect(content_, "script-message-with-reply-received::cranzel", Callback(&WebPage::OnScriptMessage),
+                     this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, kBridgeWorld);
 
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_enable_javascript(webSettings, TRUE);
@@ -263,19 +291,19 @@ void WebPage::SetShown(bool shown) {
     gtk_widget_set_child_visible(GTK_WIDGET(view_), shown);
 }
 
-void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+gboolean WebPage::OnScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*,
+                                  gpointer self) {
+    // Returning answers the bridge's post (with undefined): it may send the next.
     auto* page = static_cast<WebPage*>(self);
     // Only the bridge reaches the handler, and it posts only from the top frame of the
     // page's origin; the view's address is checked all the same.
     const char* shown = webkit_web_view_get_uri(page->view_);
-    if (!shown || !protocol::IsPageAddress(shown)) return;
-    // A flood is dropped here, before its text is even copied.
-    if (page->link_.Behind()) return;
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!value || !jsc_value_is_string(value)) return;
+    if (!shown || !protocol::IsPageAddress(shown)) return TRUE;
+    if (!value || !jsc_value_is_string(value)) return TRUE;
     std::optional<std::string> text = PostedText(value);
-    if (!text || text->size() > kMaxPageMessageBytes) return;  // UTF-8 may be longer than the page's count
-    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", std::move(*text)}});
+    if (!text || text->size() > kMaxPageMessageBytes) return TRUE;  // UTF-8 may be longer than the page's count
+    page->link_.SendPageMessage(std::move(*text));
+    return TRUE;
 }
 
 gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
