@@ -16,8 +16,8 @@
 //
 // Bounds: a line longer than LineChannel::kMaxLineBytes is dropped by the reader as
 // it streams in; a page message longer than kMaxPageMessageBytes
-// (editor/json_limits.h) is never sent by the helper, nor is one the page posts
-// while the plug-in has not read what the helper sent before (a flood).
+// (editor/json_limits.h) is never sent by the helper, and while the plug-in reads
+// slower than the page posts (a flood), the helper drops the oldest page messages.
 //
 // Every member is optional to the reader: a message it cannot use is ignored.
 
