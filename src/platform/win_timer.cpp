@@ -99,8 +99,7 @@ public:
     void Start() {
         const wchar_t* windowClass = TimerWindowClass();
         if (!windowClass) return;
-        HWND window =
-            CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), nullptr);
+        HWND window = CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), nullptr);
         if (!window) return;
         const UINT interval = static_cast<UINT>(std::max(intervalMs_, 1));
         if (SetTimer(window, kTimerId, interval, TimerProc) == 0) {
