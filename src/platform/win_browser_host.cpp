@@ -14,8 +14,9 @@
 // The page is confined as on every platform (platform/page_origin.h): no frame is
 // navigated off the page's origin (the host's own document text aside), messages
 // are heard only from the top frame showing the page (WebView2 raises
-// WebMessageReceived for the top frame alone), bounded before any conversion and
-// kept within a budget (platform/page_message_budget.h); no new window of WebView2's
+// WebMessageReceived for the top frame alone), bounded before any conversion, kept
+// within a budget (platform/page_message_budget.h) and passed whole or not at all (a
+// text that does not convert or holds a NUL is dropped); no new window of WebView2's
 // own ever opens, and only a web address the user asked for reaches the desktop
 // browser, one per gesture; downloads land in new files of the Downloads folder
 // (platform/win_web_view_downloads.h).
@@ -292,7 +293,8 @@ void BrowserHost::Impl::Subscribe(const AttemptRef& from) {
 
 void BrowserHost::Impl::OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args) {
     LPWSTR source = nullptr;
-    if (FAILED(args->get_Source(&source)) || !MayHearFrom(TakeBrowserText(source))) return;
+    const bool sourceRead = SUCCEEDED(args->get_Source(&source));
+    if (!MayHearFrom(TakeBrowserText(source)) || !sourceRead) return;
     LPWSTR json = nullptr;
     if (FAILED(args->get_WebMessageAsJson(&json)) || !json) {
         CoTaskMemFree(json);

@@ -39,17 +39,16 @@ TEST_P(Navigations, LeaveThePagesOriginForNoFrameThoughTheOwnerAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     WebView2Confinement, Navigations,
-    ::testing::Values(Address{L"https://cranzel.example/index.html", true}, Address{L"https://cranzel.example", true},
-                      Address{L"https://cranzel.example/js/a.js?x=1#y", true},
-                      Address{L"blob:https://cranzel.example/5d0a3c2e-8f7b-4c1e-9a2d-0e6f1b7c3a44", true},
-                      Address{L"about:blank", true}, Address{L"about:srcdoc", true},
-                      Address{L"https://evil.example/", false}, Address{L"https://cranzel.example.evil.example/", false},
-                      Address{L"https://cranzel.examplex/", false}, Address{L"http://cranzel.example/index.html", false},
-                      Address{L"cranzel://cranzel.example/index.html", false},
-                      Address{L"blob:https://evil.example/5d0a3c2e", false},
-                      Address{L"file:///C:/Users/Public/x.html", false},
-                      Address{L"data:text/html,<script>IPlugSendMsg({})</script>", false},
-                      Address{L"javascript:alert(1)", false}, Address{L"about:config", false}, Address{L"", false}));
+    ::testing::Values(
+        Address{L"https://cranzel.example/index.html", true}, Address{L"https://cranzel.example", true},
+        Address{L"https://cranzel.example/js/a.js?x=1#y", true},
+        Address{L"blob:https://cranzel.example/5d0a3c2e-8f7b-4c1e-9a2d-0e6f1b7c3a44", true},
+        Address{L"about:blank", true}, Address{L"about:srcdoc", true}, Address{L"https://evil.example/", false},
+        Address{L"https://cranzel.example.evil.example/", false}, Address{L"https://cranzel.examplex/", false},
+        Address{L"http://cranzel.example/index.html", false}, Address{L"cranzel://cranzel.example/index.html", false},
+        Address{L"blob:https://evil.example/5d0a3c2e", false}, Address{L"file:///C:/Users/Public/x.html", false},
+        Address{L"data:text/html,<script>IPlugSendMsg({})</script>", false}, Address{L"javascript:alert(1)", false},
+        Address{L"about:config", false}, Address{L"", false}));
 
 TEST_F(WebView2Confinement, TheOwnersRefusalStillCancels) {
     view->allowNavigation = [](const std::string&) { return false; };
@@ -122,7 +121,8 @@ TEST_F(WebView2Confinement, AMessageIsBoundedInUtf8AndPassesWholeOrNotAtAll) {
              // Two bytes of UTF-8 each: within the bound in units, over it in bytes.
              Case{"over in UTF-8", MessageOfUnits(kMax / 2 + 100, L'\u00e9'), false},
              Case{"within in UTF-8", MessageOfUnits(kMax / 2 - 100, L'\u00e9'), true},
-             Case{"a NUL escaped in a member", L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":1,\"x\":\"\\u0000\"}", false},
+             Case{"a NUL escaped in a member", L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":1,\"x\":\"\\u0000\"}",
+                  false},
              Case{"a string with a NUL", L"\"{\\\"msg\\\":\\\"SPVFUI\\\"}\\u0000garbage\"", false},
              Case{"an escaped backslash before u0000", L"{\"msg\":\"SPVFUI\",\"x\":\"\\\\u0000\"}", true},
              Case{"a lone surrogate", std::wstring(L"{\"msg\":\"") + wchar_t(0xD800) + L"\"}", false},
