@@ -114,18 +114,19 @@ TEST_F(Page, APlugInThatFallsBehindLosesTheOldestMessagesOnly) {
     EXPECT_EQ(Evaluate("'still here'"), "\"still here\"");
 }
 
-// A message is the whole text the page posted or nothing: text with a NUL inside
-// (which JSON text never holds raw) is refused, not cut at the NUL.
+// A message is the whole text the page posted or nothing: text with a NUL inside,
+// raw (which JSON text never holds) or escaped, is refused, not cut at the NUL.
 TEST_F(Page, AMessageWithANulInsideIsRefusedWhole) {
     const auto post = [](const std::string& text) {
         return "document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: " + text + "}));";
     };
     view->events.clear();
     Evaluate(post("'{\"msg\":\"cut\"}\\0garbage'") + post("'\\0'") + post("'{\"msg\":\"whole\"}'") +
-             "IPlugSendMsg('nul \\0 escaped'); IPlugSendMsg({after: 1}); 0");
+             "IPlugSendMsg('nul \\0 escaped'); IPlugSendMsg({text: 'a\\\\u0000'}); IPlugSendMsg({after: 1}); 0");
     ASSERT_TRUE(WaitForMessage("after"));
+    // The last but one holds a backslash and the letters u0000, no NUL.
     EXPECT_EQ(view->Texts("message"),
-              (std::vector<std::string>{R"({"msg":"whole"})", R"("nul \u0000 escaped")", R"({"after":1})"}));
+              (std::vector<std::string>{R"({"msg":"whole"})", R"({"text":"a\\u0000"})", R"({"after":1})"}));
 }
 
 TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {

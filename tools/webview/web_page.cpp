@@ -1,8 +1,6 @@
 #include "web_page.h"
 
 #include <cmath>
-#include <optional>
-#include <string_view>
 
 #include "downloads.h"
 #include "editor/json_limits.h"
@@ -108,16 +106,14 @@ std::string JsonText(JSCValue* value) {
     return json;
 }
 
-// The posted text whole, or nothing when it holds a NUL: JSON text never does, and a
-// text cut at its first NUL would be another message than the one posted.
-std::optional<std::string> PostedText(JSCValue* value) {
+// The posted text whole, NULs included (a C string would end at the first one and
+// pass on less than was posted).
+std::string PostedText(JSCValue* value) {
     GBytes* bytes = jsc_value_to_string_as_bytes(value);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return {};
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    const std::string_view posted = size > 0 ? std::string_view(data, size) : std::string_view();
-    std::optional<std::string> text;
-    if (posted.find('\0') == std::string_view::npos) text.emplace(posted);
+    std::string text = size > 0 ? std::string(data, size) : std::string();
     g_bytes_unref(bytes);
     return text;
 }
@@ -299,9 +295,10 @@ gboolean WebPage::OnScriptMessage(WebKitUserContentManager*, JSCValue* value, We
     const char* shown = webkit_web_view_get_uri(page->view_);
     if (!shown || !protocol::IsPageAddress(shown)) return TRUE;
     if (!value || !jsc_value_is_string(value)) return TRUE;
-    std::optional<std::string> text = PostedText(value);
-    if (!text || text->size() > kMaxPageMessageBytes) return TRUE;  // UTF-8 may be longer than the page's count
-    page->link_.SendPageMessage(std::move(*text));
+    std::string text = PostedText(value);
+    // UTF-8 may be longer than the page's count. A text with a NUL is refused whole.
+    if (text.size() > kMaxPageMessageBytes || JsonTextHoldsNul(text)) return TRUE;
+    page->link_.SendPageMessage(std::move(text));
     return TRUE;
 }
 
