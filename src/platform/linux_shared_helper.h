@@ -23,8 +23,8 @@
 namespace cranzel::platform {
 
 struct EditorConnection {
-    int fd = -1;         // the editor's end of its socket, close-on-exec; the caller's to close
-    pid_t helper = -1;   // the helper serving it
+    int fd = -1;            // the editor's end of its socket, close-on-exec; the caller's to close
+    pid_t helper = -1;      // the helper serving it
     uint64_t helperId = 0;  // which helper of this module's that is, for EditorClosed
 };
 

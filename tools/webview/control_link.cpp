@@ -22,8 +22,8 @@ constexpr std::size_t kMaxDescriptors = 4;
 
 ControlLink::ControlLink(int fd, std::function<void(int)> onEditor, std::function<void()> onClosed)
     : fd_(fd), onEditor_(std::move(onEditor)), onClosed_(std::move(onClosed)) {
-    source_ = g_unix_fd_add(fd_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &ControlLink::OnReadable,
-                            this);
+    source_ =
+        g_unix_fd_add(fd_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &ControlLink::OnReadable, this);
 }
 
 ControlLink::~ControlLink() {

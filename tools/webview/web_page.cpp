@@ -223,6 +223,9 @@ WebPage::~WebPage() {
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
+    // The view's process serves no other view: it goes now, even if its page hangs
+    // and could not take the news that it is closed.
+    webkit_web_view_terminate_web_process(view_);
     downloads_.reset();
     zoom_.reset();
     gestures_.reset();
