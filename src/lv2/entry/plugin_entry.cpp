@@ -13,8 +13,8 @@
 #include <lv2/parameters/parameters.h>
 #include <lv2/urid/urid.h>
 
+#include "effect/cranzel_identity.h"
 #include "lv2/lv2_features.h"
-#include "lv2/lv2_identity.h"
 #include "lv2/lv2_instance.h"
 #include "platform/module_path.h"
 
