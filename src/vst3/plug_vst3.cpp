@@ -7,7 +7,7 @@
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
 #include "platform/desktop_scale.h"
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/param_ids.h"
@@ -74,7 +74,7 @@ tresult PLUGIN_API IPlugVST3::initialize(Steinberg::FUnknown* context) {
         IdentifyHostOf(context);
         OnHostKnown();
         NotifyAllParamsChanged(kSourceReset);
-        platform::OfferHostContext(context);
+        vst3::OfferHostContext(context);
     } catch (const std::exception&) {
         TerminateController();
         SingleComponentEffect::terminate();

@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "vst3/midi_event_encoding.h"
 #include "vst3/param_ids.h"
+#include "vst3/process_context_time.h"
 #include "vst3/speaker_arrangement.h"
 #include "vst3/vst3_text.h"
 
@@ -199,20 +200,7 @@ tresult IPlugVST3ProcessorBase::Process(Vst::ProcessData& data, const Vst::BusLi
 
 void IPlugVST3ProcessorBase::ReadProcessContext(const Vst::ProcessContext* context) noexcept {
     if (context) processContext_ = *context;
-    const Vst::ProcessContext& c = processContext_;
-    TimeInfo info;
-    info.tempo = c.tempo;
-    info.ppqPos = c.projectTimeMusic;
-    info.lastBar = c.barPositionMusic;
-    info.cycleStart = c.cycleStartMusic;
-    info.cycleEnd = c.cycleEndMusic;
-    info.numerator = c.timeSigNumerator;
-    info.denominator = c.timeSigDenominator;
-    info.transportIsRunning = (c.state & Vst::ProcessContext::kPlaying) != 0;
-    info.transportLoopEnabled = (c.state & Vst::ProcessContext::kCycleActive) != 0;
-    info.samplePos =
-        (c.state & Vst::ProcessContext::kProjectTimeMusicValid) != 0 ? static_cast<double>(c.projectTimeSamples) : -1.0;
-    SetTimeInfo(info);
+    SetTimeInfo(vst3::TimeInfoOf(processContext_));
 }
 
 void IPlugVST3ProcessorBase::ApplyParameterChanges(Vst::IParameterChanges* changes) noexcept {
