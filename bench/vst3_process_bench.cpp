@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/cranzel_vst3.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 

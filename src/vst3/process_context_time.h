@@ -22,9 +22,8 @@ inline TimeInfo TimeInfoOf(const Steinberg::Vst::ProcessContext& context) noexce
     info.denominator = context.timeSigDenominator;
     info.transportIsRunning = (context.state & Context::kPlaying) != 0;
     info.transportLoopEnabled = (context.state & Context::kCycleActive) != 0;
-    info.samplePos = (context.state & Context::kProjectTimeMusicValid) != 0
-                         ? static_cast<double>(context.projectTimeSamples)
-                         : -1.0;
+    info.samplePos =
+        (context.state & Context::kProjectTimeMusicValid) != 0 ? static_cast<double>(context.projectTimeSamples) : -1.0;
     return info;
 }
 

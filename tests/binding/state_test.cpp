@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/cranzel_vst3.h"
 #include "framework/host_identification.h"
 #include "host_application.h"
 #include "host_fixtures.h"

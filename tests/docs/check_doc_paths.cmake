@@ -1,7 +1,7 @@
 # cmake -DDOC=<markdown file> -DROOT=<repository root> -P check_doc_paths.cmake
 #
 # Fails when a backticked span of DOC that starts with a relative path (two or more
-# segments joined by "/", e.g. `src/effect/cranzel.cpp` or `scripts/test.sh [release]`)
+# segments joined by "/", e.g. `src/effect/cranzel_dsp.cpp` or `scripts/test.sh [release]`)
 # names nothing under ROOT, or when DOC names no path at all (the check would prove
 # nothing).
 file(READ "${DOC}" text)

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/cranzel_vst3.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "recording_frame.h"
