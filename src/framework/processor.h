@@ -139,6 +139,10 @@ public:
     void ProcessBlock(int nFrames) noexcept;
     // [audio] Every own buffer to zero (a side chain that went away leaves no stale audio).
     void ClearChannelBuffers() noexcept;
+    // [audio] The first nFrames samples of every unconnected input's own buffer to zero:
+    // an input the host left without a buffer reads silence, never what an earlier
+    // block left there.
+    void SilenceUnconnectedInputs(int nFrames) noexcept;
     // [audio] Runs `stretch(firstFrame, nFrames)` over a host block of `frames` in
     // stretches the channel buffers hold: once for a block that fits them (an empty
     // block included), else stretch by stretch; a longer block while there are no

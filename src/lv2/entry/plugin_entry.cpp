@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include <lv2/atom/atom.h>
@@ -52,23 +53,18 @@ bool OptionNumber(const Lv2Instance& instance, const LV2_Options_Option& option,
     return true;
 }
 
-// An option's block length in frames, cut to the most the buffers are sized for.
-int BlockLengthOf(double value) noexcept {
-    return value > IPlugLV2::kMaxBlockFrames ? IPlugLV2::kMaxBlockFrames : static_cast<int>(value);
-}
-
-// The largest block among the options given at instantiation, or 0 when none says.
-int MaxBlockLengthOption(const Lv2Instance& instance, const LV2_Options_Option* options) noexcept {
-    if (!options || instance.maxBlockLengthKey == 0) return 0;
+// The largest block among the options given at instantiation, in frames; nothing when
+// none says (a length below one frame says nothing either).
+std::optional<double> MaxBlockLengthOption(const Lv2Instance& instance, const LV2_Options_Option* options) noexcept {
+    if (!options || instance.maxBlockLengthKey == 0) return std::nullopt;
     for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
         double value = 0.0;
-        if (o->key == instance.maxBlockLengthKey && OptionNumber(instance, *o, value) && value >= 1.0)
-            return BlockLengthOf(value);
+        if (o->key == instance.maxBlockLengthKey && OptionNumber(instance, *o, value) && value >= 1.0) return value;
     }
-    return 0;
+    return std::nullopt;
 }
 
-// [instantiation]
+// [set-up]
 LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
                        const LV2_Feature* const* features) noexcept {
     PublishModule();
@@ -82,11 +78,18 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
             instance->atomDouble = map->map(map->handle, LV2_ATOM__Double);
         }
         const auto* options = static_cast<const LV2_Options_Option*>(Lv2FeatureData(features, LV2_OPTIONS__options));
+        // A set-up every format refuses gives no instance: a rate the DSP cannot run
+        // at, a block no buffers can hold.
+        const std::optional<double> maxBlockLength = MaxBlockLengthOption(*instance, options);
+        if (!BindingCore::AcceptsSampleRate(sampleRate) ||
+            (maxBlockLength && !BindingCore::AcceptsMaxBlockFrames(*maxBlockLength)))
+            return nullptr;
         {
             std::lock_guard lock(CreateMutex());
             instance->plug = std::make_unique<CranzelLv2>();
         }
-        instance->plug->PrepareForHost(sampleRate, MaxBlockLengthOption(*instance, options));
+        if (!instance->plug->PrepareForHost(sampleRate, maxBlockLength ? static_cast<int>(*maxBlockLength) : 0))
+            return nullptr;
         return instance.release();  // the host's until cleanup
     } catch (const std::exception&) {
         return nullptr;
@@ -95,10 +98,10 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
 
 IPlugLV2& Plug(LV2_Handle handle) noexcept { return *static_cast<Lv2Instance*>(handle)->plug; }
 
-// [audio class]
+// [audio]
 void ConnectPort(LV2_Handle handle, uint32_t port, void* data) noexcept { Plug(handle).ConnectPort(port, data); }
 
-// [instantiation]
+// [set-up]
 void Activate(LV2_Handle handle) noexcept {
     try {
         Plug(handle).Activate();
@@ -108,21 +111,22 @@ void Activate(LV2_Handle handle) noexcept {
 // [audio]
 void Run(LV2_Handle handle, uint32_t sampleCount) noexcept { Plug(handle).Run(sampleCount); }
 
-// [instantiation]
+// [set-up]
 void Deactivate(LV2_Handle handle) noexcept {
     try {
         Plug(handle).Deactivate();
     } catch (const std::exception&) {}
 }
 
-// [instantiation]
+// [set-up]
 void Cleanup(LV2_Handle handle) noexcept { std::unique_ptr<Lv2Instance> gone(static_cast<Lv2Instance*>(handle)); }
 
-// [instantiation] Nothing to report: the plug-in only takes options.
+// [set-up] Nothing to report: the plug-in only takes options.
 uint32_t GetOptions(LV2_Handle, LV2_Options_Option*) noexcept { return LV2_OPTIONS_ERR_UNKNOWN; }
 
-// [instantiation, not while running] A new sample rate resets the DSP as a VST 3
-// setupProcessing does; a new largest block resizes the buffers.
+// [set-up, not while running] A new sample rate resets the DSP as a VST 3
+// setupProcessing does; a new largest block resizes the buffers. A value every format
+// refuses is a bad value here, and changes nothing.
 uint32_t SetOptions(LV2_Handle handle, const LV2_Options_Option* options) noexcept {
     auto& instance = *static_cast<Lv2Instance*>(handle);
     uint32_t result = LV2_OPTIONS_SUCCESS;
@@ -135,9 +139,10 @@ uint32_t SetOptions(LV2_Handle handle, const LV2_Options_Option* options) noexce
             } else if (!OptionNumber(instance, *o, value) || !(value > 0.0)) {
                 result |= LV2_OPTIONS_ERR_BAD_VALUE;
             } else if (o->key == instance.sampleRateKey) {
-                instance.plug->ChangeSampleRate(value);
-            } else {
-                instance.plug->ChangeMaxBlockLength(BlockLengthOf(value));
+                if (!instance.plug->ChangeSampleRate(value)) result |= LV2_OPTIONS_ERR_BAD_VALUE;
+            } else if (!BindingCore::AcceptsMaxBlockFrames(value) ||
+                       !instance.plug->ChangeMaxBlockLength(static_cast<int>(value))) {
+                result |= LV2_OPTIONS_ERR_BAD_VALUE;
             }
         }
     } catch (const std::exception&) {
