@@ -8,8 +8,8 @@
 //
 // `Binding` is a format binding class: the framework's API base and processor core
 // under that format's host interfaces, constructed from a PluginConfig. The formats
-// name their forms: Cranzel on VST 3 (vst3/cranzel_vst3.h), CranzelLv2 on LV2
-// (lv2/lv2_instance.h). No format's headers are included here.
+// name their forms: Cranzel on VST 3 (vst3/vst3_cranzel.h), CranzelLv2 on LV2
+// (lv2/lv2_cranzel.h). No format's headers are included here.
 
 #include <string>
 

@@ -17,7 +17,9 @@ BindingCore::BindingCore(IPlugAPIBase& plug, IPlugProcessor& core)
 
 // ---- Set-up ---------------------------------------------------------------------------
 
-bool BindingCore::AcceptsSampleRate(double sampleRate) noexcept { return std::isfinite(sampleRate) && sampleRate > 0.0; }
+bool BindingCore::AcceptsSampleRate(double sampleRate) noexcept {
+    return std::isfinite(sampleRate) && sampleRate > 0.0;
+}
 
 bool BindingCore::AcceptsMaxBlockFrames(double frames) noexcept {
     return frames >= 0.0 && frames <= IPlugProcessor::kMaxBlockFrames;
@@ -84,8 +86,9 @@ void* const* BindingCore::HostBuffersFrom(void* const* buffers, int count, int f
     if (firstFrame == 0) return buffers;
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), hostPointers_.size());
     for (std::size_t k = 0; k < n; ++k)
-        hostPointers_[k] = kind == SampleKind::kFloat64 ? static_cast<void*>(static_cast<Sample*>(buffers[k]) + firstFrame)
-                                                        : static_cast<void*>(static_cast<float*>(buffers[k]) + firstFrame);
+        hostPointers_[k] = kind == SampleKind::kFloat64
+                               ? static_cast<void*>(static_cast<Sample*>(buffers[k]) + firstFrame)
+                               : static_cast<void*>(static_cast<float*>(buffers[k]) + firstFrame);
     return hostPointers_.data();
 }
 

@@ -144,7 +144,7 @@ private:
 
     IPlugAPIBase& plug_;
     IPlugProcessor& core_;
-    std::vector<void*> hostPointers_;     // HostBuffersFrom's array, one per channel record
+    std::vector<void*> hostPointers_;       // HostBuffersFrom's array, one per channel record
     std::vector<bool> openEditorGestures_;  // per parameter: begun, not yet ended
 };
 

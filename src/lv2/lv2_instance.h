@@ -1,24 +1,20 @@
 #pragma once
-// CranzelLv2, the plug-in class on the LV2 binding, and what an LV2 handle points
-// at: one plug-in instance and the host's names for the options it may later change.
-// The UI reaches the same record through instance access (the host hands it the
-// handle), so it must stay a plain layout both sides of the module agree on: both
-// are compiled into the one module.
+// What an LV2 handle points at: one plug-in instance and the host's names for the
+// options it may later change. The UI reaches the same record through instance
+// access (the host hands it the handle), so it must stay a plain layout both sides
+// of the module agree on: both are compiled into the one module.
 
 #include <memory>
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
-#include "effect/cranzel_plugin.h"
 #include "lv2/plug_lv2.h"
 
 namespace cranzel {
 
-using CranzelLv2 = CranzelPlugin<IPlugLV2>;
-
 struct Lv2Instance {
-    std::unique_ptr<CranzelLv2> plug;
+    std::unique_ptr<IPlugLV2> plug;
     // The host's URIDs of what the options interface understands; 0 without a URID map.
     LV2_URID sampleRateKey = 0;
     LV2_URID maxBlockLengthKey = 0;

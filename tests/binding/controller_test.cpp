@@ -9,7 +9,7 @@
 
 #include "pluginterfaces/base/fstrdefs.h"
 #include "component_handler.h"
-#include "vst3/cranzel_vst3.h"
+#include "vst3/vst3_cranzel.h"
 #include "host_fixtures.h"
 #include "pluginterfaces/base/ustring.h"
 #include "test_plug.h"

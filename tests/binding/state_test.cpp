@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vst3/cranzel_vst3.h"
+#include "vst3/vst3_cranzel.h"
 #include "framework/host_identification.h"
 #include "host_application.h"
 #include "host_fixtures.h"

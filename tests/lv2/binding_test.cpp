@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lv2/lv2_instance.h"
+#include "lv2/lv2_cranzel.h"
 
 namespace cranzel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "effect/cranzel_identity.h"
-#include "lv2/lv2_instance.h"
+#include "lv2/lv2_cranzel.h"
 #include "turtle_description.h"
 
 namespace {

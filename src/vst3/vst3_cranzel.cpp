@@ -1,4 +1,4 @@
-#include "vst3/cranzel_vst3.h"
+#include "vst3/vst3_cranzel.h"
 
 #include <exception>
 

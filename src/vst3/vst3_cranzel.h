@@ -9,7 +9,7 @@ namespace cranzel {
 
 using Cranzel = CranzelPlugin<IPlugVST3>;
 
-// Compiled once, in vst3/cranzel_vst3.cpp.
+// Compiled once, in vst3/vst3_cranzel.cpp.
 extern template class CranzelPlugin<IPlugVST3>;
 
 }  // namespace cranzel
