@@ -85,7 +85,8 @@ LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
             // The host hands back the descriptor it called: the one this file made.
             instance->plug = reinterpret_cast<const Lv2PluginDescriptor*>(descriptor)->makePlugin();
         }
-        if (!instance->plug || !instance->plug->PrepareForHost(sampleRate, maxBlockLength ? static_cast<int>(*maxBlockLength) : 0))
+        if (!instance->plug ||
+            !instance->plug->PrepareForHost(sampleRate, maxBlockLength ? static_cast<int>(*maxBlockLength) : 0))
             return nullptr;
         return instance.release();  // the host's until cleanup
     } catch (const std::exception&) {
