@@ -18,7 +18,8 @@ BindingCore::BindingCore(IPlugAPIBase& plug, IPlugProcessor& core)
 // ---- Set-up ---------------------------------------------------------------------------
 
 bool BindingCore::AcceptsSampleRate(double sampleRate) noexcept {
-    return std::isfinite(sampleRate) && sampleRate > 0.0;
+    // A subnormal rate counts as none: it underflows to 0 in the DSP's coefficients.
+    return std::isnormal(sampleRate) && sampleRate > 0.0;
 }
 
 bool BindingCore::AcceptsMaxBlockFrames(double frames) noexcept {

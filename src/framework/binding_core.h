@@ -6,7 +6,7 @@
 //
 //   1. Construction: every channel connected, the bypass delay line made. [construction]
 //   2. Preparation: the sample rate and the largest block. A rate that is not a
-//      finite number above 0, or a largest block that is negative or beyond
+//      finite (normal) number above 0, or a largest block that is negative or beyond
 //      kMaxBlockFrames, is refused and the previous set-up stays; an accepted one
 //      sizes the buffers, stores the rate and resets the DSP.                [set-up]
 //   3. Activation is passed on; stopping resets the DSP.                      [set-up]
@@ -49,9 +49,10 @@ public:
     BindingCore& operator=(const BindingCore&) = delete;
 
     // ---- 2, 3. Set-up ---------------------------------------------------------
-    // [any thread] The one policy of every format: a finite rate above 0; a largest
-    // block from 0 to kMaxBlockFrames frames (more cannot be had: the buffers would
-    // take gigabytes).
+    // [any thread] The one policy of every format: a finite rate above 0, and not so
+    // close to 0 that it is subnormal (the DSP's coefficients would divide by 0); a
+    // largest block from 0 to kMaxBlockFrames frames (more cannot be had: the buffers
+    // would take gigabytes).
     static bool AcceptsSampleRate(double sampleRate) noexcept;
     static bool AcceptsMaxBlockFrames(double frames) noexcept;
     // [set-up, not while processing] Both, then the DSP is reset. False, and nothing

@@ -205,9 +205,10 @@ TYPED_TEST_P(BindingConformance, ALongBlockIsTheSameAudioInStretches) {
     }
 }
 
-// Set-ups no format can run: a sample rate that is no finite number above 0, a largest
-// block beyond what the buffers can be sized for. A new instance is refused; a running
-// one refuses the change, keeps the set-up it had and sounds as if it had not been asked.
+// Set-ups no format can run: a sample rate that is no finite number above 0 (or too
+// close to 0 to be a normal one), a largest block beyond what the buffers can be
+// sized for. A new instance is refused; a running one refuses the change, keeps the
+// set-up it had and sounds as if it had not been asked.
 TYPED_TEST_P(BindingConformance, BadSampleRatesAndBlockSizesAreRefused) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -225,6 +226,7 @@ TYPED_TEST_P(BindingConformance, BadSampleRatesAndBlockSizesAreRefused) {
         {kNaN, kBlock},
         {kInf, kBlock},
         {-kInf, kBlock},
+        {std::numeric_limits<double>::denorm_min(), kBlock},  // 0 once the DSP scales it
         {kRate, IPlugProcessor::kMaxBlockFrames + 1.0},
         {kRate, 2147483647.0},
     };
