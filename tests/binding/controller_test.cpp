@@ -157,6 +157,22 @@ TEST(ParameterText, TextThatIsNoNumberIsZeroClampedIntoTheRange) {
     EXPECT_DOUBLE_EQ(normalized, 1.0);
 }
 
+// Hosts hand text in UTF-16; it is read as UTF-8, the plug-in's own texts, rather than
+// in the system's 8-bit code page, so a text beyond ASCII finds its value too.
+TEST(ParameterText, TextBeyondAsciiIsReadAsUtf8) {
+    TestPlugSpec spec;
+    spec.paramCount = 1;
+    spec.initParams = [](IEditorDelegate& plug) {
+        plug.GetParam(0)->InitEnum("Colour", 0, {"Aus", "Gr\xc3\xbcn", "Blau"});
+    };
+    auto plug = TestPlug::Make(spec);
+    ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+    std::basic_string<Steinberg::Vst::TChar> text = STR16("Gr\u00fcn");
+    double normalized = -1.0;
+    ASSERT_EQ(plug->getParamValueByString(0, text.data(), normalized), kResultOk);
+    EXPECT_DOUBLE_EQ(normalized, 0.5);
+}
+
 TEST(ParameterValues, PlainAndNormalizedThroughTheParameterModel) {
     auto plug = InitializedCranzel();
     EXPECT_DOUBLE_EQ(plug->normalizedParamToPlain(3, 0.5), 50.0);
