@@ -65,7 +65,7 @@ public:
         // callback_ is destroyed after this, outside the registry: no tick can reach it.
     }
 
-    // [creating thread] Starts the system timer and enters the registry; a timer the
+    // [ui, the creating thread] Starts the system timer and enters the registry; a timer the
     // system refuses stays out of it and never ticks.
     void Start() {
         const UINT interval = static_cast<UINT>(std::max(intervalMs_, 1));
@@ -90,9 +90,9 @@ public:
         identifier_ = 0;
     }
 
-    // [registry lock held]
+    // [any thread, registry lock held]
     void Tick() { callback_(*this); }
-    // [registry lock held] Whether a tick of `identifier` on `thread` is this timer's.
+    // [any thread, registry lock held] Whether a tick of `identifier` on `thread` is this timer's.
     bool Owns(UINT_PTR identifier, DWORD thread) const noexcept {
         return identifier_ != 0 && identifier_ == identifier && thread_ == thread;
     }

@@ -20,15 +20,15 @@ public:
     using MessageHandler = std::function<void(const nlohmann::json& message)>;
     using AnswerHandler = std::function<void(const nlohmann::json& answer)>;
 
-    // [main loop] Takes over the connected socket `fd`.
+    // [ui] Takes over the connected socket `fd`.
     PluginLink(int fd, MessageHandler onMessage, std::function<void()> onClosed);
     ~PluginLink();
     PluginLink(const PluginLink&) = delete;
     PluginLink& operator=(const PluginLink&) = delete;
 
-    // [main loop] Sends one message; output the socket does not take now leaves later.
+    // [ui] Sends one message; output the socket does not take now leaves later.
     void Send(const nlohmann::json& message);
-    // [main loop] Sends `question` with a fresh "id"; `onAnswer` receives the answer
+    // [ui] Sends `question` with a fresh "id"; `onAnswer` receives the answer
     // with that id. Unanswered questions are dropped when the link closes.
     void Ask(nlohmann::json question, AnswerHandler onAnswer);
 
