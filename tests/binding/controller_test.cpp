@@ -167,10 +167,12 @@ TEST(ParameterText, TextBeyondAsciiIsReadAsUtf8) {
     };
     auto plug = TestPlug::Make(spec);
     ASSERT_EQ(plug->initialize(nullptr), kResultOk);
-    std::basic_string<Steinberg::Vst::TChar> text = STR16("Gr\u00fcn");
-    double normalized = -1.0;
-    ASSERT_EQ(plug->getParamValueByString(0, text.data(), normalized), kResultOk);
-    EXPECT_DOUBLE_EQ(normalized, 0.5);
+    for (const auto& [text, expected] : {std::pair{STR16("Gr\u00fcn"), 0.5}, std::pair{STR16("Blau"), 1.0}}) {
+        std::basic_string<Steinberg::Vst::TChar> host = text;
+        double normalized = -1.0;
+        EXPECT_EQ(plug->getParamValueByString(0, host.data(), normalized), kResultOk);
+        EXPECT_DOUBLE_EQ(normalized, expected) << expected;
+    }
 }
 
 TEST(ParameterValues, PlainAndNormalizedThroughTheParameterModel) {
