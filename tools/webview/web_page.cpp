@@ -10,6 +10,7 @@
 #include "open_uri.h"
 #include "page_zoom.h"
 #include "platform/linux_webview_protocol.h"
+#include "platform/page_origin.h"
 #include "plugin_link.h"
 
 namespace cranzel::webview {
@@ -101,9 +102,7 @@ bool IsUserGesture(WebKitPolicyDecision* decision) {
 
 // Addresses a frame may show: the page's own origin (its blobs included, which
 // downloads use) and the empty documents frames start with.
-bool MayNavigateTo(const std::string& uri) {
-    return protocol::IsPageAddress(uri) || uri == "about:blank" || uri == "about:srcdoc";
-}
+bool MayNavigateTo(const std::string& uri) { return platform::MayShowInEditor(protocol::kPageScheme, uri); }
 
 std::string RequestUri(WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action =
