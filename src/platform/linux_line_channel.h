@@ -69,7 +69,7 @@ public:
     // [ui, the owner's] Writes queued output; false when the channel is broken.
     bool Flush();
     bool HasPendingOutput() const noexcept { return outputSent_ < output_.size(); }
-    // [owner's thread] Output queued and not taken by the socket yet, in bytes.
+    // [ui, the owner's] Output queued and not taken by the socket yet, in bytes.
     std::size_t PendingOutputBytes() const noexcept { return output_.size() - outputSent_; }
 
     // [ui, the owner's] Closes the socket; the peer reads end of file. Idempotent.
