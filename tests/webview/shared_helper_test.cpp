@@ -162,9 +162,8 @@ TEST_F(SharedHelper, AHelperThatDiesEmptiesEveryEditorAndTheNextOpenStartsAnothe
     ASSERT_TRUE(OpenOther());
     const int helper = view->Browser().HelperProcessId();
     ASSERT_EQ(kill(helper, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        return view->Browser().HelperProcessId() == -1 && other.view->Browser().HelperProcessId() == -1;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return view->Browser().HelperProcessId() == -1 && other.view->Browser().HelperProcessId() == -1; }));
     EXPECT_FALSE(view->Browser().BrowserExists());
     EXPECT_FALSE(other.view->Browser().BrowserExists());
     EXPECT_TRUE(WaitFor([&] { return parent->Children().empty() && other.parent->Children().empty(); }));

@@ -17,7 +17,7 @@ namespace cranzel::webview {
 
 class BrowserContext {
 public:
-    // [main loop] A context keeping its data in `userDataFolder` (nothing on disk when empty).
+    // [ui] A context keeping its data in `userDataFolder` (nothing on disk when empty).
     explicit BrowserContext(const std::string& userDataFolder);
     ~BrowserContext();
     BrowserContext(const BrowserContext&) = delete;

@@ -17,7 +17,7 @@ namespace cranzel::webview {
 
 class ControlLink {
 public:
-    // [main loop] Takes over the connected socket `fd`. `onEditor` receives each
+    // [ui] Takes over the connected socket `fd`. `onEditor` receives each
     // editor's socket (close-on-exec, its own to keep); `onClosed` runs once when the
     // plug-in closes its end or the socket breaks.
     ControlLink(int fd, std::function<void(int editorFd)> onEditor, std::function<void()> onClosed);
@@ -25,7 +25,7 @@ public:
     ControlLink(const ControlLink&) = delete;
     ControlLink& operator=(const ControlLink&) = delete;
 
-    // [main loop] Whether a packet waits to be read: an editor on its way, which a
+    // [ui] Whether a packet waits to be read: an editor on its way, which a
     // helper about to end for want of editors must still serve.
     bool HasPending() const;
 

@@ -20,13 +20,13 @@ class PluginLink;
 
 class Downloads {
 public:
-    // [main loop] Watches the downloads of `view` in `context`; both must outlive the object.
+    // [ui] Watches the downloads of `view` in `context`; both must outlive the object.
     Downloads(WebKitWebContext* context, WebKitWebView* view, PluginLink& link);
     ~Downloads();
     Downloads(const Downloads&) = delete;
     Downloads& operator=(const Downloads&) = delete;
 
-    // [main loop] `suggestedName` reduced to a plain file name that is no hidden file,
+    // [ui] `suggestedName` reduced to a plain file name that is no hidden file,
     // in the XDG downloads folder, else ~/Downloads (created when missing), made unique
     // by creating its file exclusively (`reserved`), so that no existing file is
     // overwritten (download_name.h).

@@ -26,7 +26,7 @@ public:
     using ContextFor = std::function<BrowserContext&(const std::string& userDataFolder)>;
     using EndedHandler = std::function<void(EditorView* ended)>;
 
-    // [main loop] Talks over the connected socket `fd`. `contextFor` gives the web
+    // [ui] Talks over the connected socket `fd`. `contextFor` gives the web
     // context for a user data folder; `onEnded` runs once the conversation is over
     // (the object may be destroyed after it returns, not from inside it).
     EditorView(int fd, ContextFor contextFor, EndedHandler onEnded);

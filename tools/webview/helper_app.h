@@ -29,16 +29,16 @@ namespace cranzel::webview {
 
 class HelperApp {
 public:
-    // [main loop] Serves the control socket `controlFd` for the process `host`.
+    // [ui] Serves the control socket `controlFd` for the process `host`.
     HelperApp(int controlFd, pid_t host, std::chrono::milliseconds linger);
     ~HelperApp();
     HelperApp(const HelperApp&) = delete;
     HelperApp& operator=(const HelperApp&) = delete;
 
-    // [main loop, after the loop ended] Whether something failed (rather than the
+    // [ui, after the loop ended] Whether something failed (rather than the
     // plug-in or the linger time ending the helper).
     bool Failed() const { return failed_; }
-    // [main loop] Whether the helper is to end (main's loop then need not start).
+    // [ui] Whether the helper is to end (main's loop then need not start).
     bool Ending() const { return quitting_; }
 
 private:

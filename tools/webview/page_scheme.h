@@ -13,14 +13,14 @@ namespace cranzel::webview {
 
 class PageScheme {
 public:
-    // [main loop] Registers the scheme on `context`; the object must outlive it.
+    // [ui] Registers the scheme on `context`; the object must outlive it.
     explicit PageScheme(WebKitWebContext* context);
     PageScheme(const PageScheme&) = delete;
     PageScheme& operator=(const PageScheme&) = delete;
 
-    // [main loop] The folder whose files `view` is served from now on; empty serves nothing.
+    // [ui] The folder whose files `view` is served from now on; empty serves nothing.
     void MapFolder(WebKitWebView* view, std::string folder) { folders_[view] = std::move(folder); }
-    // [main loop] `view` goes away: nothing is served to it any more.
+    // [ui] `view` goes away: nothing is served to it any more.
     void Forget(WebKitWebView* view) { folders_.erase(view); }
 
 private:
