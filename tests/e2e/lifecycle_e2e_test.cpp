@@ -66,11 +66,14 @@ TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
     ASSERT_GT(descriptors, 0);
     ASSERT_GT(resident, 0);
 
-    const std::vector<std::string> helper = Helpers();
+    ASSERT_EQ(Helpers().size(), 1u);
+    const int helper = PidOf(Helpers().front());
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE(cycle);
         ASSERT_TRUE(OpenAndLoad());
-        ASSERT_EQ(Helpers(), helper) << "an editor reopened soon after starts in the waiting helper";
+        const std::vector<std::string> helpers = Helpers();
+        ASSERT_EQ(helpers.size(), 1u) << "one browser helper for the editor";
+        ASSERT_EQ(PidOf(helpers.front()), helper) << "an editor reopened soon after starts in the waiting helper";
         ASSERT_TRUE(CloseAndSettle()) << "the editor left its window or a process behind: "
                                       << ::testing::PrintToString(host->Children());
     }

@@ -26,6 +26,7 @@
 
 #include "lilv_host.h"
 #include "linux_process_usage.h"
+#include "platform/browser_linger.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "x_observer.h"
@@ -166,8 +167,8 @@ protected:
 
 // A host that destroys the UI with cleanup and then calls nothing of the module's
 // again (as a host closing the plug-in's window does; the UI was never hidden, and
-// no idle follows) still sees the helper reaped as soon as it exits: no zombie stays
-// until a UI is opened again.
+// no idle follows) still sees the helper end after its wait for the next UI, and
+// reaped as soon as it exits: no zombie stays until a UI is opened again.
 TEST_F(UiDescriptor, CleanupLeavesNoHelperBehindWithoutAnotherIdle) {
     struct Case {
         const char* what;
@@ -184,7 +185,7 @@ TEST_F(UiDescriptor, CleanupLeavesNoHelperBehindWithoutAnotherIdle) {
         }));
         ASSERT_EQ(helpers.size(), 1u);
         ui_->cleanup(std::exchange(handle_, nullptr));
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::kBrowserLinger + 10s;
         while (!ChildrenNamed(getpid(), "cranzel-webview").empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         const std::vector<ListedProcess> left = ChildrenNamed(getpid(), "cranzel-webview");
