@@ -1,8 +1,8 @@
 // Several editors of one module in one host process: one helper serves them all, and
 // each editor's page, messages, scripts, downloads and closing stay its own. The
 // helper lingers after the last editor and then ends; a helper that dies takes every
-// editor to its empty state and the next opening starts another; a page whose process
-// ends comes back by itself, and a page that hangs holds up no other.
+// editor to its empty state and the next opening starts another; pages whose process
+// ends come back by themselves, and a page that hangs is ended and shown again.
 
 #include <gtest/gtest.h>
 
@@ -177,33 +177,36 @@ TEST_F(SharedHelper, AHelperThatDiesEmptiesEveryEditorAndTheNextOpenStartsAnothe
     EXPECT_EQ(EvaluateIn(*other.view, "'second'"), "\"second\"");
 }
 
-TEST_F(SharedHelper, APageWhoseProcessEndsComesBackByItselfAndAloneThePageThatDid) {
+// The pages share one web process: when it ends, every page comes back by itself.
+TEST_F(SharedHelper, PagesWhoseProcessEndsComeBackByThemselves) {
     ASSERT_TRUE(OpenStandardPage());
-    const int helper = view->Browser().HelperProcessId();
-    const std::vector<pid_t> firstsProcesses = WebProcesses(helper);
-    ASSERT_EQ(firstsProcesses.size(), 1u);
     ASSERT_TRUE(OpenOther());
     ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
-    const int otherLoads = other.view->Count("loaded");
+    const std::vector<pid_t> processes = WebProcesses(view->Browser().HelperProcessId());
+    ASSERT_EQ(processes.size(), 1u) << "one web process for both pages";
 
     view->events.clear();
-    ASSERT_EQ(kill(firstsProcesses.front(), SIGKILL), 0);
-    // Loaded anew: its owner hears the load (and gives the page its state again).
-    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1; }));
+    other.view->events.clear();
+    ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
+    // Loaded anew: each owner hears its page's load (and gives it its state again).
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }));
     EXPECT_TRUE(WaitForMessage("\"boot\""));
     EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
-    EXPECT_EQ(other.view->Count("loaded"), otherLoads);
     EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
 }
 
-TEST_F(SharedHelper, APageThatHangsHoldsUpNoOtherPage) {
+// A page caught in a loop stalls the process the pages share; it is ended, and every
+// page comes back.
+TEST_F(SharedHelper, APageThatHangsIsEndedAndEveryPageComesBack) {
     ASSERT_TRUE(OpenStandardPage());
     ASSERT_TRUE(OpenOther());
     ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    view->events.clear();
+    other.view->events.clear();
     view->RunScript("for (;;) {}", {});
-    loop->RunFor(200ms);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(EvaluateIn(*other.view, std::to_string(i) + " + 1"), std::to_string(i + 1)) << i;
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }));
+    EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
+    EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
     // The hung page's editor closes as any other.
     view->CloseBrowser();
     EXPECT_EQ(EvaluateIn(*other.view, "'free'"), "\"free\"");

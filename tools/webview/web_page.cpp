@@ -196,11 +196,17 @@ WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLi
     // the page draws little, and painting it directly costs a fraction of that.
     webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.Context(),
-                                         "user-content-manager", content_, "settings", webSettings, nullptr));
+    // Related to a view already open, the view joins its web process (and context).
+    if (WebKitWebView* related = context_.RelatedView())
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                             content_, "settings", webSettings, nullptr));
+    else
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.Context(),
+                                             "user-content-manager", content_, "settings", webSettings, nullptr));
     g_object_unref(webSettings);
     g_object_ref_sink(view_);
     downloads_ = std::make_unique<Downloads>(context_.Context(), view_, link_);
+    context_.Add(view_);
     zoom_ = std::make_unique<PageZoom>(view_, content_);
     gestures_ = std::make_unique<UserGestures>(GTK_WIDGET(view_));
     if (!settings.opaque) {
@@ -223,9 +229,7 @@ WebPage::~WebPage() {
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
-    // The view's process serves no other view: it goes now, even if its page hangs
-    // and could not take the news that it is closed.
-    webkit_web_view_terminate_web_process(view_);
+    context_.Remove(view_);
     downloads_.reset();
     zoom_.reset();
     gestures_.reset();

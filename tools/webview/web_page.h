@@ -5,9 +5,9 @@
 // the page's events: messages, navigation decisions, loads, new-window requests,
 // script results and downloads.
 //
-// Each view has a web process of its own, so one editor's page that hangs or crashes
-// touches no other. A page whose process ends (a crash, the system's memory killer)
-// is shown again by itself: reloaded, it loads anew and the plug-in gives it its
+// The views of a context share one web process (browser_context.h). A page whose
+// process ends (a crash, the system's memory killer, a hang ended by the context) is
+// shown again by itself: reloaded, it loads anew and the plug-in gives it its
 // description and values as on every load.
 
 #include <cstdint>
