@@ -36,7 +36,9 @@ public:
     // How often the shared web process is asked whether it answers, and how long it
     // may leave the question unanswered before it is ended.
     static constexpr guint kPingMs = 1000;
-    static constexpr gint64 kHangLimitMs = 4000;
+    // Long enough for a page that is busy a few seconds (loading, a burst of work),
+    // short enough that the other editors come back soon.
+    static constexpr gint64 kHangLimitMs = 10000;
 
     WebKitWebContext* Context() const { return context_; }
     // The page scheme, which serves each view the folder mapped for it.
