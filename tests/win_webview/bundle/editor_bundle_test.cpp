@@ -23,6 +23,7 @@
 #include "fake_webview2.h"
 #include "fake_webview2_checks.h"
 #include "host_application.h"
+#include "platform/browser_linger.h"
 #include "vst3_module.h"
 #include "win_message_loop.h"
 #include "win_wide_text.h"
@@ -69,10 +70,19 @@ protected:
         instance.reset();
         if (fake) {
             Pump([] { return false; }, std::chrono::milliseconds(20));
-            // Everything is checked while the module, whose handlers these are, is loaded.
-            ExpectEverythingReleased(*fake, "module");
+            // The handlers are checked while the module, whose code they are, is loaded.
+            ExpectHandlersReleased(*fake, "module");
         }
-        module.reset();
+        const std::filesystem::path moduleFile = module ? module->LibraryPath() : std::filesystem::path();
+        module.reset();  // unloaded as a host unloads it, maybe while the environment lingers
+        if (fake) {
+            // The module keeps the shared environment for the linger, and itself loaded
+            // until then; after it, nothing of either is left.
+            const auto moduleGone = [&] { return moduleFile.empty() || !GetModuleHandleW(moduleFile.c_str()); };
+            EXPECT_TRUE(Pump([&] { return fake->LiveObjects() == 0 && moduleGone(); },
+                             platform::kBrowserLinger + std::chrono::seconds(5)))
+                << fake->LiveObjects() << " WebView2 objects still referenced after the linger";
+        }
         if (parent) DestroyWindow(parent);
         if (comInitialized_) CoUninitialize();
     }
@@ -149,8 +159,8 @@ TEST_F(EditorBundle, DownloadsFollowThePluginsAnswers) {
     EXPECT_TRUE(html.cancelled);
     EXPECT_EQ(CountStartingWith("WebView.ExecuteScript("), scriptsBefore + 1) << "the page hears it failed";
 
-    // The plug-in keeps the proposal: a new file in the user's Downloads folder (Wine
-    // links it to the home folder), which the test removes again; a file of that name
+    // The plug-in keeps the proposal: a new file in the user's Downloads folder (inside
+    // the tests' Wine prefix), which the test removes again; a file of that name
     // already there stays and the download gets a numbered name.
     PWSTR folder = nullptr;
     ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &folder)));
