@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 #include <knownfolders.h>
@@ -202,6 +203,39 @@ TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
     EXPECT_EQ(fake->Calls().back(), "Controller.Close");
     view = nullptr;
     // TearDown checks that nothing of either side is still referenced.
+}
+
+// Two instances' editors in one host process: the module starts one environment and
+// makes each editor's controller from it.
+TEST_F(EditorBundle, TwoEditorsShareOneEnvironment) {
+    OpenEditor();
+    std::string error;
+    std::unique_ptr<host::EffectInstance> other = host::EffectInstance::Create(*module, context, error);
+    ASSERT_TRUE(other) << error;
+    HWND otherParent = CreateWindowExW(0, L"STATIC", L"Cranzel second editor", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                       0, 0, 1100, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(otherParent, nullptr);
+    auto otherView = Steinberg::owned(other->Controller()->createView("editor"));
+    ASSERT_TRUE(otherView);
+    ASSERT_EQ(otherView->attached(otherParent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+    EXPECT_TRUE(Pump([&] { return CountStartingWith("WebView.Navigate(https://cranzel.example/index.html)") == 2; }));
+    EXPECT_EQ(CountStartingWith("CreateCoreWebView2EnvironmentWithOptions("), 1);
+    EXPECT_EQ(fake->ControllerSources(), (std::vector<int>{1, 1}));
+
+    // The first editor closing leaves the second's page working.
+    view->removed();
+    view = nullptr;
+    const double before = other->Controller()->getParamNormalized(3);
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"BPCFUI\",\"paramIdx\":3}"));
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.25}"));
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"));
+    EXPECT_DOUBLE_EQ(other->Controller()->getParamNormalized(3), 0.25);
+    EXPECT_DOUBLE_EQ(instance->Controller()->getParamNormalized(3), before) << "only the page's own instance moves";
+
+    EXPECT_EQ(otherView->removed(), Steinberg::kResultOk);
+    otherView = nullptr;
+    other.reset();
+    DestroyWindow(otherParent);
 }
 
 // One scale decides the view's size and the browser's bounds and zoom: the host's
