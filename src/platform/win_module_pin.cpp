@@ -11,7 +11,7 @@ struct HandOver {
     HWND window;  // a window of the pinning thread whose procedure is the system's
 };
 
-// [the hand-over's own thread]
+// [hand-over thread]
 DWORD WINAPI DropWhenBackInMessageLoop(void* parameter) {
     HandOver handOver{};
     {
