@@ -11,7 +11,7 @@ struct HandOver {
     HWND window;  // a window of the pinning thread whose procedure is the system's
 };
 
-// [hand-over thread]
+// The hand-over's own thread: waits for the pinning thread, then drops the pin.
 DWORD WINAPI DropWhenBackInMessageLoop(void* parameter) {
     HandOver handOver{};
     {
