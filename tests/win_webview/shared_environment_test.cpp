@@ -200,7 +200,9 @@ TEST_P(AFailedStart, IsToldToEveryWaitingEditorAndTriedAgainByTheNext) {
 INSTANTIATE_TEST_SUITE_P(SharedEnvironment, AFailedStart,
                          ::testing::Values(FailedStart{"NoEnvironment", EnvironmentAnswer::kNothing, 1},
                                            FailedStart{"NoRuntime", EnvironmentAnswer::kNoCall, 2}),
-                         [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailedStart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace cranzel::test

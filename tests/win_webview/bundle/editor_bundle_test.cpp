@@ -212,8 +212,8 @@ TEST_F(EditorBundle, TwoEditorsShareOneEnvironment) {
     std::string error;
     std::unique_ptr<host::EffectInstance> other = host::EffectInstance::Create(*module, context, error);
     ASSERT_TRUE(other) << error;
-    HWND otherParent = CreateWindowExW(0, L"STATIC", L"Cranzel second editor", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                       0, 0, 1100, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND otherParent = CreateWindowExW(0, L"STATIC", L"Cranzel second editor", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                                       0, 1100, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(otherParent, nullptr);
     auto otherView = Steinberg::owned(other->Controller()->createView("editor"));
     ASSERT_TRUE(otherView);
