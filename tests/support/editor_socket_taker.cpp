@@ -1,7 +1,10 @@
-// A stand-in for the browser helper in tests that play a hostile one: it takes the
-// first editor's socket that the plug-in hands over the control socket (descriptor
-// 3), puts it on descriptor 3 in the control socket's place, and runs the script
-// attack.sh beside itself, which then speaks to the editor as the helper would.
+// A stand-in for the browser helper, for tests that play one (a hostile helper, a
+// browser that only writes down what it is sent). Installed as the helper program
+// <name>, it takes the first editor's socket that the plug-in hands over the control
+// socket (descriptor 3), puts it on descriptor 3 in the control socket's place, and
+// runs the script <name>.sh beside itself, which then speaks to the editor as the
+// helper would. The control socket's close tells the plug-in that this helper will
+// take no further editor.
 
 #include <cstring>
 #include <string>
@@ -24,8 +27,7 @@ int main(int, char** argv) {
     std::memcpy(&editor, CMSG_DATA(header), sizeof editor);
     if (dup2(editor, 3) != 3) return 2;
     close(editor);
-    std::string script = argv[0];
-    script = script.substr(0, script.find_last_of('/') + 1) + "attack.sh";
+    const std::string script = std::string(argv[0]) + ".sh";
     execl("/bin/sh", "sh", script.c_str(), static_cast<char*>(nullptr));
     return 2;
 }
