@@ -157,6 +157,28 @@ TEST_F(SharedHelper, TheHelperLingersAfterTheLastEditorThenEnds) {
     EXPECT_GE(std::chrono::steady_clock::now() - closed, 2s);
 }
 
+// The helper keeps a view ready for the next editor, in the web process the pages
+// share: an editor reopened while the helper waits starts in that same process, in a
+// view that has shown nothing before its page.
+TEST_F(SharedHelper, AnEditorReopenedWhileTheHelperWaitsStartsInTheSameWebProcess) {
+    platform::SetHelperLingerForTesting(3s);
+    ASSERT_TRUE(OpenStandardPage());
+    const int helper = view->Browser().HelperProcessId();
+    loop->RunFor(2s);  // time for the view kept ready to be made
+    const std::vector<pid_t> processes = WebProcesses(helper);
+    ASSERT_EQ(processes.size(), 1u) << "the view kept ready joins the pages' process";
+    view->CloseBrowser();
+    loop->RunFor(500ms);
+
+    ASSERT_TRUE(OpenStandardPage());
+    EXPECT_EQ(view->Browser().HelperProcessId(), helper);
+    EXPECT_EQ(WebProcesses(helper), processes);
+    EXPECT_EQ(Evaluate("history.length"), "1");
+    view->events.clear();
+    EvaluateIn(*view, "IPlugSendMsg('its own'); 0");
+    EXPECT_TRUE(WaitForMessage("its own"));
+}
+
 TEST_F(SharedHelper, AHelperThatDiesEmptiesEveryEditorAndTheNextOpenStartsAnother) {
     ASSERT_TRUE(OpenAndWaitReady());
     ASSERT_TRUE(OpenOther());

@@ -8,8 +8,9 @@ namespace cranzel::webview {
 
 namespace {
 
-// The script world of the question that tells whether the process answers: apart from
-// the page's own, so the page neither sees nor disturbs it.
+// The script world of the context's own questions to a view (whether its process
+// answers, whether its page is made): apart from the page's own, so the page neither
+// sees nor disturbs them.
 constexpr const char* kPingWorld = "cranzel-ping";
 
 WebKitWebContext* NewContext(const std::string& userDataFolder) {
@@ -30,12 +31,101 @@ BrowserContext::BrowserContext(const std::string& userDataFolder)
     : context_(NewContext(userDataFolder)), scheme_(context_) {}
 
 BrowserContext::~BrowserContext() {
+    if (readySource_) g_source_remove(readySource_);
+    DropReadyView();
     if (pingSource_) g_source_remove(pingSource_);
     if (pings_) {
         g_cancellable_cancel(pings_);
         g_object_unref(pings_);
     }
     g_object_unref(context_);
+}
+
+BrowserContext::FreshView BrowserContext::NewView() {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    // Only a gesture may open a window: the engine's own check comes before the page's
+    // new-window decision, which asks the user's press as well.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // Without a GPU the engine's compositor renders through software GL on every core;
+    // the page draws little, and painting it directly costs a fraction of that.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Related to a view there is, the view joins its web process.
+    WebKitWebView* related = views_.empty() ? ready_.view : views_.front();
+    gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                           content, "settings", settings, nullptr)
+                            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                           content, "settings", settings, nullptr);
+    g_object_unref(settings);
+    g_object_ref_sink(view);
+    return {WEBKIT_WEB_VIEW(view), content};
+}
+
+BrowserContext::FreshView BrowserContext::TakeView() {
+    FreshView taken{nullptr, nullptr};
+    if (ready_.view && readyMade_) {
+        g_signal_handlers_disconnect_by_data(ready_.view, this);
+        taken = std::exchange(ready_, FreshView{nullptr, nullptr});
+        readyMade_ = false;
+    } else {
+        taken = NewView();
+    }
+    PrepareNextView();
+    return taken;
+}
+
+void BrowserContext::PrepareNextView() {
+    if ((ready_.view && readyMade_) || readySource_) return;
+    readySource_ = g_timeout_add(kNextViewDelayMs, &BrowserContext::OnMakeReadyView, this);
+}
+
+gboolean BrowserContext::OnMakeReadyView(gpointer self) {
+    auto* context = static_cast<BrowserContext*>(self);
+    context->readySource_ = 0;
+    context->DropReadyView();  // one whose page was not made, or whose process ended
+    context->ready_ = context->NewView();
+    g_signal_connect(context->ready_.view, "web-process-terminated", Callback(&BrowserContext::OnReadyViewProcessEnded),
+                     context);
+    // A script's answer means the view's page exists in the web process; unlike a
+    // load, it leaves nothing in the view's history.
+    context->readyQuestion_ = g_cancellable_new();
+    webkit_web_view_evaluate_javascript(context->ready_.view, "0", 1, kPingWorld, nullptr, context->readyQuestion_,
+                                        &BrowserContext::OnReadyViewMade, context);
+    return G_SOURCE_REMOVE;
+}
+
+void BrowserContext::OnReadyViewMade(GObject* view, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (value) g_object_unref(value);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error) g_error_free(error);
+    if (cancelled) return;  // dropped, or the context is going
+    auto* context = static_cast<BrowserContext*>(self);
+    g_object_unref(std::exchange(context->readyQuestion_, nullptr));
+    context->readyMade_ = value != nullptr;
+}
+
+void BrowserContext::OnReadyViewProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    // Made anew later (not from inside its own signal), in the process the editors'
+    // pages come back in.
+    auto* context = static_cast<BrowserContext*>(self);
+    context->readyMade_ = false;
+    context->PrepareNextView();
+}
+
+void BrowserContext::DropReadyView() {
+    if (readyQuestion_) {
+        g_cancellable_cancel(readyQuestion_);
+        g_object_unref(std::exchange(readyQuestion_, nullptr));
+    }
+    if (!ready_.view) return;
+    g_signal_handlers_disconnect_by_data(ready_.view, this);
+    g_object_unref(ready_.view);
+    g_object_unref(ready_.content);
+    ready_ = FreshView{nullptr, nullptr};
+    readyMade_ = false;
 }
 
 void BrowserContext::Add(WebKitWebView* view) {

@@ -178,7 +178,10 @@ struct ScriptRequest {
 
 WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link)
     : link_(link), context_(context), devTools_(settings.devTools) {
-    content_ = webkit_user_content_manager_new();
+    const BrowserContext::FreshView fresh = context_.TakeView();
+    view_ = fresh.view;
+    content_ = fresh.content;
+    // What the view runs from the next document on: it has shown only the empty one.
     AddScript(content_, PostMessageShim().c_str());
     AddBridge(content_);
     for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
@@ -186,25 +189,7 @@ WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLi
                      this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, kBridgeWorld);
 
-    WebKitSettings* webSettings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(webSettings, TRUE);
-    webkit_settings_set_enable_developer_extras(webSettings, settings.devTools);
-    // Only a gesture may open a window: the engine's own check comes before the
-    // new-window decision below, which asks the user's press as well.
-    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, FALSE);
-    // Without a GPU the engine's compositor renders through software GL on every core;
-    // the page draws little, and painting it directly costs a fraction of that.
-    webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-
-    // Related to a view already open, the view joins its web process (and context).
-    if (WebKitWebView* related = context_.RelatedView())
-        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                             content_, "settings", webSettings, nullptr));
-    else
-        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.Context(),
-                                             "user-content-manager", content_, "settings", webSettings, nullptr));
-    g_object_unref(webSettings);
-    g_object_ref_sink(view_);
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), settings.devTools);
     downloads_ = std::make_unique<Downloads>(context_.Context(), view_, link_);
     context_.Add(view_);
     zoom_ = std::make_unique<PageZoom>(view_, content_);

@@ -5,7 +5,8 @@
 // the page's events: messages, navigation decisions, loads, new-window requests,
 // script results and downloads.
 //
-// The views of a context share one web process (browser_context.h). A page whose
+// The view is one the shared web context kept ready or makes anew, and the views of
+// a context share one web process (browser_context.h). A page whose
 // process ends (a crash, the system's memory killer, a hang ended by the context) is
 // shown again by itself: reloaded, it loads anew and the plug-in gives it its
 // description and values as on every load.
