@@ -35,6 +35,7 @@ struct RenderOptions {
     bool list = false;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::runtime_error with a one-line reason for a malformed command line.
