@@ -21,6 +21,7 @@
 #include "platform/browser_placement.h"
 #include "platform/folders.h"
 #include "platform/win_web_view_com.h"
+#include "platform/win_missing_runtime_notice.h"
 #include "platform/win_web_view_loader.h"
 #include "platform/win_web_view_options.h"
 #include "platform/win_web_view_sdk.h"
@@ -108,6 +109,7 @@ struct BrowserHost::Impl {
     bool visible = true;
     BrowserBounds bounds;
     AttemptRef attempt;
+    platform::MissingRuntimeNotice missingRuntimeNotice;
 };
 
 void BrowserHost::Impl::DetachAttempt() {
@@ -141,10 +143,13 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
             if (from->impl) from->impl->OnEnvironmentCreated(from, created);
             return S_OK;
         });
-    // Without a loader (or a runtime) nothing ever answers and the editor area stays
-    // empty; the code returned is of no further use.
-    if (platform::CreateEnvironmentFunction create = platform::WebViewEnvironmentFunction())
-        create(nullptr, userDataFolder.empty() ? nullptr : userDataFolder.c_str(), options.Get(), handler.Get());
+    // Without a loader (or a runtime) nothing ever answers; without a runtime the
+    // editor area says what is missing, otherwise the code returned is of no use.
+    if (platform::CreateEnvironmentFunction create = platform::WebViewEnvironmentFunction()) {
+        const HRESULT started =
+            create(nullptr, userDataFolder.empty() ? nullptr : userDataFolder.c_str(), options.Get(), handler.Get());
+        if (platform::MeansNoWebViewRuntime(started)) missingRuntimeNotice.Show(parent);
+    }
     return parentWindow;
 }
 
@@ -333,6 +338,7 @@ void BrowserHost::Impl::OnDownloadStateChanged(ICoreWebView2DownloadOperation* o
 void BrowserHost::Impl::Close() {
     // Whatever is still coming of this browser finds its attempt detached.
     DetachAttempt();
+    missingRuntimeNotice.Hide();
     if (!controller) {
         environment.Reset();
         return;
@@ -351,6 +357,7 @@ void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, f
     // the host was told and the browser's bounds agree.
     const platform::BrowserPlacement placement = platform::PlaceBrowser(x, y, width, height, scale);
     bounds = placement.bounds;
+    missingRuntimeNotice.Place(ToRect(bounds));
     if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(placement.zoom));
 }
 
