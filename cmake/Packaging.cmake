@@ -5,6 +5,9 @@
 
 set(CRANZEL_PRODUCT_NAME "Cranzel")
 set(CRANZEL_VENDOR "orlinvex")
+# Who answers for the Debian package (its Maintainer field). A placeholder until the
+# vendor names a real address.
+set(CRANZEL_PACKAGE_CONTACT "orlinvex <packages@orlinvex.example>")
 file(STRINGS "${CMAKE_SOURCE_DIR}/LICENSE" CRANZEL_COPYRIGHT LIMIT_COUNT 1)
 if(WIN32)
   set(CRANZEL_PACKAGE_PLATFORM windows)
