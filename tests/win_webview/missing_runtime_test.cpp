@@ -74,12 +74,12 @@ TEST_P(OtherStarts, ShowNoNotice) {
     view->CloseBrowser();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MissingRuntime, OtherStarts,
-    ::testing::Values(OtherStart{"Ready", Switches{}},
-                      OtherStart{"NoEnvironment", Switches{.environment = EnvironmentAnswer::kNothing}},
-                      OtherStart{"NoController", Switches{.deliverController = false}}),
-    [](const ::testing::TestParamInfo<OtherStart>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MissingRuntime, OtherStarts,
+                         ::testing::Values(OtherStart{"Ready", Switches{}},
+                                           OtherStart{"NoEnvironment",
+                                                      Switches{.environment = EnvironmentAnswer::kNothing}},
+                                           OtherStart{"NoController", Switches{.deliverController = false}}),
+                         [](const ::testing::TestParamInfo<OtherStart>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cranzel::test
