@@ -29,13 +29,13 @@ void MissingRuntimeNotice::Show(HWND parent) {
     if (!parent || !GetClientRect(parent, &area)) return;
     // A static control draws its text and wraps it at word boundaries; no
     // window class of the module's own is needed, so nothing outlives an unload.
-    window_ = CreateWindowExW(0, L"STATIC", kMissingRuntimeText, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
-                              area.left, area.top, area.right - area.left, area.bottom - area.top, parent, nullptr,
-                              nullptr, nullptr);
+    window_ =
+        CreateWindowExW(0, L"STATIC", kMissingRuntimeText, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, area.left,
+                        area.top, area.right - area.left, area.bottom - area.top, parent, nullptr, nullptr, nullptr);
     if (!window_) return;
     const unsigned dpi = WindowDpi(parent);
-    font_ = CreateFontW(-MulDiv(kTextPoints, dpi > 0 ? static_cast<int>(dpi) : kReferenceDpi, kPointsPerInch), 0, 0,
-                        0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    font_ = CreateFontW(-MulDiv(kTextPoints, dpi > 0 ? static_cast<int>(dpi) : kReferenceDpi, kPointsPerInch), 0, 0, 0,
+                        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Segoe UI");
     if (font_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
 }
