@@ -39,7 +39,7 @@ package_checkout() {
     packaging/linux-packages.sh build/release dist
     packaging/windows-packages.sh build/windows dist
     cd dist
-    find . -type f -printf '%P\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS
+    find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS
   )
 }
 
