@@ -10,22 +10,8 @@
 source "$(dirname "$0")/package-lib.sh"
 
 (($# == 2)) || die "usage: linux-packages.sh <release build tree> <output folder>"
-tree=$(realpath "$1")
-out=$(realpath -m "$2")
-read_build_tree "$tree" linux
-export SOURCE_DATE_EPOCH
-SOURCE_DATE_EPOCH=$(source_date_epoch)
-version=$CRANZEL_VERSION
-name=$CRANZEL_PRODUCT_NAME-$version-linux-x86_64
-for built in Cranzel.vst3/Contents/x86_64-linux/Cranzel.so Cranzel.lv2/Cranzel.so Cranzel.lv2/manifest.ttl \
-  cranzel-render; do
-  [[ -e "$tree/$built" ]] || die "$tree/$built was not built"
-done
-
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-mkdir -p "$out"
-rm -rf "${out:?}/debug/$name"
+begin_packaging linux "$1" "$2" linux-x86_64 \
+  Cranzel.vst3/Contents/x86_64-linux/Cranzel.so Cranzel.lv2/Cranzel.so Cranzel.lv2/manifest.ttl cranzel-render
 
 # The archive's folder: the build's bundles and render tool, stripped.
 archive=$stage/$name

@@ -24,6 +24,31 @@ read_build_tree() {
   [[ -z "$CRANZEL_SANITIZE" ]] || die "$tree is built with sanitizers ($CRANZEL_SANITIZE); package a release tree"
 }
 
+# begin_packaging <platform> <build tree> <output folder> <name suffix> <built file>...
+# The start every package script shares: the tree read (read_build_tree), each built
+# file checked, SOURCE_DATE_EPOCH exported, and set for the script:
+#   tree, out   both as absolute paths; out made, its debug/<name> emptied
+#   version     the project's version
+#   name        <product>-<version>-<name suffix>
+#   stage       a scratch folder, removed when the script ends
+begin_packaging() {
+  local platform=$1 suffix=$4 built
+  tree=$(realpath "$2")
+  out=$(realpath -m "$3")
+  read_build_tree "$tree" "$platform"
+  for built in "${@:5}"; do
+    [[ -e "$tree/$built" ]] || die "$tree/$built was not built"
+  done
+  export SOURCE_DATE_EPOCH
+  SOURCE_DATE_EPOCH=$(source_date_epoch)
+  version=$CRANZEL_VERSION
+  name=$CRANZEL_PRODUCT_NAME-$version-$suffix
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  mkdir -p "$out"
+  rm -rf "${out:?}/debug/$name"
+}
+
 # The time recorded in every archive: SOURCE_DATE_EPOCH when set, else the time of the
 # source tree's last commit.
 source_date_epoch() {

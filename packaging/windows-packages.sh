@@ -10,22 +10,9 @@
 source "$(dirname "$0")/package-lib.sh"
 
 (($# == 2)) || die "usage: windows-packages.sh <windows build tree> <output folder>"
-tree=$(realpath "$1")
-out=$(realpath -m "$2")
-read_build_tree "$tree" windows
-export SOURCE_DATE_EPOCH
-SOURCE_DATE_EPOCH=$(source_date_epoch)
-version=$CRANZEL_VERSION
-name=$CRANZEL_PRODUCT_NAME-$version-windows-x64
 module=Cranzel.vst3/Contents/x86_64-win/Cranzel.vst3
-for built in "$module" Cranzel.vst3/Contents/x86_64-win/WebView2Loader.dll Cranzel.vst3/Contents/Resources/moduleinfo.json; do
-  [[ -f "$tree/$built" ]] || die "$tree/$built was not built"
-done
-
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-mkdir -p "$out"
-rm -rf "${out:?}/debug/$name"
+begin_packaging windows "$1" "$2" windows-x64 \
+  "$module" Cranzel.vst3/Contents/x86_64-win/WebView2Loader.dll Cranzel.vst3/Contents/Resources/moduleinfo.json
 
 # What both packages hold: the bundle with its module stripped (the WebView2 loader
 # is Microsoft's signed file and stays as it is), the README and the licence.
