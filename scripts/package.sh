@@ -52,8 +52,9 @@ if ((check == 0)); then
   exit 0
 fi
 
-# The same commit in two folders whose paths differ in name and depth; the WebView2
-# SDK the bootstrap restored serves both.
+# The same commit in two folders whose paths differ in name and depth, each with its
+# own copy of the WebView2 SDK the bootstrap restored (inside the checkout, as in a
+# plain one).
 git diff --quiet HEAD || echo "package.sh: uncommitted changes are not part of the check" >&2
 commit=$(git rev-parse --short HEAD)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -65,7 +66,7 @@ second=$work/second-checkout/nested/cranzel
 for checkout in "$first" "$second"; do
   mkdir -p "$checkout/build"
   git archive HEAD | tar -x -C "$checkout"
-  ln -s "$PWD/build/nuget" "$checkout/build/nuget"
+  cp -R build/nuget "$checkout/build/nuget"
   echo "=== package.sh: building $commit in $checkout"
   package_checkout "$checkout"
 done
