@@ -77,12 +77,17 @@ TEST_P(InstallScript, InstallsBothBundlesAndUninstallsThemWithoutATrace) {
     EXPECT_TRUE(fs::is_empty(folder_ / to.emptied)) << ::testing::PrintToString(FilesBelow(folder_ / to.emptied));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LinuxArchive, InstallScript,
-    ::testing::Values(Destination{"ForTheUser", {}, false, "home/.vst3", "home/.lv2", "home"},
-                      Destination{"ForEveryUser", {"--system"}, true, "destdir/usr/local/lib/vst3",
-                                  "destdir/usr/local/lib/lv2", "destdir/usr/local/lib"}),
-    [](const ::testing::TestParamInfo<Destination>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LinuxArchive, InstallScript,
+                         ::testing::Values(Destination{"ForTheUser", {}, false, "home/.vst3", "home/.lv2", "home"},
+                                           Destination{"ForEveryUser",
+                                                       {"--system"},
+                                                       true,
+                                                       "destdir/usr/local/lib/vst3",
+                                                       "destdir/usr/local/lib/lv2",
+                                                       "destdir/usr/local/lib"}),
+                         [](const ::testing::TestParamInfo<Destination>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LinuxArchive, InstallScriptRefusesAFolderWithoutTheBundlesAndInstallsNothing) {
     fs::create_directories(folder_ / "empty");
@@ -100,7 +105,8 @@ TEST_F(LinuxArchive, HoldsBothBundlesTheRenderToolTheInstallScriptAndTheLicence)
     EXPECT_EQ(fs::status(archive_ / "cranzel-render").permissions(), fs::perms(0755));
 
     // "drwxr-xr-x 0/0 0 2026-01-01 12:00 Cranzel-.../": root owns every entry.
-    const ChildResult listing = RunTool({"tar", "--list", "--verbose", "--numeric-owner", "-zf", TarballFile().string()});
+    const ChildResult listing =
+        RunTool({"tar", "--list", "--verbose", "--numeric-owner", "-zf", TarballFile().string()});
     ASSERT_TRUE(Succeeded(listing)) << listing.err;
     std::istringstream lines(listing.out);
     int entries = 0;

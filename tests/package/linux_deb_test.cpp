@@ -78,21 +78,19 @@ protected:
 };
 
 TEST_F(DebianPackage, PutsEveryFileWhereHostsAndUsersLook) {
-    for (const std::string& file : {kVst3 + "/Contents/x86_64-linux/Cranzel.so",
-                                    kVst3 + "/Contents/x86_64-linux/cranzel-webview",
-                                    kVst3 + "/Contents/Resources/moduleinfo.json",
-                                    kVst3 + "/Contents/Resources/web/index.html", kLv2 + "/Cranzel.so",
-                                    kLv2 + "/cranzel-webview", kLv2 + "/manifest.ttl", kLv2 + "/cranzel.ttl",
-                                    kLv2 + "/web/index.html", std::string("usr/bin/cranzel-render"),
-                                    std::string("usr/share/man/man1/cranzel-render.1.gz"),
-                                    std::string("usr/share/doc/cranzel/copyright"),
-                                    std::string("usr/share/doc/cranzel/changelog.gz")})
+    for (const std::string& file :
+         {kVst3 + "/Contents/x86_64-linux/Cranzel.so", kVst3 + "/Contents/x86_64-linux/cranzel-webview",
+          kVst3 + "/Contents/Resources/moduleinfo.json", kVst3 + "/Contents/Resources/web/index.html",
+          kLv2 + "/Cranzel.so", kLv2 + "/cranzel-webview", kLv2 + "/manifest.ttl", kLv2 + "/cranzel.ttl",
+          kLv2 + "/web/index.html", std::string("usr/bin/cranzel-render"),
+          std::string("usr/share/man/man1/cranzel-render.1.gz"), std::string("usr/share/doc/cranzel/copyright"),
+          std::string("usr/share/doc/cranzel/changelog.gz")})
         EXPECT_TRUE(fs::is_regular_file(root_ / file)) << file;  // through links too
     // The bundles are the build's, file for file (the binaries stripped, so by name).
     EXPECT_EQ(FilesBelow(root_ / kVst3), FilesBelow(CRANZEL_BUNDLE_DIR));
     EXPECT_EQ(FilesBelow(root_ / kLv2), FilesBelow(CRANZEL_LV2_BUNDLE_DIR));
-    const ChildResult manual = RunTool({"man", "--warnings", "-l", "-P", "cat", "usr/share/man/man1/cranzel-render.1.gz"},
-                                   root_, {"MANWIDTH=80"});
+    const ChildResult manual = RunTool(
+        {"man", "--warnings", "-l", "-P", "cat", "usr/share/man/man1/cranzel-render.1.gz"}, root_, {"MANWIDTH=80"});
     EXPECT_TRUE(Succeeded(manual) && manual.err.find("warning:") == std::string::npos) << manual.err;
     EXPECT_NE(manual.out.find("cranzel-render - render audio through the Cranzel lo-fi plug-in"), std::string::npos);
 }
@@ -156,9 +154,9 @@ TEST_F(DebianPackage, DependsNamesThePackageOfEveryLibraryTheBinariesLoad) {
         depends.push_back((*it)[1]);
 
     std::map<std::string, std::string> loadedBy;  // library -> a binary that needs it
-    for (const std::string& binary : {kVst3 + "/Contents/x86_64-linux/Cranzel.so",
-                                      kVst3 + "/Contents/x86_64-linux/cranzel-webview", kLv2 + "/Cranzel.so",
-                                      std::string("usr/lib/cranzel/cranzel-render")})
+    for (const std::string& binary :
+         {kVst3 + "/Contents/x86_64-linux/Cranzel.so", kVst3 + "/Contents/x86_64-linux/cranzel-webview",
+          kLv2 + "/Cranzel.so", std::string("usr/lib/cranzel/cranzel-render")})
         for (const std::string& library : NeededLibraries(root_ / binary)) loadedBy.emplace(library, binary);
     std::set<std::string> libraries;
     for (const auto& [library, binary] : loadedBy) libraries.insert(library);
@@ -166,10 +164,9 @@ TEST_F(DebianPackage, DependsNamesThePackageOfEveryLibraryTheBinariesLoad) {
     for (const auto& [library, binary] : loadedBy) {
         const auto found = holders.find(library);
         ASSERT_TRUE(found != holders.end()) << library << " of " << binary << " belongs to no package";
-        EXPECT_TRUE(std::any_of(found->second.begin(), found->second.end(),
-                                [&](const std::string& p) {
-                                    return std::find(depends.begin(), depends.end(), p) != depends.end();
-                                }))
+        EXPECT_TRUE(std::any_of(
+            found->second.begin(), found->second.end(),
+            [&](const std::string& p) { return std::find(depends.begin(), depends.end(), p) != depends.end(); }))
             << binary << " loads " << library << " of " << ::testing::PrintToString(found->second)
             << ", which Depends does not name: " << field.out;
     }

@@ -26,7 +26,7 @@ inline std::filesystem::path DebugFolder() { return kPackages / "debug" / kArchi
 // `arguments` run in `folder` (a program without a folder is looked for on PATH); the
 // result, with the command line prepended to `err` for failure messages.
 ChildResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& folder = ".",
-                const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {});
 bool Succeeded(const ChildResult& result);
 
 // dpkg-deb -x of the package, tar -x of the archive, into `folder`.
