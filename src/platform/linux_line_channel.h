@@ -69,6 +69,8 @@ public:
     // [owner's thread] Writes queued output; false when the channel is broken.
     bool Flush();
     bool HasPendingOutput() const noexcept { return outputSent_ < output_.size(); }
+    // [owner's thread] Output queued and not taken by the socket yet, in bytes.
+    std::size_t PendingOutputBytes() const noexcept { return output_.size() - outputSent_; }
 
     // [owner's thread] Closes the socket; the peer reads end of file. Idempotent.
     void Close() noexcept;

@@ -40,6 +40,11 @@ void WinBrowserTest::SetUp() {
     fake = control();
     fake->Reset({});
 
+    ASSERT_TRUE(scratch_.Valid());
+    downloads = scratch_.Path() / L"Jos\u00e9e \u6771" / L"Downloads";
+    std::filesystem::create_directories(downloads);
+    downloadsUtf8 = Narrow(downloads.wstring());
+
     platform::ReplaceShellCalls({
         [this](DWORD* flags) -> BOOL {
             ++shell.connectionChecks;
@@ -54,6 +59,7 @@ void WinBrowserTest::SetUp() {
                                    L"|" + std::to_wstring(show));
             return shell.shellResult;
         },
+        [this] { return downloads.wstring(); },
     });
 
     RegisterParentClass();

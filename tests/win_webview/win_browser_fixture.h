@@ -5,13 +5,15 @@
 //
 // The UI thread is a COM single-threaded apartment and runs its message loop while a
 // test waits, as a host's UI thread does. The shell calls of the new-window path are
-// replaced, so no test depends on the network or starts a browser. Teardown destroys
+// replaced, so no test depends on the network or starts a browser, and the Downloads
+// folder is one of the test's own (its name not ASCII). Teardown destroys
 // the owner, lets the fake drop its own references and then checks that nothing of
 // either side is still referenced and that every call came on the UI thread.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "fake_webview2.h"
 #include "recording_web_view.h"
+#include "scratch_folder.h"
 #include "win_wide_text.h"
 
 namespace cranzel::test {
@@ -57,8 +60,12 @@ protected:
     HWND parent = nullptr;
     ShellRecord shell;
     std::unique_ptr<RecordingWebView> view;
+    // The user's Downloads folder as the host sees it; `downloadsUtf8` its UTF-8 form.
+    std::filesystem::path downloads;
+    std::string downloadsUtf8;
 
 private:
+    ScratchFolder scratch_{"cranzel-win-browser"};
     bool comInitialized_ = false;
 };
 

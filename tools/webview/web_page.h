@@ -18,6 +18,7 @@ class PluginLink;
 class PageScheme;
 class Downloads;
 class PageZoom;
+class UserGestures;
 
 struct PageSettings {
     std::string userDataFolder;  // empty: keep nothing on disk
@@ -50,7 +51,8 @@ public:
     void SetShown(bool shown);
 
 private:
-    static void OnScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
+    static gboolean OnScriptMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self);
     static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
     static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
@@ -59,6 +61,7 @@ private:
     static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                   WebKitHitTestResult* hit, gpointer self);
     static void OnScriptDone(GObject* view, GAsyncResult* result, gpointer request);
+    void OpenElsewhere(const std::string& uri, bool userGesture);
 
     PluginLink& link_;
     bool devTools_;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<PageScheme> scheme_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<PageZoom> zoom_;
+    std::unique_ptr<UserGestures> gestures_;
     bool loadFailed_ = false;
 };
 

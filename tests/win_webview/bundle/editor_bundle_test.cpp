@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -140,16 +144,46 @@ TEST_F(EditorBundle, APageEditChangesTheParameter) {
 
 TEST_F(EditorBundle, DownloadsFollowThePluginsAnswers) {
     OpenEditor();
+    int scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
     const fake_webview2::DownloadResult html = fake->RaiseDownloadStarting(L"text/html", L"C:\\d\\page.html");
     EXPECT_TRUE(html.cancelled);
-    const std::wstring proposed = L"C:\\Users\\Jos\u00e9\\Downloads\\scope \u6771.png";
+    EXPECT_EQ(CountStartingWith("WebView.ExecuteScript("), scriptsBefore + 1) << "the page hears it failed";
+
+    // The plug-in keeps the proposal: a new file in the user's Downloads folder (Wine
+    // links it to the home folder), which the test removes again; a file of that name
+    // already there stays and the download gets a numbered name.
+    PWSTR folder = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &folder)));
+    const std::string downloads = Narrow(folder);
+    CoTaskMemFree(folder);
+    const std::wstring proposed = L"C:\\Users\\Jos\u00e9\\Downloads\\cranzel-bundle-test \u6771.png";
     const fake_webview2::DownloadResult image = fake->RaiseDownloadStarting(L"image/png", proposed);
     EXPECT_FALSE(image.cancelled);
     EXPECT_TRUE(image.handled);
-    EXPECT_EQ(image.resultPath, Narrow(proposed)) << "saved where the browser proposes";
-    const int scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
+    const std::string stem = downloads + "\\cranzel-bundle-test \xE6\x9D\xB1";
+    EXPECT_EQ(image.resultPath.rfind(stem, 0), 0u) << image.resultPath;
+    EXPECT_EQ(image.resultPath.substr(image.resultPath.size() - 4), ".png") << image.resultPath;
+    const std::filesystem::path saved(std::u8string(image.resultPath.begin(), image.resultPath.end()));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
     EXPECT_TRUE(fake->RaiseDownloadState(image.id, COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED));
     EXPECT_EQ(CountStartingWith("WebView.ExecuteScript("), scriptsBefore + 1) << "the page hears of the download";
+    if (image.resultPath.rfind(stem, 0) == 0) std::filesystem::remove(saved);
+}
+
+// The plug-in allows every navigation (the web view's default answer): the host itself
+// keeps the page on its origin, hears no other, and lets WebView2 open no window.
+TEST_F(EditorBundle, NothingOffThePagesOriginIsShownOrHeard) {
+    OpenEditor();
+    EXPECT_TRUE(fake->RaiseNavigationStarting(L"https://evil.example/").cancelled);
+    EXPECT_TRUE(fake->RaiseFrameNavigationStarting(L"https://evil.example/frame.html").cancelled);
+    const double before = instance->Controller()->getParamNormalized(3);
+    for (const wchar_t* json :
+         {L"{\"msg\":\"BPCFUI\",\"paramIdx\":3}", L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.25}",
+          L"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"})
+        EXPECT_TRUE(fake->RaiseWebMessageFrom(L"https://evil.example/", json));
+    EXPECT_EQ(instance->Controller()->getParamNormalized(3), before);
+    EXPECT_FALSE(fake->RaiseNewWindowRequested(L"javascript:alert(1)", false).runtimeWindowOpened);
 }
 
 TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
