@@ -136,7 +136,7 @@ private:
         while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {}
     }
 
-    // [reaper thread] Sleeps until a child exits, a deadline passes or a child comes.
+    // The reaper's own thread: sleeps until a child exits, a deadline passes or a child comes.
     void Run() {
         pthread_setname_np(pthread_self(), "cranzel-reaper");
         std::unique_lock<std::mutex> lock(mutex_);

@@ -1,11 +1,13 @@
 // BrowserHost on Windows: a WebView2 browser inside the host's editor window.
 //
-// OpenBrowser asks the WebView2 loader for an environment; the environment makes a
-// controller on the parent window; the controller's web view is configured and the
-// owner told OnBrowserReady. Every completion and event arrives on the UI thread
-// through its message loop (the thread must be a COM single-threaded apartment, which
-// a host's UI thread is). The owner speaks UTF-8, WebView2 UTF-16: texts are converted
-// at each crossing.
+// OpenBrowser claims the WebView2 environment that every editor of the UI thread
+// shares (platform/win_web_view_environment.h: started by the first editor, kept a
+// while after the last); once it is there, it makes this editor's controller on the
+// parent window; the controller's web view is configured and the owner told
+// OnBrowserReady. Every completion and event arrives on the UI thread through its
+// message loop (the thread must be a COM single-threaded apartment, which a host's UI
+// thread is). The owner speaks UTF-8, WebView2 UTF-16: texts are converted at each
+// crossing.
 //
 // The handlers given to WebView2 refer to the OpenBrowser that made them (an Attempt),
 // never to this object directly: CloseBrowser and destruction detach the attempt, so a
@@ -32,14 +34,12 @@
 #include "editor/json_limits.h"
 #include "editor/web_view.h"
 #include "platform/browser_placement.h"
-#include "platform/folders.h"
 #include "platform/page_message_budget.h"
 #include "platform/page_origin.h"
 #include "platform/win_web_view_com.h"
 #include "platform/win_missing_runtime_notice.h"
 #include "platform/win_web_view_downloads.h"
-#include "platform/win_web_view_loader.h"
-#include "platform/win_web_view_options.h"
+#include "platform/win_web_view_environment.h"
 #include "platform/win_web_view_sdk.h"
 #include "platform/win_web_view_system.h"
 #include "platform/win_web_view_text.h"
@@ -60,7 +60,6 @@ using platform::Utf8ToUtf16;
 
 namespace {
 
-constexpr std::size_t kMaxUserDataFolderUnits = 4096;
 // The page is served over https (the virtual host mapping).
 constexpr std::string_view kPageScheme = "https";
 // A user gesture opens at most one window: requests within this long of the last
@@ -137,6 +136,8 @@ struct BrowserHost::Impl {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> webView;
     ComRef<ICoreWebView2Environment> environment;
+    // This editor's part in the shared environment, from OpenBrowser to CloseBrowser.
+    std::unique_ptr<platform::WebViewEnvironmentClaim> environmentClaim;
     EventRegistrationToken webMessageToken{};
     EventRegistrationToken navigationStartingToken{};
     EventRegistrationToken navigationCompletedToken{};
@@ -168,7 +169,10 @@ void BrowserHost::Impl::DetachAttempt() {
 }
 
 void* BrowserHost::Impl::Open(void* parentWindow) {
-    Close();  // a browser still open or coming is replaced by a new one
+    // A browser still open or coming is replaced by a new one. The old claim goes only
+    // once the new one is made, so replacing never restarts the shared environment.
+    const std::unique_ptr<platform::WebViewEnvironmentClaim> previousClaim = std::move(environmentClaim);
+    Close();
     parent = static_cast<HWND>(parentWindow);
     attempt = std::make_shared<Attempt>(Attempt{this});
     documentTextPending = false;
@@ -176,34 +180,15 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
     messageBudget = PageMessageBudget();
     windowOpened = false;
 
-    // Empty when the shell knows no roaming folder or the path is too long: the
-    // browser then keeps its data where it does by default.
-    const std::wstring userDataFolder =
-        platform::Utf8ToUtf16Within(platform::WebViewUserDataFolder(), kMaxUserDataFolderUnits);
-
-    ComRef<ICoreWebView2EnvironmentOptions> options = platform::MakeEnvironmentOptions();
-    options->put_AllowSingleSignOnUsingOSPrimaryAccount(FALSE);
-    // Every instance in every host process of the user shares the one folder.
-    if (auto options2 =
-            ComRef<ICoreWebView2EnvironmentOptions2>::Query(options.Get(), IID_ICoreWebView2EnvironmentOptions2))
-        options2->put_ExclusiveUserDataFolderAccess(FALSE);
-    if (auto options3 =
-            ComRef<ICoreWebView2EnvironmentOptions3>::Query(options.Get(), IID_ICoreWebView2EnvironmentOptions3))
-        options3->put_IsCustomCrashReportingEnabled(FALSE);
-
-    auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                               IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-        [from = attempt](HRESULT, ICoreWebView2Environment* created) -> HRESULT {
-            if (from->impl) from->impl->OnEnvironmentCreated(from, created);
-            return S_OK;
+    // Without a loader or an environment nothing follows and the editor area stays
+    // empty; without a runtime it says what is missing.
+    environmentClaim =
+        platform::ClaimWebViewEnvironment([from = attempt](ICoreWebView2Environment* environment, HRESULT result) {
+            if (!from->impl) return;
+            if (!environment && platform::MeansNoWebViewRuntime(result))
+                from->impl->missingRuntimeNotice.Show(from->impl->parent);
+            from->impl->OnEnvironmentCreated(from, environment);
         });
-    // Without a loader (or a runtime) nothing ever answers; without a runtime the
-    // editor area says what is missing, otherwise the code returned is of no use.
-    if (platform::CreateEnvironmentFunction create = platform::WebViewEnvironmentFunction()) {
-        const HRESULT started =
-            create(nullptr, userDataFolder.empty() ? nullptr : userDataFolder.c_str(), options.Get(), handler.Get());
-        if (platform::MeansNoWebViewRuntime(started)) missingRuntimeNotice.Show(parent);
-    }
     return parentWindow;
 }
 
@@ -477,16 +462,16 @@ void BrowserHost::Impl::Close() {
     DetachAttempt();
     ReleaseDownloads();
     missingRuntimeNotice.Hide();
-    if (!controller) {
-        environment.Reset();
-        return;
+    if (controller) {
+        // Closing the controller ends every subscription of its web view.
+        ComRef<ICoreWebView2Controller> closing = std::move(controller);
+        closing->Close();
+        closing.Reset();
+        webView.Reset();
     }
-    // Closing the controller ends every subscription of its web view.
-    ComRef<ICoreWebView2Controller> closing = std::move(controller);
-    closing->Close();
-    closing.Reset();
-    webView.Reset();
     environment.Reset();
+    // Last: with no other editor, the shared environment's linger begins now.
+    environmentClaim.reset();
 }
 
 void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {

@@ -94,8 +94,8 @@ public:
         // callback_ is destroyed after this, outside the registry: no tick can reach it.
     }
 
-    // [creating thread] Makes the timer's window, starts the system timer on it and
-    // enters the registry; a timer the system refuses stays out of it and never ticks.
+    // [ui, the creating thread] Makes the timer's window, starts the system timer on it
+    // and enters the registry; a timer the system refuses stays out of it and never ticks.
     void Start() {
         const wchar_t* windowClass = TimerWindowClass();
         if (!windowClass) return;
@@ -131,9 +131,9 @@ public:
         window_ = nullptr;
     }
 
-    // [registry lock held]
+    // [any thread, registry lock held]
     void Tick() { callback_(*this); }
-    // [registry lock held] Whether a tick on `window` is this timer's.
+    // [any thread, registry lock held] Whether a tick on `window` is this timer's.
     bool Owns(HWND window) const noexcept { return window_ != nullptr && window_ == window; }
 
 private:

@@ -99,6 +99,7 @@ public:
         if (left == 0) delete this;
         return left;
     }
+    ULONG References() const { return count_.load(); }
 
 protected:
     // The interface `iid` of this object, or null.
@@ -224,6 +225,9 @@ public:
     }
 
     int64_t& NextToken() { return nextToken_; }
+    // The number the next environment handed out gets.
+    int NextEnvironmentNumber() { return ++environmentsCreated_; }
+    void NoteController(int environment) { controllerSources_.push_back(environment); }
     const Switches& Current() const { return switches_; }
 
     // The fake objects of the runtime's own, as WebView2 keeps its objects alive.
@@ -261,6 +265,9 @@ public:
     bool RaiseBytesReceived(int download, int64_t received, int64_t total) override;
     bool RaiseDownloadState(int download, COREWEBVIEW2_DOWNLOAD_STATE state) override;
     int Subscribers(const std::string& event) const override;
+    int EnvironmentsCreated() const override { return environmentsCreated_; }
+    int EnvironmentsHeld() const override;
+    std::vector<int> ControllerSources() const override { return controllerSources_; }
     int LiveObjects() const override { return liveObjects.load(); }
     int HostObjectsHeld() const override { return hostObjectsHeld_ + hostObjectsLeftAlive_; }
     void DropOwnReferences() override;
@@ -278,6 +285,8 @@ private:
     HWND window_ = nullptr;
     std::deque<std::function<void()>> tasks_;
     int64_t nextToken_ = 1;
+    int environmentsCreated_ = 0;
+    std::vector<int> controllerSources_;
     std::map<IUnknown*, int> holds_;
     int hostObjectsHeld_ = 0;
     int hostObjectsLeftAlive_ = 0;
@@ -771,18 +780,22 @@ private:
 
 class FakeEnvironment final : public FakeObject<StubEnvironment> {
 public:
+    explicit FakeEnvironment(int number) : number_(number) {}
+
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         TheRuntime().Log(std::string("Environment.CreateCoreWebView2Controller(") +
                          (IsWindow(parent) ? "window" : "no window") + ")");
         if (!handler) return E_POINTER;
         auto held = std::make_shared<HostRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>>(handler);
-        TheRuntime().Post([held] {
+        const int number = number_;
+        TheRuntime().Post([held, number] {
             if (!TheRuntime().Current().deliverController) {
                 held->Get()->Invoke(E_FAIL, nullptr);
             } else {
                 auto controller = Ref<FakeController>::Adopt(new FakeController());
                 TheRuntime().Keep(controller);
+                TheRuntime().NoteController(number);
                 held->Get()->Invoke(S_OK, static_cast<ICoreWebView2Controller*>(controller.Get()));
             }
             held->Reset();
@@ -797,6 +810,9 @@ protected:
     void* Find(REFIID iid) override {
         return IsEqualIID(iid, IID_ICoreWebView2Environment) ? static_cast<ICoreWebView2Environment*>(this) : nullptr;
     }
+
+private:
+    const int number_;
 };
 
 // ---- the runtime -----------------------------------------------------------------
@@ -884,7 +900,7 @@ HRESULT Runtime::CreateEnvironment(PCWSTR browserFolder, PCWSTR userDataFolder,
         if (TheRuntime().Current().environment == EnvironmentAnswer::kNothing) {
             held->Get()->Invoke(E_FAIL, nullptr);
         } else {
-            auto environment = Ref<FakeEnvironment>::Adopt(new FakeEnvironment());
+            auto environment = Ref<FakeEnvironment>::Adopt(new FakeEnvironment(TheRuntime().NextEnvironmentNumber()));
             TheRuntime().Keep(environment);
             held->Get()->Invoke(S_OK, static_cast<ICoreWebView2Environment*>(environment.Get()));
         }
@@ -899,6 +915,8 @@ void Runtime::Reset(const Switches& switches) {
     calls_.clear();
     offThread_ = 0;
     hostObjectsLeftAlive_ = 0;
+    environmentsCreated_ = 0;
+    controllerSources_.clear();
     switches_ = switches;
 }
 
@@ -914,6 +932,12 @@ void Runtime::DropOwnReferences() {
     std::deque<std::function<void()>> dropped;
     dropped.swap(tasks_);
     dropped.clear();
+}
+
+int Runtime::EnvironmentsHeld() const {
+    int held = 0;
+    for (const auto& environment : environments_) held += environment->References() > 1;
+    return held;
 }
 
 bool Runtime::RaiseWebMessageFrom(const std::wstring& source, const std::wstring& json) {

@@ -17,7 +17,10 @@
 //    runtime's own, a page message carries the address of the document that posted it.
 // 4. Every reference the fake takes on an object of the host's (handlers) is counted;
 //    after the editor closed, LiveObjects and HostObjectsHeld tell whether anything
-//    of either side is still referenced.
+//    of either side is still referenced, and EnvironmentsHeld whether the host still
+//    keeps an environment.
+// 5. Environments are numbered as they are handed out, and every controller remembers
+//    the environment that made it, so a test sees which editors share one.
 //
 // The test reaches the fake through the same library instance the host loaded:
 // CranzelFakeWebView2 is exported beside CreateCoreWebView2EnvironmentWithOptions.
@@ -113,6 +116,14 @@ public:
     // "FrameNavigationStarting", "DownloadStarting", or "BytesReceivedChanged" /
     // "StateChanged" of all downloads).
     virtual int Subscribers(const std::string& event) const = 0;
+
+    // Environments handed out since Reset.
+    virtual int EnvironmentsCreated() const = 0;
+    // Of those, the ones someone besides the runtime still references.
+    virtual int EnvironmentsHeld() const = 0;
+    // For each controller made since Reset, in order, the environment that made it
+    // (1 for the first environment handed out, 2 for the second ...).
+    virtual std::vector<int> ControllerSources() const = 0;
 
     // Fake objects alive (whoever holds them).
     virtual int LiveObjects() const = 0;

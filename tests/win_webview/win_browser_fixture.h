@@ -6,9 +6,11 @@
 // The UI thread is a COM single-threaded apartment and runs its message loop while a
 // test waits, as a host's UI thread does. The shell calls of the new-window path are
 // replaced, so no test depends on the network or starts a browser, and the Downloads
-// folder is one of the test's own (its name not ASCII). Teardown destroys
-// the owner, lets the fake drop its own references and then checks that nothing of
-// either side is still referenced and that every call came on the UI thread.
+// folder is one of the test's own (its name not ASCII). The shared environment is
+// released as soon as its last editor closes, unless a test sets a linger. Teardown
+// destroys the owner, waits for the environment's release, lets the fake drop its own
+// references and then checks that nothing of either side is still referenced and that
+// every call came on the UI thread.
 
 #include <gtest/gtest.h>
 

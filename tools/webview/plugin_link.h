@@ -23,7 +23,7 @@ public:
     using MessageHandler = std::function<void(const nlohmann::json& message)>;
     using AnswerHandler = std::function<void(const nlohmann::json& answer)>;
 
-    // [main loop] Takes over the connected socket `fd`.
+    // [ui] Takes over the connected socket `fd`.
     PluginLink(int fd, MessageHandler onMessage, std::function<void()> onClosed);
     ~PluginLink();
     PluginLink(const PluginLink&) = delete;
@@ -35,16 +35,16 @@ public:
     static constexpr std::size_t kBehindBytes = std::size_t{1} << 20;
     static constexpr std::size_t kMaxWaitingPageBytes = std::size_t{1} << 20;
 
-    // [main loop] Sends one message; output the socket does not take now leaves later.
+    // [ui] Sends one message; output the socket does not take now leaves later.
     void Send(const nlohmann::json& message);
-    // [main loop] Sends the page's message `json` (its JSON text) as "message". While
+    // [ui] Sends the page's message `json` (its JSON text) as "message". While
     // the plug-in is behind, page messages wait in the link, and once more of them
     // wait than kMaxWaitingPageBytes the oldest give way to the newest: a page posting
     // without pause costs the helper a bounded amount of memory and never the link
     // (the plug-in reads a little per wake-up, to keep its host answering), and what
     // the page said last still arrives. Everything keeps its order.
     void SendPageMessage(std::string json);
-    // [main loop] Sends `question` with a fresh "id"; `onAnswer` receives the answer
+    // [ui] Sends `question` with a fresh "id"; `onAnswer` receives the answer
     // with that id. Unanswered questions are dropped when the link closes.
     void Ask(nlohmann::json question, AnswerHandler onAnswer);
 

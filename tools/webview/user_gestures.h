@@ -21,13 +21,13 @@ public:
     // enough that a press the page let pass is not kept for a later, scripted one.
     static constexpr gint64 kPressLifetimeMicroseconds = G_USEC_PER_SEC;
 
-    // [main loop] Notes the presses on `view`, which must outlive this object.
+    // [ui] Notes the presses on `view`, which must outlive this object.
     explicit UserGestures(GtkWidget* view);
     ~UserGestures();
     UserGestures(const UserGestures&) = delete;
     UserGestures& operator=(const UserGestures&) = delete;
 
-    // [main loop] Takes the last press for an opening: true at most once per press,
+    // [ui] Takes the last press for an opening: true at most once per press,
     // and only while the press is recent.
     bool Take();
 

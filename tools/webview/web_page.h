@@ -29,24 +29,24 @@ struct PageSettings {
 
 class WebPage {
 public:
-    // [main loop]
+    // [ui]
     WebPage(const PageSettings& settings, PluginLink& link);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
-    // [main loop] The web view, for the window to hold.
+    // [ui] The web view, for the window to hold.
     GtkWidget* Widget() const { return GTK_WIDGET(view_); }
 
-    // [main loop] Serves `folder` under the page host and loads `uri`.
+    // [ui] Serves `folder` under the page host and loads `uri`.
     void Navigate(const std::string& folder, const std::string& uri);
-    // [main loop] Shows the document text `html`.
+    // [ui] Shows the document text `html`.
     void ShowHtml(const std::string& html);
-    // [main loop] Runs `script`; a non-zero `id` is answered with "scriptResult".
+    // [ui] Runs `script`; a non-zero `id` is answered with "scriptResult".
     void RunScript(int64_t id, const std::string& script);
-    // [main loop] The page's zoom, exactly (see page_zoom.h); ignored unless positive.
+    // [ui] The page's zoom, exactly (see page_zoom.h); ignored unless positive.
     void SetZoom(double zoom);
-    // [main loop] Whether anyone can see the page; a hidden page is told so (its
+    // [ui] Whether anyone can see the page; a hidden page is told so (its
     // visibilitychange fires) and the engine stops rendering it.
     void SetShown(bool shown);
 
