@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "effect/cranzel_identity.h"
 
 #include "package_files.h"
 #include "paired_run.h"
@@ -22,6 +25,8 @@ using namespace std::chrono_literals;
 const std::wstring kVersion = L"" CRANZEL_PROJECT_VERSION;
 const fs::path kPackages = fs::path(u8"" CRANZEL_PACKAGE_DIR);
 const fs::path kBuiltBundle = fs::path(u8"" CRANZEL_BUNDLE_DIR);
+// The vendor the plug-in names to hosts is the one the installer names to Windows.
+const std::wstring kVendor(kCranzelVendorName, kCranzelVendorName + std::strlen(kCranzelVendorName));
 
 fs::path Installer() { return kPackages / (L"Cranzel-" + kVersion + L"-windows-x64-setup.exe"); }
 fs::path OlderInstaller() { return kPackages / L"older" / L"Cranzel-0.9.0-windows-x64-setup.exe"; }
@@ -59,7 +64,7 @@ TEST_F(WindowsInstaller, PutsTheBundleWhereHostsLookAndRegistersItsUninstaller) 
 
     EXPECT_EQ(UninstallText(L"DisplayName"), L"Cranzel");
     EXPECT_EQ(UninstallText(L"DisplayVersion"), kVersion);
-    EXPECT_EQ(UninstallText(L"Publisher"), L"orlinvex");
+    EXPECT_EQ(UninstallText(L"Publisher"), kVendor);
     EXPECT_EQ(UninstallText(L"InstallLocation"), InstalledBundle().wstring());
     const std::optional<DWORD> kilobytes = UninstallNumber(L"EstimatedSize");
     ASSERT_TRUE(kilobytes);
@@ -87,7 +92,7 @@ TEST_F(WindowsInstaller, TheInstalledModuleCarriesTheProjectVersion) {
     ASSERT_EQ(RunSilently(Installer()), 0);
     const std::map<std::wstring, std::wstring> strings = VersionStrings(InstalledModule());
     const std::map<std::wstring, std::wstring> expected = {
-        {L"CompanyName", L"orlinvex"},
+        {L"CompanyName", kVendor},
         {L"FileDescription", L"Cranzel audio effect (VST 3 plug-in)"},
         {L"FileVersion", kVersion},
         {L"LegalCopyright", L"" CRANZEL_COPYRIGHT},
