@@ -104,6 +104,11 @@ gboolean PluginLink::OnWritable(gint, GIOCondition, gpointer self) {
 void PluginLink::HangUp() {
     if (closed_ || hungUp_) return;
     hungUp_ = true;
+    StopSending();
+    ::shutdown(channel_.Fd(), SHUT_WR);
+}
+
+void PluginLink::StopSending() {
     if (writeSource_) {
         g_source_remove(writeSource_);
         writeSource_ = 0;
@@ -111,7 +116,6 @@ void PluginLink::HangUp() {
     questions_.clear();
     waiting_.clear();
     waitingPageBytes_ = 0;
-    ::shutdown(channel_.Fd(), SHUT_WR);
 }
 
 void PluginLink::Receive() {
@@ -138,13 +142,7 @@ void PluginLink::Receive() {
 void PluginLink::Fail() {
     if (closed_) return;
     closed_ = true;
-    if (writeSource_) {
-        g_source_remove(writeSource_);
-        writeSource_ = 0;
-    }
-    questions_.clear();
-    waiting_.clear();
-    waitingPageBytes_ = 0;
+    StopSending();
     if (onClosed_) onClosed_();
 }
 

@@ -66,6 +66,9 @@ private:
 
     void Receive();
     void Fail();
+    // Nothing more leaves: output still pending stays unsent, and unanswered
+    // questions and waiting page messages are dropped.
+    void StopSending();
     bool Behind() const noexcept { return channel_.PendingOutputBytes() > kBehindBytes; }
     void Write(const std::string& line);
     void PassWaitingOn();
