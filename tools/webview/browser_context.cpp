@@ -13,6 +13,26 @@ namespace {
 // sees nor disturbs them.
 constexpr const char* kPingWorld = "cranzel-ping";
 
+// Asks `view`'s page for a trivial script's result in the context's own world;
+// `answered` receives it (see AnswerOf).
+void AskView(WebKitWebView* view, GCancellable* cancellable, GAsyncReadyCallback answered, gpointer self) {
+    webkit_web_view_evaluate_javascript(view, "0", 1, kPingWorld, nullptr, cancellable, answered, self);
+}
+
+enum class Answer { kGiven, kFailed, kCancelled };
+
+// How a question AskView asked came out.
+Answer AnswerOf(GObject* view, GAsyncResult* result) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const Answer answer = value                                                               ? Answer::kGiven
+                          : error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ? Answer::kCancelled
+                                                                                              : Answer::kFailed;
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    return answer;
+}
+
 WebKitWebContext* NewContext(const std::string& userDataFolder) {
     WebKitWebsiteDataManager* data =
         userDataFolder.empty()
@@ -90,21 +110,16 @@ gboolean BrowserContext::OnMakeReadyView(gpointer self) {
     // A script's answer means the view's page exists in the web process; unlike a
     // load, it leaves nothing in the view's history.
     context->readyQuestion_ = g_cancellable_new();
-    webkit_web_view_evaluate_javascript(context->ready_.view, "0", 1, kPingWorld, nullptr, context->readyQuestion_,
-                                        &BrowserContext::OnReadyViewMade, context);
+    AskView(context->ready_.view, context->readyQuestion_, &BrowserContext::OnReadyViewMade, context);
     return G_SOURCE_REMOVE;
 }
 
 void BrowserContext::OnReadyViewMade(GObject* view, GAsyncResult* result, gpointer self) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value) g_object_unref(value);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error) g_error_free(error);
-    if (cancelled) return;  // dropped, or the context is going
+    const Answer answer = AnswerOf(view, result);
+    if (answer == Answer::kCancelled) return;  // dropped, or the context is going
     auto* context = static_cast<BrowserContext*>(self);
     g_object_unref(std::exchange(context->readyQuestion_, nullptr));
-    context->readyMade_ = value != nullptr;
+    context->readyMade_ = answer == Answer::kGiven;
 }
 
 void BrowserContext::OnReadyViewProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
@@ -156,18 +171,12 @@ gboolean BrowserContext::OnPing(gpointer self) {
     }
     context->pings_ = g_cancellable_new();
     context->askedAt_ = g_get_monotonic_time();
-    webkit_web_view_evaluate_javascript(view, "0", 1, kPingWorld, nullptr, context->pings_, &BrowserContext::OnAnswered,
-                                        context);
+    AskView(view, context->pings_, &BrowserContext::OnAnswered, context);
     return G_SOURCE_CONTINUE;
 }
 
 void BrowserContext::OnAnswered(GObject* view, GAsyncResult* result, gpointer self) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value) g_object_unref(value);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error) g_error_free(error);
-    if (cancelled) return;  // the context is going, or has no views any more
+    if (AnswerOf(view, result) == Answer::kCancelled) return;  // the context is going, or has no views any more
     auto* context = static_cast<BrowserContext*>(self);
     if (context->pings_) g_object_unref(std::exchange(context->pings_, nullptr));
 }
