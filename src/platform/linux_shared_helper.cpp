@@ -1,8 +1,6 @@
 #include "platform/linux_shared_helper.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,6 +9,7 @@
 
 #include "platform/browser_linger.h"
 #include "platform/linux_child_reaper.h"
+#include "platform/linux_descriptor_packet.h"
 #include "platform/linux_helper_process.h"
 #include "platform/linux_webview_protocol.h"
 
@@ -106,26 +105,9 @@ private:
         const int ours = pair[0];
         const int theirs = pair[1];
 
-        char tag = protocol::kEditorPacket;
-        iovec part{&tag, sizeof tag};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &theirs, sizeof theirs);
-
-        ssize_t sent = -1;
-        do {
-            sent = ::sendmsg(control_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (sent < 0 && errno == EINTR);
+        const bool sent = SendDescriptorPacket(control_, protocol::kEditorPacket, theirs);
         ::close(theirs);  // the helper holds its own copy now, or never will
-        if (sent != static_cast<ssize_t>(sizeof tag)) {
+        if (!sent) {
             ::close(ours);
             return std::nullopt;
         }

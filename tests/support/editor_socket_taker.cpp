@@ -6,27 +6,17 @@
 // helper would. The control socket's close tells the plug-in that this helper will
 // take no further editor.
 
-#include <cstring>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/linux_descriptor_packet.h"
+
 int main(int, char** argv) {
-    char tag = 0;
-    iovec part{&tag, sizeof tag};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (recvmsg(3, &message, 0) <= 0) return 2;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (!header || header->cmsg_type != SCM_RIGHTS) return 2;
-    int editor = -1;
-    std::memcpy(&editor, CMSG_DATA(header), sizeof editor);
+    cranzel::platform::DescriptorPacket packet;
+    if (cranzel::platform::ReceiveDescriptorPacket(3, 0, packet) <= 0 || packet.count == 0) return 2;
+    const int editor = packet.fds[0];
     if (dup2(editor, 3) != 3) return 2;
-    close(editor);
+    for (std::size_t i = 0; i < packet.count; ++i) close(packet.fds[i]);
     const std::string script = std::string(argv[0]) + ".sh";
     execl("/bin/sh", "sh", script.c_str(), static_cast<char*>(nullptr));
     return 2;
