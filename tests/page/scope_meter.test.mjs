@@ -191,7 +191,7 @@ describe('scope requests', () => {
 function countDrawing() {
     window.__drawn = { scope: 0, meter: 0, frames: 0 };
     const proto = CanvasRenderingContext2D.prototype;
-    for (const name of ['clearRect', 'fillRect', 'stroke', 'fill', 'drawImage']) {
+    for (const name of ['clearRect', 'fillRect', 'stroke', 'fill', 'drawImage', 'putImageData']) {
         const original = proto[name];
         proto[name] = function (...args) {
             if (this.canvas.id === 'scope') ++window.__drawn.scope;

@@ -19,18 +19,19 @@ export class Staircase {
         this.count = 0;
     }
 
-    // `toRow(value)` places a point's value on the canvas; equal neighbours make one run.
-    trace(points, width, toRow) {
+    // A point of value v lies at row `mid - v * scale`; equal neighbours make one run.
+    trace(points, width, mid, scale) {
+        const { starts, levels } = this;
         const step = width / points.length;
-        let level = toRow(points[0]);
-        this.starts[0] = 0;
-        this.levels[0] = level;
+        let level = mid - points[0] * scale;
+        starts[0] = 0;
+        levels[0] = level;
         let count = 1;
         for (let k = 1; k < points.length; ++k) {
-            const y = toRow(points[k]);
+            const y = mid - points[k] * scale;
             if (y === level) continue;
-            this.starts[count] = k * step;
-            this.levels[count] = y;
+            starts[count] = k * step;
+            levels[count] = y;
             level = y;
             ++count;
         }
@@ -41,10 +42,9 @@ export class Staircase {
 // How much of each pixel of a canvas one stroke covers (0 to 1), and the rows each
 // column's coverage lies in.
 export class StrokeCoverage {
-    #width = 0;
-    #height = 0;
-
     constructor() {
+        this.width = 0;
+        this.height = 0;
         this.shares = new Float32Array(0); // row by row
         this.from = new Int32Array(0); // per column: the first row covered
         this.to = new Int32Array(0); // per column: one past the last row covered
@@ -53,9 +53,9 @@ export class StrokeCoverage {
     // Nothing covered, on a canvas of `width` × `height` whose rows from `top` to
     // `bottom` are drawn next.
     reset(width, height, top, bottom) {
-        if (width !== this.#width || height !== this.#height) {
-            this.#width = width;
-            this.#height = height;
+        if (width !== this.width || height !== this.height) {
+            this.width = width;
+            this.height = height;
             this.shares = new Float32Array(width * height);
             this.from = new Int32Array(width);
             this.to = new Int32Array(width);
@@ -70,27 +70,19 @@ export class StrokeCoverage {
     // rows from `top` to `bottom`.
     add(staircase, lineWidth, top, bottom) {
         const { starts, levels, count } = staircase;
-        const width = this.#width;
+        const { width, shares, from, to } = this;
         const half = lineWidth / 2;
         // The window [x - half, x + half] reaches the runs from `first` to `last`;
         // `entering` is the next riser its right edge reaches, `leaving` the next its
-        // left edge passes.
+        // left edge passes. Between such events the covered rows stay from `low` to
+        // `high`.
         let first = 0;
         let last = 0;
         let entering = 1;
         let leaving = 1;
         while (entering < count && starts[entering] - half <= 0) last = entering++;
-        let low = 0;
-        let high = 0;
-        const span = () => {
-            low = levels[first];
-            high = low;
-            for (let k = first + 1; k <= last; ++k) {
-                if (levels[k] < low) low = levels[k];
-                else if (levels[k] > high) high = levels[k];
-            }
-        };
-        span();
+        let low = lowestLevel(levels, first, last) - half;
+        let high = highestLevel(levels, first, last) + half;
         for (let column = 0; column < width; ++column) {
             const end = column + 1;
             let x = column;
@@ -98,69 +90,87 @@ export class StrokeCoverage {
                 let next = end;
                 if (entering < count && starts[entering] - half < next) next = starts[entering] - half;
                 if (leaving < count && starts[leaving] + half < next) next = starts[leaving] + half;
-                if (next > x) this.#addSpan(column, next - x, Math.max(top, low - half), Math.min(bottom, high + half));
+                if (next > x) addSpan(shares, from, to, width, column, next - x, low < top ? top : low, high > bottom ? bottom : high);
                 x = next;
                 let moved = false;
                 for (; entering < count && starts[entering] - half <= x; moved = true) last = entering++;
                 for (; leaving < count && starts[leaving] + half <= x; moved = true) first = leaving++;
-                if (moved) span();
+                if (moved) {
+                    low = lowestLevel(levels, first, last) - half;
+                    high = highestLevel(levels, first, last) + half;
+                }
             }
         }
     }
+}
 
-    // Adds the rows from `from` to `to` (fractional) over a strip `share` of a pixel
-    // wide to one column.
-    #addSpan(column, share, from, to) {
-        if (to <= from) return;
-        const width = this.#width;
-        const shares = this.shares;
-        const firstRow = Math.floor(from);
-        const lastRow = Math.ceil(to) - 1;
-        if (firstRow < this.from[column]) this.from[column] = firstRow;
-        if (lastRow >= this.to[column]) this.to[column] = lastRow + 1;
-        let index = firstRow * width + column;
-        if (firstRow === lastRow) {
-            shares[index] += share * (to - from);
-            return;
-        }
-        shares[index] += share * (firstRow + 1 - from);
-        index += width;
-        for (let row = firstRow + 1; row < lastRow; ++row, index += width) shares[index] += share;
-        shares[index] += share * (to - lastRow);
+function lowestLevel(levels, first, last) {
+    let lowest = levels[first];
+    for (let k = first + 1; k <= last; ++k) if (levels[k] < lowest) lowest = levels[k];
+    return lowest;
+}
+
+function highestLevel(levels, first, last) {
+    let highest = levels[first];
+    for (let k = first + 1; k <= last; ++k) if (levels[k] > highest) highest = levels[k];
+    return highest;
+}
+
+// Adds the rows from `top` to `bottom` (fractional) over a strip `share` of a pixel
+// wide to one column.
+function addSpan(shares, from, to, width, column, share, top, bottom) {
+    if (bottom <= top) return;
+    const firstRow = Math.floor(top);
+    const lastRow = Math.ceil(bottom) - 1;
+    if (firstRow < from[column]) from[column] = firstRow;
+    if (lastRow >= to[column]) to[column] = lastRow + 1;
+    let index = firstRow * width + column;
+    if (firstRow === lastRow) {
+        shares[index] += share * (bottom - top);
+        return;
     }
+    shares[index] += share * (firstRow + 1 - top);
+    index += width;
+    for (let row = firstRow + 1; row < lastRow; ++row, index += width) shares[index] += share;
+    shares[index] += share * (bottom - lastRow);
 }
 
+// Pixels are one 32-bit value each, red to alpha in memory order, not premultiplied,
+// as ImageData holds them.
 const kLittleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+const [kRed, kGreen, kBlue, kAlpha] = kLittleEndian ? [0, 8, 16, 24] : [24, 16, 8, 0];
 
-function packPixel(r, g, b, a) {
-    return kLittleEndian ? ((a << 24) | (b << 16) | (g << 8) | r) >>> 0 : ((r << 24) | (g << 16) | (b << 8) | a) >>> 0;
-}
-
-// Writes the glow with the trace over it, over transparency, into `pixels` for
-// the rows from `top` to `bottom` of a canvas `width` wide: one RGBA pixel per 32-bit
-// value, in the platform's byte order and not premultiplied, as ImageData holds them.
-// The trace is narrower than the glow and so covers nothing the glow leaves. Colours
-// are { r, g, b, a }, the channels 0 to 255 and a from 0 to 1.
-export function paintStrokes(pixels, width, top, bottom, glow, glowColour, trace, traceColour) {
-    pixels.fill(0, top * width, bottom * width);
+// Lays the glow, with the trace over it, over `under` into `pixels` for the rows from
+// `top` to `bottom` of a canvas `width` wide; elsewhere in those rows `pixels` gets
+// `under` as it is. The trace is narrower than the glow and so covers nothing the
+// glow leaves. Colours are { r, g, b, a }, the channels 0 to 255 and a from 0 to 1.
+export function paintStrokes(pixels, under, width, top, bottom, glow, glowColour, trace, traceColour) {
+    pixels.set(under.subarray(top * width, bottom * width), top * width);
     const glowShares = glow.shares;
     const traceShares = trace.shares;
     const { r: glowR, g: glowG, b: glowB, a: glowA } = glowColour;
     const { r: traceR, g: traceG, b: traceB, a: traceA } = traceColour;
+    const glowTo = glow.to;
+    const glowFrom = glow.from;
     for (let column = 0; column < width; ++column) {
-        const to = glow.to[column];
-        for (let row = glow.from[column], i = row * width + column; row < to; ++row, i += width) {
-            const g = Math.min(1, glowShares[i]) * glowA;
-            const t = Math.min(1, traceShares[i]) * traceA;
-            const under = g * (1 - t);
-            const alpha = t + under;
-            if (alpha === 0) continue;
-            pixels[i] = packPixel(
-                Math.round((traceR * t + glowR * under) / alpha),
-                Math.round((traceG * t + glowG * under) / alpha),
-                Math.round((traceB * t + glowB * under) / alpha),
-                Math.round(alpha * 255),
-            );
+        const end = glowTo[column];
+        for (let row = glowFrom[column], i = row * width + column; row < end; ++row, i += width) {
+            const glowShare = glowShares[i];
+            if (glowShare === 0) continue;
+            const g = (glowShare < 1 ? glowShare : 1) * glowA;
+            const traceShare = traceShares[i];
+            const t = (traceShare < 1 ? traceShare : 1) * traceA;
+            // Premultiplied: the trace over the glow, then both over what lies under.
+            const strokesAlpha = t + g * (1 - t);
+            const glowPart = g * (1 - t);
+            const pixel = under[i];
+            const underAlpha = ((pixel >>> kAlpha) & 0xff) / 255;
+            const underPart = underAlpha * (1 - strokesAlpha);
+            const alpha = strokesAlpha + underPart;
+            const red = Math.round((traceR * t + glowR * glowPart + ((pixel >>> kRed) & 0xff) * underPart) / alpha);
+            const green = Math.round((traceG * t + glowG * glowPart + ((pixel >>> kGreen) & 0xff) * underPart) / alpha);
+            const blue = Math.round((traceB * t + glowB * glowPart + ((pixel >>> kBlue) & 0xff) * underPart) / alpha);
+            pixels[i] = ((red << kRed) | (green << kGreen) | (blue << kBlue) | (Math.round(alpha * 255) << kAlpha)) >>> 0;
         }
     }
 }

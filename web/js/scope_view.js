@@ -3,9 +3,9 @@
 // and scan lines.
 //
 // What does not move, the grid and the scan lines, is drawn once for the canvas's
-// size and copied in under each new trace; the trace and its glow are rasterised by
-// the page itself (scope_trace.js). Only the rows the old and the new trace cover
-// are redrawn: a quiet signal repaints a thin band, not the whole scope.
+// size; the trace and its glow are rasterised over it by the page itself
+// (scope_trace.js) and the rows the old and the new trace cover are put on the
+// canvas at once: a quiet signal repaints a thin band, not the whole scope.
 
 import { CanvasSurface } from './canvas_surface.js';
 import { editorScale } from './editor_scale.js';
@@ -22,21 +22,12 @@ function samePoints(a, b) {
     return true;
 }
 
-// A canvas of the scope's size that is never shown: the grid, or the strokes before
-// they are laid over it.
-function offscreenCanvas(width, height) {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    return canvas;
-}
-
 export class ScopeView {
     #surface;
     #points = null;
     #inked = null; // the rows the trace shown covers, glow included: [top, bottom)
-    #grid = null;
-    #strokes = null; // { canvas, context, image, pixels }
+    #grid = null; // the grid's pixels
+    #image = null; // what is put on the canvas, and its pixels: { data, pixels }
     #staircase = null;
     #glow = new StrokeCoverage();
     #trace = new StrokeCoverage();
@@ -61,29 +52,24 @@ export class ScopeView {
 
     // The whole scope anew, for a new canvas size or the first time.
     #draw() {
-        const { width, height, pixelRatio } = this.#surface;
-        this.#grid = offscreenCanvas(width, height);
-        this.#drawGrid(this.#grid.getContext('2d'), width, height, pixelRatio);
-        const canvas = offscreenCanvas(width, height);
-        const context = canvas.getContext('2d');
-        const image = context.createImageData(width, height);
-        this.#strokes = { canvas, context, image, pixels: new Uint32Array(image.data.buffer) };
+        const { context: g, width, height, pixelRatio } = this.#surface;
+        g.clearRect(0, 0, width, height);
+        this.#drawGrid(g, width, height, pixelRatio);
+        this.#grid = new Uint32Array(g.getImageData(0, 0, width, height).data.buffer);
+        const data = g.createImageData(width, height);
+        this.#image = { data, pixels: new Uint32Array(data.data.buffer) };
         this.#paint(0, height);
         this.#inked = this.#points ? this.#traceRows(height) : null;
     }
 
-    // The rows from `top` to `bottom`: the grid, then the trace over it.
+    // The rows from `top` to `bottom`: the grid with the trace over it.
     #paint(top, bottom) {
         if (bottom <= top) return;
         const { context: g, width } = this.#surface;
-        const rows = bottom - top;
-        g.clearRect(0, top, width, rows);
-        g.drawImage(this.#grid, 0, top, width, rows, 0, top, width, rows);
-        if (!this.#points) return;
-        const strokes = this.#strokes;
-        this.#rasteriseTrace(strokes.pixels, top, bottom);
-        strokes.context.putImageData(strokes.image, 0, 0, 0, top, width, rows);
-        g.drawImage(strokes.canvas, 0, top, width, rows, 0, top, width, rows);
+        const { data, pixels } = this.#image;
+        if (this.#points) this.#rasteriseTrace(pixels, top, bottom);
+        else pixels.set(this.#grid.subarray(top * width, bottom * width), top * width);
+        g.putImageData(data, 0, 0, 0, top, width, bottom - top);
     }
 
     #weight(pixelRatio) {
@@ -121,18 +107,18 @@ export class ScopeView {
         g.fillRect(0, Math.round(mid), width, line);
     }
 
-    // The glow and the trace over it, alone, into the rows from `top` to `bottom`.
+    // The grid with the glow and the trace over it into the rows from `top` to `bottom`.
     #rasteriseTrace(pixels, top, bottom) {
         const { width, height, pixelRatio } = this.#surface;
         const points = this.#points;
         const mid = height / 2;
         if (!this.#staircase || this.#staircase.starts.length < points.length) this.#staircase = new Staircase(points.length);
-        this.#staircase.trace(points, width, (value) => mid - value * mid * kHeadroom);
+        this.#staircase.trace(points, width, mid, mid * kHeadroom);
         const weight = this.#weight(pixelRatio);
         this.#glow.reset(width, height, top, bottom);
         this.#glow.add(this.#staircase, kGlowWidth * weight, top, bottom);
         this.#trace.reset(width, height, top, bottom);
         this.#trace.add(this.#staircase, kTraceWidth * weight, top, bottom);
-        paintStrokes(pixels, width, top, bottom, this.#glow, paletteRgba('--scope-glow'), this.#trace, paletteRgba('--scope-trace'));
+        paintStrokes(pixels, this.#grid, width, top, bottom, this.#glow, paletteRgba('--scope-glow'), this.#trace, paletteRgba('--scope-trace'));
     }
 }
