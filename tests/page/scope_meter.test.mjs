@@ -232,7 +232,17 @@ describe('an editor at rest', () => {
 
         const requests = await answerRequests(editor, 4000, silence);
         assert.deepEqual(await drawn(editor), settled, 'unchanged silence draws nothing and asks for no frame');
-        assert.ok(requests >= 8 && requests <= 20, `${requests} scope requests in 4 s of silence`);
+        assert.ok(requests >= 3 && requests <= 5, `${requests} scope requests in 4 s of settled silence`);
+    });
+
+    test('keeps asking four times a second for the first seconds of silence', async () => {
+        const editor = await openEditor({ clock: true });
+        await editor.connect();
+        await answerRequests(editor, 500, () => scopeSnapshotBytes());
+        const early = await answerRequests(editor, 2000, silence);
+        const later = await answerRequests(editor, 4000, silence);
+        assert.ok(early >= 6 && early <= 10, `${early} scope requests in the first 2 s of silence`);
+        assert.ok(later >= 3 && later <= 6, `${later} scope requests in the 4 s after`);
     });
 
     test('draws again, at the moving pace, as soon as sound returns', async () => {
@@ -243,7 +253,7 @@ describe('an editor at rest', () => {
 
         // Sound returns: the next reply holds a waveform and a peak.
         let sound = false;
-        const requests = await answerRequests(editor, 1000, () => {
+        const requests = await answerRequests(editor, 2000, () => {
             sound = true;
             return scopeSnapshotBytes();
         });
@@ -252,9 +262,10 @@ describe('an editor at rest', () => {
         assert.ok(now.scope > settled.scope, 'the new waveform is drawn');
         assert.ok(now.meter > settled.meter, 'the meter shows the new peak');
         assert.notEqual(await readout(editor), `${kMinus}\u221e`);
-        // The same snapshot again and again draws the scope once, yet the peaks keep
-        // the requests at the moving pace.
-        assert.ok(requests >= 15, `only ${requests} requests in the second after sound returned`);
+        // Noticed at the next settled request, a second at most; then the same snapshot
+        // again and again draws the scope once, yet the peaks keep the requests at the
+        // moving pace.
+        assert.ok(requests >= 20, `only ${requests} requests in the 2 s after sound returned`);
     });
 
     test('the meter comes to rest after the sound stops', async () => {
