@@ -104,19 +104,17 @@ void ControlChannel::Execute(const std::string& line) {
     std::istringstream words(line);
     std::string command;
     words >> command;
-    std::size_t instance = 1;
+    long long instance = 1;
     if (command.starts_with('@')) {
-        long long number = 0;
-        if (!ParseInteger(command.substr(1), number) || number < 1 ||
-            static_cast<std::size_t>(number) > sessions_.size())
-            return Say("error " + command + " no such instance (1 to " + std::to_string(sessions_.size()) + ")");
-        instance = static_cast<std::size_t>(number);
+        const bool valid = ParseInteger(command.substr(1), instance);
         command.clear();
         words >> command;
+        if (!valid || instance < 1 || instance > static_cast<long long>(sessions_.size()))
+            return Say("error " + command + " no such instance (1 to " + std::to_string(sessions_.size()) + ")");
     }
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
-    Execute(*sessions_[instance - 1], command, arguments);
+    Execute(*sessions_[static_cast<std::size_t>(instance - 1)], command, arguments);
 }
 
 void ControlChannel::Execute(EditorSession& session, const std::string& command,
