@@ -268,6 +268,36 @@ describe('an editor at rest', () => {
         assert.ok(requests >= 20, `only ${requests} requests in the 2 s after sound returned`);
     });
 
+    test('the meter draws only the segments whose look changed', async () => {
+        const editor = await openEditor({ clock: true, instruments: [countDrawing] });
+        await editor.connect();
+        const meterPixels = () =>
+            editor.page.evaluate(() => {
+                const canvas = document.getElementById('meter-bar');
+                return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+            });
+        await editor.sendData(2, snapshotWithPeak(0.45));
+        const first = await drawn(editor);
+        // -6.9 dB to -6.7 dB: a new reading, the same segments lit and held.
+        await editor.sendData(2, snapshotWithPeak(0.46));
+        assert.equal(await readout(editor), `${kMinus}6.7`);
+        assert.equal((await drawn(editor)).meter, first.meter, 'a reading within the same segments draws nothing');
+        // A quarter of a second later the level has fallen 6 dB on its own, the reading
+        // tick by tick: three segments went dark, the hold stayed.
+        await editor.page.clock.runFor(250);
+        assert.ok(Number((await editor.page.locator('#meter').getAttribute('aria-valuenow'))) < -12);
+        const ops = (await drawn(editor)).meter - first.meter;
+        assert.ok(ops > 0 && ops <= 8, `${ops} drawing calls for three segments`);
+
+        // What the partial drawing left is what a whole drawing of the same reading shows.
+        const partial = await meterPixels();
+        const { width, height } = editor.page.viewportSize();
+        await editor.page.setViewportSize({ width: width - 40, height });
+        await editor.page.setViewportSize({ width, height });
+        await editor.page.waitForFunction(() => document.getElementById('meter-bar').width > 0);
+        assert.deepEqual(await meterPixels(), partial);
+    });
+
     test('the meter comes to rest after the sound stops', async () => {
         const editor = await openEditor({ clock: true, instruments: [countDrawing] });
         await editor.connect();
