@@ -20,9 +20,12 @@
 // another editor (the second and later editors of the several).
 //
 //   editor_cost [--seconds N] [--settle N] [--runs N] [--warm N] [--editors N] [--page FOLDER]
+//               [--baseline FOLDER]
 //
-// --page measures another editor page (an older one, say) in place of web/ of the
-// source tree. It prints the medians over the runs. The figures are only as quiet as the machine:
+// --page measures another editor page in place of web/ of the source tree.
+// --baseline measures a second page as well (an older one, say), run by run in turn
+// with the first, so that both meet the same machine, and prints the ratios of the
+// main figures. It prints the medians over the runs. The figures are only as quiet as the machine:
 // run it on an idle one.
 
 #include <algorithm>
@@ -60,6 +63,7 @@ struct Options {
     int warm = 3;     // warm openings per run
     int editors = 8;  // the most editors open at once
     std::filesystem::path page = CRANZEL_WEB_DIR;
+    std::filesystem::path baseline;  // empty: none
 };
 
 // A screen with room for eight editor windows side by side (the host lays its
@@ -71,9 +75,10 @@ constexpr int kMostEditors = 16;  // as many instances as cranzel-host makes
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--page") {
-            options.page = argv[i + 1];
-            if (!std::filesystem::is_regular_file(options.page / "index.html")) return false;
+        if (name == "--page" || name == "--baseline") {
+            std::filesystem::path& page = name == "--page" ? options.page : options.baseline;
+            page = argv[i + 1];
+            if (!std::filesystem::is_regular_file(page / "index.html")) return false;
             continue;
         }
         const double value = std::atof(argv[i + 1]);
@@ -327,6 +332,26 @@ void PrintFirstPaint(const std::vector<Run>& runs) {
         Median(cold), cold.size(), Median(warm), warm.size(), Median(beside), beside.size());
 }
 
+// The main figures of `page` over those of `baseline`.
+void PrintRatios(const Options& options, const std::vector<Run>& page, const std::vector<Run>& baseline) {
+    std::printf("\n## Ratios to the baseline (medians over medians)\n\n");
+    const auto ratio = [&](const char* what, const std::function<double(const Run&)>& figure) {
+        const double base = MedianOf(baseline, figure);
+        std::printf("- %s: %.2f× (%.1f against %.1f)\n", what, base > 0 ? MedianOf(page, figure) / base : 0.0,
+                    MedianOf(page, figure), base);
+    };
+    ratio("one editor at rest, CPU", [](const Run& r) { return r.rest.cpuTotal; });
+    ratio("one editor with a tone, CPU", [](const Run& r) { return r.tone.cpuTotal; });
+    ratio("one editor hidden, CPU", [](const Run& r) { return r.hidden.cpuTotal; });
+    ratio("one editor with a tone, PSS", [](const Run& r) { return r.tone.pssTotal; });
+    const int most = options.editors;
+    const std::string rest = std::to_string(most) + " editors at rest, CPU";
+    const std::string tone = std::to_string(most) + " editors with a tone in each, CPU";
+    ratio(rest.c_str(), [&](const Run& r) { return r.restWith.at(most).cpuTotal; });
+    ratio(tone.c_str(), [&](const Run& r) { return r.toneWith.at(most).cpuTotal; });
+    ratio("first paint, cold", [](const Run& r) { return r.cold; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,7 +359,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: editor_cost [--seconds N] [--settle N] [--runs N] [--warm N] [--editors N (at most %d)] "
-                     "[--page FOLDER with index.html]\n",
+                     "[--page FOLDER] [--baseline FOLDER] (folders with an index.html)\n",
                      kMostEditors);
         return 2;
     }
@@ -346,25 +371,37 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-editor-cost-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("no scratch folder");
     const std::filesystem::path scratch = pattern;
-    const std::filesystem::path staticWeb = scratch / "static-web";
-    if (!WriteStaticPage(options.page, staticWeb)) Fail("cannot write the static page");
-    std::vector<Run> runs;
+    std::vector<std::filesystem::path> pages{options.page};
+    if (!options.baseline.empty()) pages.push_back(options.baseline);
+    std::vector<std::vector<Run>> runs(pages.size());
     {
-        test::BundleCopy real(CRANZEL_BUNDLE_DIR, scratch, "real", options.page);
-        test::BundleCopy still(CRANZEL_BUNDLE_DIR, scratch, "static", staticWeb);
-        if (!real.Valid() || !still.Valid()) Fail("cannot copy the bundle");
-        for (int i = 0; i < options.runs; ++i) {
-            std::fprintf(stderr, "run %d of %d\n", i + 1, options.runs);
-            Run run;
-            MeasureOneEditor(options, display.Name(), scratch, real.Path(), watch, run);
-            MeasureFloor(options, display.Name(), scratch, still.Path(), watch, run);
-            MeasureSeveralEditors(options, display.Name(), scratch, real.Path(), watch, run);
-            runs.push_back(std::move(run));
+        std::vector<std::unique_ptr<test::BundleCopy>> real, still;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const std::filesystem::path staticWeb = scratch / ("static-web-" + std::to_string(p));
+            if (!WriteStaticPage(pages[p], staticWeb)) Fail("cannot write the static page");
+            real.push_back(
+                std::make_unique<test::BundleCopy>(CRANZEL_BUNDLE_DIR, scratch, "real-" + std::to_string(p), pages[p]));
+            still.push_back(std::make_unique<test::BundleCopy>(CRANZEL_BUNDLE_DIR, scratch,
+                                                               "static-" + std::to_string(p), staticWeb));
+            if (!real.back()->Valid() || !still.back()->Valid()) Fail("cannot copy the bundle");
         }
+        for (int i = 0; i < options.runs; ++i)
+            for (std::size_t p = pages.size(); p-- > 0;) {
+                std::fprintf(stderr, "run %d of %d, %s\n", i + 1, options.runs, pages[p].c_str());
+                Run run;
+                MeasureOneEditor(options, display.Name(), scratch, real[p]->Path(), watch, run);
+                MeasureFloor(options, display.Name(), scratch, still[p]->Path(), watch, run);
+                MeasureSeveralEditors(options, display.Name(), scratch, real[p]->Path(), watch, run);
+                runs[p].push_back(std::move(run));
+            }
     }
-    PrintOneEditor(options, runs);
-    PrintSeveralEditors(options, runs);
-    PrintFirstPaint(runs);
+    for (std::size_t p = pages.size(); p-- > 0;) {
+        std::printf("\n## %s%s\n", p ? "Baseline: " : "", pages[p].c_str());
+        PrintOneEditor(options, runs[p]);
+        PrintSeveralEditors(options, runs[p]);
+        PrintFirstPaint(runs[p]);
+    }
+    if (pages.size() > 1) PrintRatios(options, runs[0], runs[1]);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return 0;
