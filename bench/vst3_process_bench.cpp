@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 

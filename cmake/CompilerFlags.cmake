@@ -17,10 +17,10 @@ if(CRANZEL_WERROR)
   list(APPEND CRANZEL_WARNINGS -Werror)
 endif()
 
-# CRANZEL_SANITIZE: empty, "address,undefined" or "thread".
+# CRANZEL_SANITIZE: empty, "address,undefined,float-divide-by-zero" (scripts/build.sh asan) or "thread".
 # A target that runs foreign toolkits whose reports would only be noise (the web view
 # helper) opts out with the target property CRANZEL_NO_SANITIZE.
-set(CRANZEL_SANITIZE "" CACHE STRING "Sanitizers to build with (address,undefined | thread)")
+set(CRANZEL_SANITIZE "" CACHE STRING "Sanitizers to build with (address,undefined[,float-divide-by-zero] | thread)")
 if(CRANZEL_SANITIZE)
   set(_cranzel_sanitized "$<NOT:$<BOOL:$<TARGET_PROPERTY:CRANZEL_NO_SANITIZE>>>")
   add_compile_options("$<${_cranzel_sanitized}:-fsanitize=${CRANZEL_SANITIZE};-fno-omit-frame-pointer;-fno-sanitize-recover=all>")

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/page_message.h"
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "fuzz_host.h"
 
 using namespace cranzel::fuzz;

@@ -11,7 +11,8 @@ flavour=${1:-release}
 options=(-DCRANZEL_BUILD_BENCH=OFF)
 case "$flavour" in
   release) sanitize=""; options=(-DCRANZEL_BUILD_BENCH=ON) ;;
-  asan)    sanitize="address,undefined" ;;
+  # UBSan's checks plus a floating-point division by zero, which it leaves out by default.
+  asan)    sanitize="address,undefined,float-divide-by-zero" ;;
   tsan)    sanitize="thread" ;;
   windows) sanitize=""; options+=(-DCMAKE_TOOLCHAIN_FILE=cmake/MingwToolchain.cmake) ;;
   *) echo "build.sh: unknown flavour '$flavour' (release, asan, tsan or windows)" >&2; exit 2 ;;

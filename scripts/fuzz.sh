@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, -fsanitize=fuzzer,address,undefined) in
-# build/fuzz and runs each for a bounded time, as many at once as there are cores.
+# Builds the libFuzzer targets (clang, -fsanitize=fuzzer,address,undefined and
+# float-divide-by-zero) in build/fuzz and runs each for a bounded time, as many at
+# once as there are cores.
 # Each run starts from the seed corpus in fuzz/corpus/<target> and writes what it
 # learns to build/fuzz/corpus/<target>, leaving the repository's seeds as they are.
 # Any finding (crash, sanitizer report, failed check, leak, timeout) fails the run;

@@ -33,4 +33,23 @@ bool JsonNestingWithin(std::string_view text, int maxDepth) noexcept {
     return true;
 }
 
+bool JsonTextHoldsNul(std::string_view text) noexcept {
+    if (text.find('\0') != std::string_view::npos) return true;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inString) {
+            inString = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+        } else if (c == '\\') {
+            if (text.substr(i + 1, 5) == "u0000") return true;
+            ++i;  // the escaped character, a backslash or quote included
+        }
+    }
+    return false;
+}
+
 }  // namespace cranzel

@@ -12,6 +12,9 @@
 //     one it receives all the same.
 //   - nesting deeper than kMaxJsonDepth arrays and objects is refused before any
 //     parse: the protocol's messages are flat (depth 1, the helper's lines 2).
+//   - a message holding a NUL character, raw or escaped, is refused whole: no
+//     message of the protocol carries one, and code that stops at the first NUL
+//     would read less than the message says.
 
 #include <cstddef>
 #include <string_view>
@@ -25,5 +28,10 @@ inline constexpr int kMaxJsonDepth = 32;
 // (brackets inside strings do not count). A linear scan without allocation; it does
 // not check that the text is valid JSON.
 bool JsonNestingWithin(std::string_view text, int maxDepth) noexcept;
+
+// [any thread] Whether `text` holds a NUL character: a zero byte anywhere, or the
+// escape \u0000 inside a JSON string (an escaped backslash before "u0000" is none).
+// A linear scan without allocation.
+bool JsonTextHoldsNul(std::string_view text) noexcept;
 
 }  // namespace cranzel

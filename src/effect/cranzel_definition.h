@@ -1,26 +1,17 @@
 #pragma once
-// The plug-in's identity and parameters: the record it hands to the framework and
-// the table its five parameters are built from. Data only; the block processing
-// reads the parameters by these indices.
+// The plug-in's configuration and parameters: the record it hands to the framework
+// and the table its five parameters are built from. Data only; the block processing
+// reads the parameters by these indices. Who the plug-in is: effect/cranzel_identity.h.
 
 #include <array>
 
 #include "effect/cranzel_editor_size.h"
+#include "effect/cranzel_identity.h"
 #include "effect/cranzel_version.h"
 #include "framework/param.h"
 #include "framework/plugin_config.h"
 
 namespace cranzel {
-
-// The plug-in's and the vendor's names wherever a host shows them (the configuration
-// record, the VST 3 class and factory). The version is in effect/cranzel_version.h,
-// written by the build.
-inline constexpr const char* kCranzelName = "CRANZEL";
-inline constexpr const char* kCranzelVendorName = "orlinvex";
-// The plug-in's and the vendor's four-character codes; the VST 3 class ID ends with
-// them (vst3/cranzel_class_info.h).
-inline constexpr int32_t kCranzelEffectId = FourCharCode("Crzl");
-inline constexpr int32_t kCranzelVendorId = FourCharCode("Wqfr");
 
 enum CranzelParamIndex : int {
     kParamResolution = 0,

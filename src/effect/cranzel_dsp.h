@@ -81,10 +81,10 @@ public:
     void Render(const Sample* input0, const Sample* rightSource, Sample* output0, Sample* output1, int nFrames,
                 BlockParams params) noexcept;
 
-    // [set-up thread, not while processing] The processor core's ResetDsp.
+    // [set-up, not while processing] The processor core's ResetDsp.
     void ResetDsp(const IPlugProcessor& core) noexcept { Reset(core.SampleRate()); }
 
-    // [set-up thread, not while processing] Restarts the voice's hold and gate and
+    // [set-up, not while processing] Restarts the voice's hold and gate and
     // retunes the volume smoother to the sample rate. The gain, the ring and the
     // peak carry on.
     void Reset(double sampleRate) noexcept;
@@ -100,7 +100,7 @@ public:
     }
     int32_t ScopeWritePos() const noexcept { return scopeWritePos_.load(std::memory_order_relaxed); }
 
-    // [audio thread, or while it is not running] The state as the audio thread sees it.
+    // [audio, or while it is not running] The state as the audio thread sees it.
     const CrusherVoice& Voice() const noexcept { return voice_; }
     double VolumeCoef() const noexcept { return volumeCoef_; }
     double VolumeCoefComplement() const noexcept { return volumeCoefComplement_; }

@@ -1,9 +1,8 @@
 #pragma once
 // The Cranzel plug-in's answers to its editor's browser, whichever format binding the
-// plug-in class sits on (Cranzel on VST 3, CranzelLv2 on LV2): both classes forward
-// their download hooks here, so the two formats cannot answer differently. The scope
-// request is the scope feed's (effect/scope_feed.h), the startup step the editor
-// bootstrap's (editor/editor_bootstrap.h).
+// plug-in class sits on (effect/cranzel_plugin.h forwards its download hooks here).
+// The scope request is the scope feed's (effect/scope_feed.h), the startup step the
+// editor bootstrap's (editor/editor_bootstrap.h).
 
 #include <string>
 

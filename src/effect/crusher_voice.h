@@ -52,7 +52,7 @@ struct CrusherVoice {
     // frames return at once and change nothing, not even the smoothing.
     void ProcessInPlace(double* left, double* right, int nFrames) noexcept;
 
-    // [set-up thread, not while processing] Restarts the hold and the gate at the
+    // [set-up, not while processing] Restarts the hold and the gate at the
     // given sample rate; the targets and the smoothed controls carry on.
     void Reset(double newSampleRate) noexcept;
 };

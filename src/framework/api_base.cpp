@@ -45,9 +45,7 @@ std::string LocalTimeStamp() {
 }
 }  // namespace
 
-IPlugAPIBase::IPlugAPIBase(const PluginConfig& config)
-    : IPluginBase(config.paramCount, config.presetCount),
-      openParamChanges_(static_cast<std::size_t>(NParams()), false) {
+IPlugAPIBase::IPlugAPIBase(const PluginConfig& config) : IPluginBase(config.paramCount, config.presetCount) {
     effectName_ = CopyName(config.effectName);
     productTitle_ = CopyName(config.productTitle);
     vendorName_ = CopyName(config.vendorName);
@@ -181,31 +179,6 @@ void IPlugAPIBase::InformHostOfParamValue(int, double) {}
 void IPlugAPIBase::ReservedApiHook64() {}
 
 void IPlugAPIBase::ReservedApiHook65() {}
-
-void IPlugAPIBase::BeginPairedParamChange(int paramIdx) {
-    if (!IsPluginParam(paramIdx)) return;
-    std::vector<bool>::reference open = openParamChanges_[static_cast<std::size_t>(paramIdx)];
-    if (open) return;
-    open = true;
-    BeginHostParamEdit(paramIdx);
-}
-
-void IPlugAPIBase::EndPairedParamChange(int paramIdx) {
-    if (!IsPluginParam(paramIdx)) return;
-    std::vector<bool>::reference open = openParamChanges_[static_cast<std::size_t>(paramIdx)];
-    if (!open) return;
-    open = false;
-    EndHostParamEdit(paramIdx);
-}
-
-void IPlugAPIBase::EndOpenParamChanges() {
-    for (int i = 0; i < NParams(); ++i) EndPairedParamChange(i);
-}
-
-std::optional<double> IPlugAPIBase::EditorValueForHost(int paramIdx, double normalized) const noexcept {
-    if (!IsPluginParam(paramIdx) || !std::isfinite(normalized)) return std::nullopt;
-    return std::clamp(normalized, 0.0, 1.0);
-}
 
 void IPlugAPIBase::OnIdleTick(Timer&) {
     MidiMessage midi;

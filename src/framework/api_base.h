@@ -4,7 +4,7 @@
 //   1. A knob turned on the page: BeginParamChangeFromEditor → BeginHostParamEdit,
 //      SetParameterValueFromEditor → value stored, InformHostOfParamValue, change
 //      notifications; EndParamChangeFromEditor → EndHostParamEdit. The format
-//      bindings check them on the way (the checked forms below).          [ui]
+//      bindings check them on the way (framework/binding_core.h).          [ui]
 //   2. MIDI between the audio thread and the editor: five SPSC transfer queues,
 //      allocated once here; the idle tick (every 50 ms, UI thread) forwards what the
 //      processor queued to the editor.
@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "framework/midi_message.h"
@@ -107,22 +106,6 @@ protected:
     // derived parts it calls into are being destroyed. Idempotent.
     void StopIdleTimer();
 
-    // ---- Editor edits a host records [ui] ----------------------------------------
-    // Slots 23 to 25 hand the editor's gestures and values on as they arrive. A host
-    // records them as automation, so a format binding replaces those slots with the
-    // checked forms below, and CloseEditorWindow (and its own teardown) with
-    // EndOpenParamChanges:
-    //   - a begin while that parameter's gesture is open, and an end without a begin,
-    //     are dropped; an index that names no parameter is ignored;
-    //   - the host only ever gets a value in [0, 1]: a value is clamped there, and a
-    //     value that is no number (NaN or an infinity) is dropped whole.
-    void BeginPairedParamChange(int paramIdx);
-    void EndPairedParamChange(int paramIdx);
-    // Ends every gesture the editor left open, while the host can still be told.
-    void EndOpenParamChanges();
-    // The editor's `normalized` as the host may record it; nothing when it is to be dropped.
-    std::optional<double> EditorValueForHost(int paramIdx, double normalized) const noexcept;
-
     // One producer and one consumer each: the audio thread on the processor side, the
     // UI thread (editor messages, idle tick) on the editor side.
     TransferQueue<ParamTuple> paramChangeFromProcessor_{kParamQueueCapacity};  // [audio] -> [ui]
@@ -132,9 +115,6 @@ protected:
     TransferQueue<SysExData> sysExDataFromProcessor_{kSysExQueueCapacity};     // [audio] -> [ui]
     SysExData sysExScratch_{};  // the VST 3 processor's work record for outgoing SysEx
     std::unique_ptr<Timer> idleTimer_;
-
-private:
-    std::vector<bool> openParamChanges_;  // [ui] per parameter: begun, not yet ended
 };
 
 }  // namespace cranzel

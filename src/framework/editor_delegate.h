@@ -123,7 +123,8 @@ public:
     bool SetDesktopEditorScale(float scale) noexcept { return editorScale_.SetDesktop(scale); }
 
 protected:
-    // [ui]
+    // [ui] The binding's core keeps the size a host was asked for (BindingCore::RequestEditorResize).
+    friend class BindingCore;
     void SetEditorSize(int width, int height) noexcept { editorWidth_ = width, editorHeight_ = height; }
     // [ui] Each pair is ordered so that the minimum is not above the maximum.
     void SetEditorSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight) noexcept;

@@ -262,6 +262,12 @@ void IPlugProcessor::ClearChannelBuffers() noexcept {
         for (ChannelRecord& channel : *channels) std::fill(channel.ownBuffer.begin(), channel.ownBuffer.end(), 0.0);
 }
 
+void IPlugProcessor::SilenceUnconnectedInputs(int nFrames) noexcept {
+    const auto frames = static_cast<std::size_t>(std::max(nFrames, 0));
+    for (ChannelRecord& channel : inputChannels_)
+        if (!channel.connected) std::fill_n(channel.ownBuffer.begin(), std::min(frames, channel.ownBuffer.size()), 0.0);
+}
+
 int IPlugProcessor::ChannelCount(int direction) const noexcept { return static_cast<int>(Channels(direction).size()); }
 
 bool IPlugProcessor::IsChannelConnected(int direction, int channel) const noexcept {

@@ -80,9 +80,9 @@ public:
     virtual void ProcessMidiMessage(const MidiMessage& message);
     // [audio] Default: nothing.
     virtual void ProcessSysExMessage(const SysExMessage& message);
-    // [set-up thread, not while processing] Default: nothing.
+    // [set-up, not while processing] Default: nothing.
     virtual void ResetDsp();
-    // [set-up thread] Default: nothing.
+    // [set-up] Default: nothing.
     virtual void OnActiveChanged(bool active);
     // [audio] Queues a message for the host.
     virtual bool SendMidiMessage(const MidiMessage& message) = 0;
@@ -93,10 +93,10 @@ public:
     // [ui] The bus's display name, at most kBusNameSize characters: "Input" / "Output"
     // for a single bus, "Main" and "Aux" for two input buses, else "Input %i" / "Output %i".
     virtual void BusName(int direction, int busIndex, int busCount, std::string& name) const;
-    // [set-up thread] Stores the latency; the bypass delay line, if there is one, takes
+    // [set-up] Stores the latency; the bypass delay line, if there is one, takes
     // that length and restarts from silence.
     virtual void ChangeLatency(int frames);
-    // [set-up thread] Stores the tail length.
+    // [set-up] Stores the tail length.
     virtual void ChangeTail(int frames);
 
     // [any thread] Configuration queries; the configurations never change after construction.
@@ -110,10 +110,10 @@ public:
     // over all configurations; -1 when any input bus of configuration 0 is a wildcard.
     int MainInputChannelCount() const noexcept;
 
-    // [set-up thread, not while processing] Another size than blockSize gives every own buffer that many zeros, points every
+    // [set-up, not while processing] Another size than blockSize gives every own buffer that many zeros, points every
     // slot at its own buffer and stores the size; the same size keeps the contents.
     void ResizeChannelBuffers(int frames);
-    // [set-up thread, not while processing]
+    // [set-up, not while processing]
     void SetSampleRate(double sampleRate) noexcept { sampleRate_ = sampleRate; }
     // [construction] Creates the bypass delay line (length: the latency, silent) when there is at
     // least one input channel; the format binding calls it once at construction.
@@ -139,6 +139,10 @@ public:
     void ProcessBlock(int nFrames) noexcept;
     // [audio] Every own buffer to zero (a side chain that went away leaves no stale audio).
     void ClearChannelBuffers() noexcept;
+    // [audio] The first nFrames samples of every unconnected input's own buffer to zero:
+    // an input the host left without a buffer reads silence, never what an earlier
+    // block left there.
+    void SilenceUnconnectedInputs(int nFrames) noexcept;
     // [audio] Runs `stretch(firstFrame, nFrames)` over a host block of `frames` in
     // stretches the channel buffers hold: once for a block that fits them (an empty
     // block included), else stretch by stretch; a longer block while there are no

@@ -13,7 +13,7 @@ namespace cranzel {
 
 #define CRANZEL_TRACE(...) ::cranzel::TraceMessage(__func__, __LINE__, __VA_ARGS__)
 
-// [test setup] Receives every formatted trace line; an empty function discards again.
+// [any thread, while no plug-in runs] Receives every formatted trace line; an empty function discards again.
 using TraceSink = std::function<void(std::string_view function, std::string_view text)>;
 void SetTraceSink(TraceSink sink);
 

@@ -25,7 +25,7 @@ public:
     TransferQueue(const TransferQueue&) = delete;
     TransferQueue& operator=(const TransferQueue&) = delete;
 
-    // [producer thread] False when full: the element is not stored.
+    // [any thread, the producer only] False when full: the element is not stored.
     bool Push(const T& element) noexcept {
         const uint64_t w = write_.load(std::memory_order_relaxed);
         const uint64_t next = (w + 1) % cellCount_;
@@ -35,7 +35,7 @@ public:
         return true;
     }
 
-    // [consumer thread] False when empty.
+    // [any thread, the consumer only] False when empty.
     bool Pop(T& element) noexcept {
         const uint64_t r = read_.load(std::memory_order_relaxed);
         if (r == write_.load(std::memory_order_acquire)) return false;
@@ -44,7 +44,7 @@ public:
         return true;
     }
 
-    // [either thread] A snapshot of the number of stored elements.
+    // [any thread] A snapshot of the number of stored elements.
     std::size_t Count() const noexcept {
         const uint64_t w = write_.load(std::memory_order_acquire);
         const uint64_t r = read_.load(std::memory_order_acquire);

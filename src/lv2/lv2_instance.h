@@ -9,12 +9,12 @@
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
-#include "lv2/cranzel_lv2.h"
+#include "lv2/plug_lv2.h"
 
 namespace cranzel {
 
 struct Lv2Instance {
-    std::unique_ptr<CranzelLv2> plug;
+    std::unique_ptr<IPlugLV2> plug;
     // The host's URIDs of what the options interface understands; 0 without a URID map.
     LV2_URID sampleRateKey = 0;
     LV2_URID maxBlockLengthKey = 0;

@@ -2,27 +2,22 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 namespace cranzel {
 
-IPlugLV2::IPlugLV2(const PluginConfig& config) : IPlugAPIBase(config), IPlugProcessor(config) {
-    ConnectChannels(kBusInput, 0, ChannelCount(kBusInput), true);
-    ConnectChannels(kBusOutput, 0, ChannelCount(kBusOutput), true);
-    CreateLatencyDelay();
-    hostPointers_.resize(static_cast<std::size_t>(std::max(ChannelCount(kBusInput), ChannelCount(kBusOutput))));
-}
+IPlugLV2::IPlugLV2(const PluginConfig& config) : IPlugAPIBase(config), IPlugProcessor(config), binding_(*this, *this) {}
 
 IPlugLV2::~IPlugLV2() = default;
 
-void IPlugLV2::PrepareForHost(double sampleRate, int maxBlockLength) {
+bool IPlugLV2::PrepareForHost(double sampleRate, int maxBlockLength) {
+    if (maxBlockLength <= 0) maxBlockLength = kDefaultMaxBlockLength;
+    if (!binding_.Prepare(sampleRate, maxBlockLength)) return false;
     layout_ = MakeLv2PortLayout(*this, *this);
     ports_.assign(static_cast<std::size_t>(layout_.PortCount()), nullptr);
     lastControls_.assign(static_cast<std::size_t>(layout_.paramCount), 0.0f);
-    SetSampleRate(sampleRate);
-    ChangeMaxBlockLength(maxBlockLength);
     // As at a VST 3 initialize: every parameter reported as (re)set.
     NotifyAllParamsChanged(kSourceReset);
+    return true;
 }
 
 void IPlugLV2::ConnectPort(uint32_t port, void* data) noexcept {
@@ -30,23 +25,19 @@ void IPlugLV2::ConnectPort(uint32_t port, void* data) noexcept {
 }
 
 void IPlugLV2::Activate() {
-    OnActiveChanged(true);
-    ResetDsp();
+    binding_.SetActive(true);
+    binding_.ResetDsp();
 }
 
 void IPlugLV2::Deactivate() {
-    OnActiveChanged(false);
-    ResetDsp();
+    binding_.SetActive(false);
+    binding_.ResetDsp();
 }
 
-void IPlugLV2::ChangeSampleRate(double sampleRate) {
-    SetSampleRate(sampleRate);
-    ResetDsp();
-}
+bool IPlugLV2::ChangeSampleRate(double sampleRate) { return binding_.ChangeSampleRate(sampleRate); }
 
-void IPlugLV2::ChangeMaxBlockLength(int maxBlockLength) {
-    if (maxBlockLength <= 0) maxBlockLength = kDefaultMaxBlockLength;
-    ResizeChannelBuffers(std::min(maxBlockLength, kMaxBlockFrames));
+bool IPlugLV2::ChangeMaxBlockLength(int maxBlockLength) {
+    return binding_.ChangeMaxBlockFrames(maxBlockLength <= 0 ? kDefaultMaxBlockLength : maxBlockLength);
 }
 
 void IPlugLV2::Run(uint32_t nFrames) noexcept {
@@ -55,7 +46,12 @@ void IPlugLV2::Run(uint32_t nFrames) noexcept {
     // 2. Audio, in stretches the channel buffers hold. A call without frames still
     //    reaches the block processing once, as an empty VST 3 block does.
     const int frames = static_cast<int>(std::min<uint32_t>(nFrames, INT_MAX));
-    ForEachStretch(frames, [this](int firstFrame, int count) { ProcessStretch(firstFrame, count); });
+    // Inputs are widened into the channel buffers before any output is written, so
+    // hosts that run in place (an input and an output on one buffer) are safe.
+    binding_.RunBlock(frames, SampleKind::kFloat32, [this](int firstFrame, int count) {
+        AttachAudio(kBusInput, firstFrame, count);
+        AttachAudio(kBusOutput, firstFrame, count);
+    });
     // 3. Output controls.
     WriteLatencyPort();
 }
@@ -65,13 +61,12 @@ void IPlugLV2::ReadControlPorts() noexcept {
         const auto* port = static_cast<const float*>(ports_[static_cast<std::size_t>(layout_.ParamPort(i))]);
         if (!port) continue;
         const float value = *port;
-        // The port is the truth every call, whatever the editor set in between.
-        GetParam(i)->SetValue(static_cast<double>(value));
+        // The port is the truth every call, whatever the editor set in between; only a
+        // change is reported.
         float& last = lastControls_[static_cast<std::size_t>(i)];
-        if (!controlsSeen_ || value != last) {
-            last = value;
-            OnParamChange(i, kSourceHost, 0);
-        }
+        const bool changed = !controlsSeen_ || value != last;
+        last = value;
+        binding_.HostValueToAudio(i, static_cast<double>(value), 0, changed);
     }
     controlsSeen_ = true;
     if (layout_.enabledPort >= 0) {
@@ -83,24 +78,15 @@ void IPlugLV2::ReadControlPorts() noexcept {
 }
 
 void IPlugLV2::AttachAudio(int direction, int firstFrame, int nFrames) noexcept {
-    const int count = ChannelCount(direction);
-    std::size_t attached = 0;
-    for (int channel = 0; channel < count; ++channel) {
+    // A port the host left unconnected (null) leaves its channel unconnected.
+    for (int channel = 0; channel < ChannelCount(direction); ++channel) {
         const int port = direction == kBusInput ? layout_.AudioInputPort(channel) : layout_.AudioOutputPort(channel);
         auto* buffer = static_cast<float*>(ports_[static_cast<std::size_t>(port)]);
         ConnectChannels(direction, channel, 1, buffer != nullptr);
-        if (buffer) hostPointers_[attached++] = buffer + firstFrame;
+        if (!buffer) continue;
+        void* const stretch = buffer + firstFrame;
+        AttachHostBuffers(direction, channel, 1, &stretch, nFrames, SampleKind::kFloat32);
     }
-    AttachHostBuffers(direction, 0, count, hostPointers_.data(), nFrames, SampleKind::kFloat32);
-}
-
-void IPlugLV2::ProcessStretch(int firstFrame, int nFrames) noexcept {
-    // Inputs are widened into the channel buffers before any output is written, so
-    // hosts that run in place (an input and an output on one buffer) are safe.
-    AttachAudio(kBusInput, firstFrame, nFrames);
-    AttachAudio(kBusOutput, firstFrame, nFrames);
-    ProcessBlock(nFrames);
-    WriteBackOutputs(nFrames);
 }
 
 void IPlugLV2::WriteLatencyPort() noexcept {
@@ -112,25 +98,21 @@ void IPlugLV2::WriteLatencyPort() noexcept {
 bool IPlugLV2::HostChangedPort(int port, float value) {
     const int paramIdx = layout_.ParamOfPort(port);
     if (paramIdx < 0) return false;
-    IParam& param = *GetParam(paramIdx);
-    param.SetValue(static_cast<double>(value));
-    OnEditorParamChange(paramIdx, kSourceHost);
-    SendParameterValueToEditor(paramIdx, param.ToNormalized(static_cast<double>(value)), true);
+    binding_.HostValueToEditor(paramIdx, static_cast<double>(value));
     return true;
 }
 
 void IPlugLV2::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    if (const std::optional<double> value = EditorValueForHost(paramIdx, normalized))
-        IPlugAPIBase::SetParameterValueFromEditor(paramIdx, *value);
+    binding_.EditorValue(paramIdx, normalized);
 }
 
-void IPlugLV2::BeginParamChangeFromEditor(int paramIdx) { BeginPairedParamChange(paramIdx); }
+void IPlugLV2::BeginParamChangeFromEditor(int paramIdx) { binding_.BeginEditorGesture(paramIdx); }
 
-void IPlugLV2::EndParamChangeFromEditor(int paramIdx) { EndPairedParamChange(paramIdx); }
+void IPlugLV2::EndParamChangeFromEditor(int paramIdx) { binding_.EndEditorGesture(paramIdx); }
 
 void IPlugLV2::CloseEditorWindow() {
     IPlugAPIBase::CloseEditorWindow();
-    EndOpenParamChanges();
+    binding_.EndOpenEditorGestures();
 }
 
 void IPlugLV2::BeginHostParamEdit(int paramIdx) {
@@ -149,10 +131,9 @@ void IPlugLV2::EndHostParamEdit(int paramIdx) {
 }
 
 bool IPlugLV2::RequestEditorResize(int width, int height) {
-    if (!HasEditor()) return true;
-    if ((width != EditorWidth() || height != EditorHeight()) && uiLink_) uiLink_->ResizeEditor(width, height);
-    SetEditorSize(width, height);
-    return true;
+    return binding_.RequestEditorResize(width, height, [this](int newWidth, int newHeight) {
+        if (uiLink_) uiLink_->ResizeEditor(newWidth, newHeight);
+    });
 }
 
 bool IPlugLV2::SendMidiMessage(const MidiMessage&) { return false; }

@@ -7,17 +7,21 @@
 //
 // What a host does with it:
 //   1. instantiate: the plug-in object, the sample rate and the largest block from
-//      the host's options, the port layout (PrepareForHost).   [instantiation]
-//   2. connect_port for every port (ConnectPort).                       [audio class]
-//   3. activate: the DSP is reset, as at a VST 3 setupProcessing.  [instantiation]
+//      the host's options, refused as every format refuses them (a rate that is no
+//      finite number above 0, a block beyond the buffers' limit), then the port
+//      layout (PrepareForHost).                                             [set-up]
+//   2. connect_port for every port (ConnectPort).                            [audio]
+//   3. activate: the DSP is reset, as at a VST 3 setupProcessing.           [set-up]
 //   4. run, block after block: the control ports are read once per call, as the VST 3
 //      binding takes the last automation point per block, then the audio runs through
-//      the processor core (Run).                                           [audio]
-//   5. deactivate: the DSP is reset, as at a VST 3 setProcessing(false). [instantiation]
+//      the processor core in stretches; a port left unconnected is silence (Run). [audio]
+//   5. deactivate: the DSP is reset, as at a VST 3 setProcessing(false).    [set-up]
 //   6. The UI turns a control: touch and a port write to the host (the UI link). [ui]
 //
-// The host saves the control ports itself: the parameters and the enabled (bypass)
-// port are all the state there is, so no state extension is needed.
+// The sequences every format shares are the binding core's (framework/binding_core.h);
+// this class translates LV2's ports and calls into them. The host saves the control
+// ports itself: the parameters and the enabled (bypass) port are all the state there
+// is, so no state extension is needed.
 //
 // Nothing in Run allocates, locks or throws.
 
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "framework/api_base.h"
+#include "framework/binding_core.h"
 #include "framework/processor.h"
 #include "lv2/port_layout.h"
 
@@ -48,30 +53,34 @@ public:
     // Used until the host tells the largest block it will run.
     static constexpr int kDefaultMaxBlockLength = 4096;
 
-    // [instantiation] The framework bases from the configuration; every channel connected,
-    // the bypass delay line when there are inputs.
+    // [construction] The framework bases from the configuration; every channel
+    // connected, the bypass delay line when there are inputs.
     explicit IPlugLV2(const PluginConfig& config);
     ~IPlugLV2() override;
 
-    // [instantiation, after the plug-in constructor] The port layout (it needs the
-    // parameters' names), the sample rate and buffers for `maxBlockLength` frames.
-    void PrepareForHost(double sampleRate, int maxBlockLength);
+    // [set-up, after the plug-in constructor] The sample rate and buffers for
+    // `maxBlockLength` frames (kDefaultMaxBlockLength for 0 or less: the host did not
+    // say), then the port layout (it needs the parameters' names). False, and no
+    // layout, when the binding core refuses the set-up.
+    bool PrepareForHost(double sampleRate, int maxBlockLength);
     const Lv2PortLayout& PortLayout() const noexcept { return layout_; }
 
-    // [audio class] connect_port; an index outside the layout is ignored.
+    // [audio] connect_port; an index outside the layout is ignored.
     void ConnectPort(uint32_t port, void* data) noexcept;
-    // [instantiation] activate / deactivate.
+    // [set-up] activate / deactivate.
     void Activate();
     void Deactivate();
     // [audio] run.
     void Run(uint32_t nFrames) noexcept;
 
-    // [instantiation, not while running] A new sample rate (options interface): stored
-    // and the DSP reset, as a VST 3 setupProcessing does.
-    void ChangeSampleRate(double sampleRate);
-    // [instantiation, not while running] A new largest block: the buffers follow, up to
-    // kMaxBlockFrames; longer blocks are run in stretches.
-    void ChangeMaxBlockLength(int maxBlockLength);
+    // [set-up, not while running] A new sample rate (options interface): stored and
+    // the DSP reset, as a VST 3 setupProcessing does; false (nothing changed) when the
+    // binding core refuses it.
+    bool ChangeSampleRate(double sampleRate);
+    // [set-up, not while running] A new largest block (kDefaultMaxBlockLength for 0 or
+    // less): the buffers follow; longer blocks are run in stretches. False (nothing
+    // changed) when the binding core refuses it.
+    bool ChangeMaxBlockLength(int maxBlockLength);
 
     // [ui] A port's value as the host reports it to the UI (port_event). For a parameter
     // port, the parameter takes it and the page follows, as at a VST 3
@@ -83,8 +92,8 @@ public:
     Lv2UiLink* UiLink() const noexcept { return uiLink_; }
 
     // ---- Framework operations that reach the host [ui] ---------------------------
-    // The editor's values and gestures reach the host checked as the API base checks
-    // them (clamped values, gestures in pairs); closing the editor ends every gesture
+    // The editor's values and gestures reach the host checked by the binding core
+    // (clamped values, gestures in pairs); closing the editor ends every gesture
     // still open, while the UI can still tell the host.
     void SetParameterValueFromEditor(int paramIdx, double normalized) override;
     void BeginParamChangeFromEditor(int paramIdx) override;
@@ -102,15 +111,14 @@ public:
 private:
     // The phases of run.
     void ReadControlPorts() noexcept;
-    void ProcessStretch(int firstFrame, int nFrames) noexcept;
     void AttachAudio(int direction, int firstFrame, int nFrames) noexcept;
     void WriteLatencyPort() noexcept;
 
+    BindingCore binding_;
     Lv2PortLayout layout_;
     std::vector<void*> ports_;         // by port index, as the host connected them
     std::vector<float> lastControls_;  // the parameter ports' values at the last run
     bool controlsSeen_ = false;        // false until the first run read the controls
-    std::vector<void*> hostPointers_;  // one stretch's connected host buffers, per direction
     Lv2UiLink* uiLink_ = nullptr;
 };
 

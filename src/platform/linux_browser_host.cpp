@@ -176,9 +176,10 @@ void BrowserHost::Impl::EndSession() {
         ending->runLoop->unregisterTimer(ending->flushTimer);
     }
     // End of file tells the helper to go; the reaper waits for it (and kills it
-    // should it hang) without blocking this thread.
+    // should it hang) without blocking this thread, whether or not the host serves
+    // its run loop any more.
     ending->channel.Close();
-    platform::ReapChild(ending->process.pid, ending->process.pidFd, ending->runLoop);
+    platform::ReapChild(ending->process.pid, ending->process.pidFd);
     // Completions of this browser are dropped uncalled.
 }
 

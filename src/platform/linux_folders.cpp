@@ -3,6 +3,8 @@
 
 #include "platform/folders.h"
 
+#include "effect/cranzel_identity.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
@@ -71,7 +73,7 @@ std::string WebViewUserDataFolder() {
         base = home + "/.local/share";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/orlinvex/WebViewCache";
+    return base + "/" + identity::kVendorFolder + "/" + identity::kWebViewDataFolder;
 }
 
 }  // namespace cranzel::platform

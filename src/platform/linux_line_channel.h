@@ -28,7 +28,7 @@ public:
     static constexpr std::size_t kMaxBufferedBytes = std::size_t{64} << 20;
 
     LineChannel() = default;
-    // [owner's thread] Takes ownership of a connected stream socket and makes it non-blocking.
+    // [ui, the owner's] Takes ownership of a connected stream socket and makes it non-blocking.
     explicit LineChannel(int fd) noexcept;
     ~LineChannel();
     LineChannel(const LineChannel&) = delete;
@@ -39,7 +39,7 @@ public:
     int Fd() const noexcept { return fd_; }
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    // [owner's thread] Reads what the socket holds now (at most 16 KiB per call, so one
+    // [ui, the owner's] Reads what the socket holds now (at most 16 KiB per call, so one
     // busy peer cannot hold the loop: a call never hands out more lines than the owner
     // handles in a few milliseconds) and appends every complete line of at most
     // kMaxLineBytes, without its newline. Returns false once the peer has closed or the
@@ -61,16 +61,18 @@ public:
         bool discarding_ = false;  // inside a line over the bound: skip to its newline
     };
 
-    // [owner's thread] Queues `line` plus a newline and writes as much as the socket
+    // [ui, the owner's] Queues `line` plus a newline and writes as much as the socket
     // takes. `line` must not contain a newline. A line longer than kMaxLineBytes is
     // dropped (the peer would drop it). Returns false when the channel is broken.
     bool Send(std::string_view line);
 
-    // [owner's thread] Writes queued output; false when the channel is broken.
+    // [ui, the owner's] Writes queued output; false when the channel is broken.
     bool Flush();
     bool HasPendingOutput() const noexcept { return outputSent_ < output_.size(); }
+    // [ui, the owner's] Output queued and not taken by the socket yet, in bytes.
+    std::size_t PendingOutputBytes() const noexcept { return output_.size() - outputSent_; }
 
-    // [owner's thread] Closes the socket; the peer reads end of file. Idempotent.
+    // [ui, the owner's] Closes the socket; the peer reads end of file. Idempotent.
     void Close() noexcept;
 
 private:

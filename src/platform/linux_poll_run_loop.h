@@ -65,7 +65,7 @@ protected:
     // no timer runs.
     RunLoopClock::time_point NextDue(RunLoopClock::time_point limit);
 
-    // [dispatching thread] One round: waits at most `timeoutMs` (0: not at all) for a
+    // [ui, the dispatching thread] One round: waits at most `timeoutMs` (0: not at all) for a
     // registered descriptor, or `wakeFd` unless it is negative, to become ready; calls
     // Woken when `wakeFd` was, then the handlers of the ready descriptors, then those
     // of the timers due.
@@ -87,9 +87,9 @@ private:
     // [any thread] After every change of the registrations, outside the lock: a loop
     // that waits in poll looks again.
     virtual void RegistrationsChanged() {}
-    // [dispatching thread] Once `wakeFd` was found ready, before any handler runs.
+    // [ui, the dispatching thread] Once `wakeFd` was found ready, before any handler runs.
     virtual void Woken() {}
-    // [dispatching thread] Asked before every handler call: a loop told to quit
+    // [ui, the dispatching thread] Asked before every handler call: a loop told to quit
     // calls no more handlers in this round.
     virtual bool Stopping() const { return false; }
 

@@ -77,7 +77,7 @@ public:
         // callback_ is destroyed after this, outside the registry: no tick can reach it.
     }
 
-    // [registry lock held] Enters the registry and, when a run loop is known,
+    // [any thread, registry lock held] Enters the registry and, when a run loop is known,
     // registers the handler with it. False when the run loop refused the timer.
     bool Start(Registry& registry) {
         identifier_ = ++registry.lastIdentifier;
@@ -90,7 +90,7 @@ public:
         return true;
     }
 
-    // [registry lock held] Registers with a run loop that has just become known.
+    // [any thread, registry lock held] Registers with a run loop that has just become known.
     bool Attach(IRunLoop& runLoop) {
         const auto interval = static_cast<Steinberg::Linux::TimerInterval>(std::max(intervalMs_, 1));
         attached_ = runLoop.registerTimer(handler_, interval) == Steinberg::kResultOk;
@@ -115,11 +115,11 @@ public:
         // lock, since a host may do anything in its release.
     }
 
-    // [registry lock held]
+    // [any thread, registry lock held]
     void Tick() { callback_(*this); }
     uintptr_t Identifier() const noexcept { return identifier_; }
 
-    // [registry lock held] Leaves the registry and the run loop; identifier becomes 0.
+    // [any thread, registry lock held] Leaves the registry and the run loop; identifier becomes 0.
     void Leave(Registry& registry) {
         if (attached_ && registry.runLoop) registry.runLoop->unregisterTimer(handler_);
         attached_ = false;

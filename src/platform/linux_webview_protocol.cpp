@@ -1,16 +1,11 @@
 #include "platform/linux_webview_protocol.h"
 
 #include "editor/json_limits.h"
+#include "platform/page_origin.h"
 
 namespace cranzel::platform::webview_protocol {
 
-bool IsPageAddress(std::string_view uri) {
-    if (uri.substr(0, 5) == "blob:") uri.remove_prefix(5);
-    const std::string origin = std::string(kPageScheme) + "://" + std::string(kPageHost);
-    if (uri.substr(0, origin.size()) != origin) return false;
-    uri.remove_prefix(origin.size());
-    return uri.empty() || uri.front() == '/';
-}
+bool IsPageAddress(std::string_view uri) { return platform::IsPageAddress(kPageScheme, uri); }
 
 std::string EncodeMessage(const nlohmann::json& message) {
     return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -16,7 +16,8 @@
 //
 // Bounds: a line longer than LineChannel::kMaxLineBytes is dropped by the reader as
 // it streams in; a page message longer than kMaxPageMessageBytes
-// (editor/json_limits.h) is never sent by the helper.
+// (editor/json_limits.h) is never sent by the helper, and while the plug-in reads
+// slower than the page posts (a flood), the helper drops the oldest page messages.
 //
 // Every member is optional to the reader: a message it cannot use is ignored.
 

@@ -1,28 +1,44 @@
 // BrowserHost on Windows: a WebView2 browser inside the host's editor window.
 //
-// OpenBrowser asks the WebView2 loader for an environment; the environment makes a
-// controller on the parent window; the controller's web view is configured and the
-// owner told OnBrowserReady. Every completion and event arrives on the UI thread
-// through its message loop (the thread must be a COM single-threaded apartment, which
-// a host's UI thread is). The owner speaks UTF-8, WebView2 UTF-16: texts are converted
-// at each crossing.
+// OpenBrowser claims the WebView2 environment that every editor of the UI thread
+// shares (platform/win_web_view_environment.h: started by the first editor, kept a
+// while after the last); once it is there, it makes this editor's controller on the
+// parent window; the controller's web view is configured and the owner told
+// OnBrowserReady. Every completion and event arrives on the UI thread through its
+// message loop (the thread must be a COM single-threaded apartment, which a host's UI
+// thread is). The owner speaks UTF-8, WebView2 UTF-16: texts are converted at each
+// crossing.
 //
 // The handlers given to WebView2 refer to the OpenBrowser that made them (an Attempt),
 // never to this object directly: CloseBrowser and destruction detach the attempt, so a
 // completion or event arriving later does nothing (a late controller is closed).
+//
+// The page is confined as on every platform (platform/page_origin.h): no frame is
+// navigated off the page's origin (the host's own document text aside), messages
+// are heard only from the top frame showing the page (WebView2 raises
+// WebMessageReceived for the top frame alone), bounded before any conversion, kept
+// within a budget (platform/page_message_budget.h) and passed whole or not at all (a
+// text that does not convert or holds a NUL is dropped); no new window of WebView2's
+// own ever opens, and only a web address the user asked for reaches the desktop
+// browser, one per gesture; downloads land in new files of the Downloads folder
+// (platform/win_web_view_downloads.h).
 
 #include "platform/browser_host.h"
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "editor/json_limits.h"
 #include "editor/web_view.h"
 #include "platform/browser_placement.h"
-#include "platform/folders.h"
+#include "platform/page_message_budget.h"
+#include "platform/page_origin.h"
 #include "platform/win_web_view_com.h"
-#include "platform/win_web_view_loader.h"
-#include "platform/win_web_view_options.h"
+#include "platform/win_web_view_downloads.h"
+#include "platform/win_web_view_environment.h"
 #include "platform/win_web_view_sdk.h"
 #include "platform/win_web_view_system.h"
 #include "platform/win_web_view_text.h"
@@ -30,13 +46,28 @@
 namespace cranzel {
 
 using platform::ComRef;
+using platform::DownloadProposal;
+using platform::IsFullWindowsPath;
+using platform::IsPageAddress;
 using platform::MakeHandler;
+using platform::MayShowInEditor;
+using platform::PageMessageBudget;
+using platform::ProposeDownloadPath;
+using platform::ReleaseDownloadPath;
 using platform::TakeBrowserText;
 using platform::Utf8ToUtf16;
 
 namespace {
 
-constexpr std::size_t kMaxUserDataFolderUnits = 4096;
+// The page is served over https (the virtual host mapping).
+constexpr std::string_view kPageScheme = "https";
+// A user gesture opens at most one window: requests within this long of the last
+// window opened count as the same gesture's.
+constexpr uint64_t kOneGestureMs = 1000;
+
+// How WebView2 names a document made from text (NavigateToString): the text as a data
+// address when it starts, about:blank as the document's source.
+bool IsDocumentTextAddress(std::string_view uri) { return uri == "about:blank" || uri.substr(0, 5) == "data:"; }
 
 RECT ToRect(const BrowserBounds& bounds) { return RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}; }
 
@@ -55,8 +86,10 @@ struct BrowserHost::Impl {
     struct Download {
         EventRegistrationToken bytesReceivedToken{};
         EventRegistrationToken stateChangedToken{};
+        std::string reserved;  // the file made for it in the Downloads folder, if it is saved there
         bool finished = false;
     };
+    using DownloadRef = std::shared_ptr<Download>;
 
     explicit Impl(IWebView& owner) : owner(owner) {}
 
@@ -80,13 +113,18 @@ struct BrowserHost::Impl {
         });
     }
     void OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args);
-    void OnNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args);
+    bool MayHearFrom(const std::string& source) const;
+    void OnNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args) { DecideNavigation(args, true); }
+    void OnFrameNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args) { DecideNavigation(args, false); }
+    void DecideNavigation(ICoreWebView2NavigationStartingEventArgs* args, bool topFrame);
     void OnNavigationCompleted(ICoreWebView2NavigationCompletedEventArgs* args);
     void OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args);
+    std::wstring WindowToOpen(ICoreWebView2NewWindowRequestedEventArgs* args) const;
     void OnDownloadStarting(ICoreWebView2DownloadStartingEventArgs* args);
     void OnBytesReceivedChanged(ICoreWebView2DownloadOperation* operation, const Download& download);
-    void OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, Download& download);
+    void OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, const DownloadRef& download);
     void DetachAttempt();
+    void ReleaseDownloads();
 
     IWebView& owner;
     // WebView2 composites its own child window over the parent, so a transparent
@@ -97,10 +135,13 @@ struct BrowserHost::Impl {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> webView;
     ComRef<ICoreWebView2Environment> environment;
+    // This editor's part in the shared environment, from OpenBrowser to CloseBrowser.
+    std::unique_ptr<platform::WebViewEnvironmentClaim> environmentClaim;
     EventRegistrationToken webMessageToken{};
     EventRegistrationToken navigationStartingToken{};
     EventRegistrationToken navigationCompletedToken{};
     EventRegistrationToken newWindowRequestedToken{};
+    EventRegistrationToken frameNavigationStartingToken{};
     EventRegistrationToken downloadStartingToken{};
     // Those of the download started last.
     EventRegistrationToken bytesReceivedToken{};
@@ -108,6 +149,16 @@ struct BrowserHost::Impl {
     bool visible = true;
     BrowserBounds bounds;
     AttemptRef attempt;
+
+    // NavigateToHtml asked for a document made from text, which is not of the page's
+    // origin; the top frame's next navigation to such a document is that one.
+    bool documentTextPending = false;
+    // The top frame shows the host's document text (which may post as the page does).
+    bool showingDocumentText = false;
+    PageMessageBudget messageBudget;
+    bool windowOpened = false;  // a window went to the desktop browser, at windowOpenedAtMs
+    uint64_t windowOpenedAtMs = 0;
+    std::vector<DownloadRef> downloads;  // those not finished yet
 };
 
 void BrowserHost::Impl::DetachAttempt() {
@@ -116,35 +167,23 @@ void BrowserHost::Impl::DetachAttempt() {
 }
 
 void* BrowserHost::Impl::Open(void* parentWindow) {
-    Close();  // a browser still open or coming is replaced by a new one
+    // A browser still open or coming is replaced by a new one. The old claim goes only
+    // once the new one is made, so replacing never restarts the shared environment.
+    const std::unique_ptr<platform::WebViewEnvironmentClaim> previousClaim = std::move(environmentClaim);
+    Close();
     parent = static_cast<HWND>(parentWindow);
     attempt = std::make_shared<Attempt>(Attempt{this});
+    documentTextPending = false;
+    showingDocumentText = false;
+    messageBudget = PageMessageBudget();
+    windowOpened = false;
 
-    // Empty when the shell knows no roaming folder or the path is too long: the
-    // browser then keeps its data where it does by default.
-    const std::wstring userDataFolder =
-        platform::Utf8ToUtf16Within(platform::WebViewUserDataFolder(), kMaxUserDataFolderUnits);
-
-    ComRef<ICoreWebView2EnvironmentOptions> options = platform::MakeEnvironmentOptions();
-    options->put_AllowSingleSignOnUsingOSPrimaryAccount(FALSE);
-    // Every instance in every host process of the user shares the one folder.
-    if (auto options2 =
-            ComRef<ICoreWebView2EnvironmentOptions2>::Query(options.Get(), IID_ICoreWebView2EnvironmentOptions2))
-        options2->put_ExclusiveUserDataFolderAccess(FALSE);
-    if (auto options3 =
-            ComRef<ICoreWebView2EnvironmentOptions3>::Query(options.Get(), IID_ICoreWebView2EnvironmentOptions3))
-        options3->put_IsCustomCrashReportingEnabled(FALSE);
-
-    auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                               IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-        [from = attempt](HRESULT, ICoreWebView2Environment* created) -> HRESULT {
-            if (from->impl) from->impl->OnEnvironmentCreated(from, created);
-            return S_OK;
+    // Without a loader, a runtime or an environment nothing follows and the editor
+    // area stays empty.
+    environmentClaim =
+        platform::ClaimWebViewEnvironment([from = attempt](ICoreWebView2Environment* environment, HRESULT) {
+            if (from->impl) from->impl->OnEnvironmentCreated(from, environment);
         });
-    // Without a loader (or a runtime) nothing ever answers and the editor area stays
-    // empty; the code returned is of no further use.
-    if (platform::CreateEnvironmentFunction create = platform::WebViewEnvironmentFunction())
-        create(nullptr, userDataFolder.empty() ? nullptr : userDataFolder.c_str(), options.Get(), handler.Get());
     return parentWindow;
 }
 
@@ -223,6 +262,12 @@ void BrowserHost::Impl::Subscribe(const AttemptRef& from) {
             from, &Impl::OnNewWindowRequested)
             .Get(),
         &newWindowRequestedToken);
+    // Frames navigate on their own, and off the page's origin they are refused too.
+    webView->add_FrameNavigationStarting(
+        ForwardTo<ICoreWebView2NavigationStartingEventHandler, IID_ICoreWebView2NavigationStartingEventHandler>(
+            from, &Impl::OnFrameNavigationStarting)
+            .Get(),
+        &frameNavigationStartingToken);
     if (auto webView4 = ComRef<ICoreWebView2_4>::Query(webView.Get(), IID_ICoreWebView2_4))
         webView4->add_DownloadStarting(
             ForwardTo<ICoreWebView2DownloadStartingEventHandler, IID_ICoreWebView2DownloadStartingEventHandler>(
@@ -232,18 +277,45 @@ void BrowserHost::Impl::Subscribe(const AttemptRef& from) {
 }
 
 void BrowserHost::Impl::OnWebMessage(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    LPWSTR source = nullptr;
+    const bool sourceRead = SUCCEEDED(args->get_Source(&source));
+    if (!MayHearFrom(TakeBrowserText(source)) || !sourceRead) return;
     LPWSTR json = nullptr;
     if (FAILED(args->get_WebMessageAsJson(&json)) || !json) {
         CoTaskMemFree(json);
         return;
     }
-    owner.OnPageMessage(TakeBrowserText(json));
+    // Every UTF-16 unit is at least one byte of UTF-8: a text of more units is over the
+    // bound before it is converted, and looking for its end stops past the bound.
+    const std::size_t units = wcsnlen(json, kMaxPageMessageBytes + 1);
+    if (units > kMaxPageMessageBytes || !messageBudget.Admit(units, GetTickCount64())) {
+        CoTaskMemFree(json);
+        return;
+    }
+    // A text that does not convert, or holds a NUL, is refused whole.
+    const std::string text = TakeBrowserText(json);
+    if (text.empty() || text.size() > kMaxPageMessageBytes || JsonTextHoldsNul(text)) return;
+    owner.OnPageMessage(text);
 }
 
-void BrowserHost::Impl::OnNavigationStarting(ICoreWebView2NavigationStartingEventArgs* args) {
+bool BrowserHost::Impl::MayHearFrom(const std::string& source) const {
+    return IsPageAddress(kPageScheme, source) || (showingDocumentText && IsDocumentTextAddress(source));
+}
+
+void BrowserHost::Impl::DecideNavigation(ICoreWebView2NavigationStartingEventArgs* args, bool topFrame) {
+    const AttemptRef from = attempt;  // the owner's answer may close the browser
     LPWSTR uri = nullptr;
     args->get_Uri(&uri);
-    if (!owner.AllowNavigation(TakeBrowserText(uri))) args->put_Cancel(TRUE);
+    const std::string address = TakeBrowserText(uri);
+    const bool documentText = topFrame && documentTextPending && IsDocumentTextAddress(address);
+    const bool allowed = owner.AllowNavigation(address) && (documentText || MayShowInEditor(kPageScheme, address));
+    if (!allowed) {
+        args->put_Cancel(TRUE);
+        return;
+    }
+    if (!from->impl || !topFrame) return;
+    if (documentText) documentTextPending = false;
+    showingDocumentText = documentText;
 }
 
 void BrowserHost::Impl::OnNavigationCompleted(ICoreWebView2NavigationCompletedEventArgs* args) {
@@ -252,19 +324,37 @@ void BrowserHost::Impl::OnNavigationCompleted(ICoreWebView2NavigationCompletedEv
 }
 
 void BrowserHost::Impl::OnNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
+    const std::wstring address = WindowToOpen(args);
+    if (!address.empty()) {
+        windowOpened = true;
+        windowOpenedAtMs = GetTickCount64();
+        // The shell may run this thread's messages meanwhile, and the editor may close
+        // then: nothing of this object is touched after the call.
+        platform::OpenInDefaultBrowser(parent, address);
+    }
+    // Whatever became of it, WebView2 opens no window of its own, in which the page
+    // would run unconfined.
+    args->put_Handled(TRUE);
+}
+
+std::wstring BrowserHost::Impl::WindowToOpen(ICoreWebView2NewWindowRequestedEventArgs* args) const {
     auto args2 =
         ComRef<ICoreWebView2NewWindowRequestedEventArgs2>::Query(args, IID_ICoreWebView2NewWindowRequestedEventArgs2);
-    if (!args2 || !platform::InternetConnected()) return;
+    if (!args2) return {};
+    // A script opens nothing without the user, and a click opens one window at most.
+    BOOL userInitiated = FALSE;
+    if (FAILED(args->get_IsUserInitiated(&userInitiated)) || !userInitiated) return {};
+    if (windowOpened && GetTickCount64() - windowOpenedAtMs < kOneGestureMs) return {};
+    if (!platform::InternetConnected()) return {};
     LPWSTR uri = nullptr;
     if (FAILED(args2->get_Uri(&uri)) || !uri) {
         CoTaskMemFree(uri);
-        return;
+        return {};
     }
-    const std::wstring address = uri;
+    std::wstring address = uri;
     CoTaskMemFree(uri);
-    // Only web addresses go to the system; anything else stays with WebView2's own
-    // handling of new windows, which asks the user before leaving the browser.
-    if (platform::OpenInDefaultBrowser(parent, address)) args2->put_Handled(TRUE);
+    // Only web addresses go to the system, never a file, a program or another scheme's handler.
+    return platform::IsWebAddress(address) ? address : std::wstring();
 }
 
 void BrowserHost::Impl::OnDownloadStarting(ICoreWebView2DownloadStartingEventArgs* args) {
@@ -276,17 +366,38 @@ void BrowserHost::Impl::OnDownloadStarting(ICoreWebView2DownloadStartingEventArg
 
     LPWSTR mimeType = nullptr;
     operation->get_MimeType(&mimeType);
-    if (!owner.AllowDownloadOfType(TakeBrowserText(mimeType))) args->put_Cancel(TRUE);
+    if (!owner.AllowDownloadOfType(TakeBrowserText(mimeType))) {
+        // Refused: no file is made or named for it and nothing of it is reported
+        // later; the owner hears at once that it failed.
+        args->put_Cancel(TRUE);
+        if (from->impl) owner.OnDownloadFailed({});
+        return;
+    }
     if (!from->impl) return;  // the owner closed the browser
 
-    LPWSTR proposed = nullptr;
-    args->get_ResultFilePath(&proposed);
+    LPWSTR proposedByBrowser = nullptr;
+    args->get_ResultFilePath(&proposedByBrowser);
+    const DownloadProposal proposal = ProposeDownloadPath(TakeBrowserText(proposedByBrowser));
     std::string chosen;
-    owner.ChooseDownloadPath(TakeBrowserText(proposed), chosen);
-    if (!from->impl) return;
+    owner.ChooseDownloadPath(proposal.path, chosen);
+    // WebView2 needs a full path; the proposal stands otherwise.
+    if (!IsFullWindowsPath(chosen)) chosen = proposal.path;
+    const bool inReservation = proposal.reserved && chosen == proposal.path;
+    if (proposal.reserved && !inReservation) ReleaseDownloadPath(proposal.path);
+    if (!from->impl) {
+        if (inReservation) ReleaseDownloadPath(proposal.path);
+        return;
+    }
+    if (chosen.empty() || (chosen == proposal.path && !proposal.reserved)) {
+        // No file could be made for the proposal: saving there could replace another.
+        args->put_Cancel(TRUE);
+        owner.OnDownloadFailed({});
+        return;
+    }
     args->put_ResultFilePath(Utf8ToUtf16(chosen).c_str());
 
     auto download = std::make_shared<Download>();
+    if (inReservation) download->reserved = chosen;
     auto onBytes =
         MakeHandler<ICoreWebView2BytesReceivedChangedEventHandler, IID_ICoreWebView2BytesReceivedChangedEventHandler>(
             [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
@@ -295,13 +406,14 @@ void BrowserHost::Impl::OnDownloadStarting(ICoreWebView2DownloadStartingEventArg
             });
     auto onState = MakeHandler<ICoreWebView2StateChangedEventHandler, IID_ICoreWebView2StateChangedEventHandler>(
         [from, download](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-            if (from->impl && sender) from->impl->OnDownloadStateChanged(sender, *download);
+            if (from->impl && sender) from->impl->OnDownloadStateChanged(sender, download);
             return S_OK;
         });
     operation->add_BytesReceivedChanged(onBytes.Get(), &download->bytesReceivedToken);
     operation->add_StateChanged(onState.Get(), &download->stateChangedToken);
     bytesReceivedToken = download->bytesReceivedToken;
     stateChangedToken = download->stateChangedToken;
+    downloads.push_back(std::move(download));
 }
 
 void BrowserHost::Impl::OnBytesReceivedChanged(ICoreWebView2DownloadOperation* operation, const Download& download) {
@@ -313,14 +425,17 @@ void BrowserHost::Impl::OnBytesReceivedChanged(ICoreWebView2DownloadOperation* o
     owner.OnDownloadProgress(received, total);
 }
 
-void BrowserHost::Impl::OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, Download& download) {
-    if (download.finished) return;
+void BrowserHost::Impl::OnDownloadStateChanged(ICoreWebView2DownloadOperation* operation, const DownloadRef& download) {
+    if (download->finished) return;
     COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
     if (FAILED(operation->get_State(&state))) return;
     if (state != COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED && state != COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) return;
-    download.finished = true;
-    operation->remove_BytesReceivedChanged(download.bytesReceivedToken);
-    operation->remove_StateChanged(download.stateChangedToken);
+    download->finished = true;
+    std::erase(downloads, download);
+    operation->remove_BytesReceivedChanged(download->bytesReceivedToken);
+    operation->remove_StateChanged(download->stateChangedToken);
+    if (state == COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED && !download->reserved.empty())
+        ReleaseDownloadPath(download->reserved);
     LPWSTR path = nullptr;
     operation->get_ResultFilePath(&path);
     const std::string saved = TakeBrowserText(path);
@@ -330,19 +445,27 @@ void BrowserHost::Impl::OnDownloadStateChanged(ICoreWebView2DownloadOperation* o
         owner.OnDownloadFailed(saved);
 }
 
+void BrowserHost::Impl::ReleaseDownloads() {
+    // Closing the browser ends its downloads; a file made for one and still empty goes.
+    for (const DownloadRef& download : downloads)
+        if (!download->reserved.empty()) ReleaseDownloadPath(download->reserved);
+    downloads.clear();
+}
+
 void BrowserHost::Impl::Close() {
     // Whatever is still coming of this browser finds its attempt detached.
     DetachAttempt();
-    if (!controller) {
-        environment.Reset();
-        return;
+    ReleaseDownloads();
+    if (controller) {
+        // Closing the controller ends every subscription of its web view.
+        ComRef<ICoreWebView2Controller> closing = std::move(controller);
+        closing->Close();
+        closing.Reset();
+        webView.Reset();
     }
-    // Closing the controller ends every subscription of its web view.
-    ComRef<ICoreWebView2Controller> closing = std::move(controller);
-    closing->Close();
-    closing.Reset();
-    webView.Reset();
     environment.Reset();
+    // Last: with no other editor, the shared environment's linger begins now.
+    environmentClaim.reset();
 }
 
 void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, float scale) {
@@ -356,6 +479,7 @@ void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, f
 
 void BrowserHost::Impl::NavigateToFile(const std::string& path) {
     if (!webView) return;
+    documentTextPending = false;
     const platform::PageLocation page = platform::LocatePage("https", path);
     if (auto webView3 = ComRef<ICoreWebView2_3>::Query(webView.Get(), IID_ICoreWebView2_3))
         webView3->SetVirtualHostNameToFolderMapping(Utf8ToUtf16(platform::kPageHostName).c_str(),
@@ -366,6 +490,7 @@ void BrowserHost::Impl::NavigateToFile(const std::string& path) {
 
 void BrowserHost::Impl::NavigateToHtml(const std::string& html) {
     if (!webView) return;
+    documentTextPending = true;
     webView->NavigateToString(Utf8ToUtf16(html).c_str());
 }
 

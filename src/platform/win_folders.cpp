@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "effect/cranzel_identity.h"
 #include "platform/win_utf16.h"
 
 namespace cranzel::platform {
@@ -26,7 +27,7 @@ std::string DesktopFolder() { return ShellFolder(CSIDL_DESKTOPDIRECTORY); }
 std::string WebViewUserDataFolder() {
     const std::string appData = ShellFolder(CSIDL_APPDATA);
     if (appData.empty()) return {};
-    return appData + "\\orlinvex\\WebViewCache";
+    return appData + "\\" + identity::kVendorFolder + "\\" + identity::kWebViewDataFolder;
 }
 
 }  // namespace cranzel::platform

@@ -1,18 +1,22 @@
 // UI-thread timers on Windows: the framework's timer registry, ticking through
-// window-less system timers.
+// system timers.
 //
-// StartTimer calls SetTimer without a window, so the system calls TimerProc from the
-// message loop of the thread that started the timer (the host's UI thread, which
-// constructs the plug-in), about every interval. Every running timer of the process
-// is in one registry, in order of creation, guarded by one critical section (which
-// the owning thread may enter again). A tick enters it, finds the first timer with
-// the tick's identifier that the ticking thread started, and runs that timer's
-// callback inside it. (The system keeps window-less timer identifiers apart per
-// thread only, so two threads' timers may share one; matching the identifier alone
-// would run one instance's callback on another instance's thread.) A timer being
-// started or cancelled on another thread waits for a running tick to end, a callback
-// may cancel timers, its own included, and a tick that arrives after the cancel finds
-// nothing.
+// StartTimer gives each timer a message-only window of its own, made on the thread
+// that starts the timer (the host's UI thread, which constructs the plug-in), and
+// sets the system timer on that window, so the system calls TimerProc from that
+// thread's message loop about every interval. The window is what lets any thread
+// end the timer: KillTimer on a window works from every thread of the process,
+// whereas a window-less timer can be killed only by the thread that set it (a host
+// releasing an instance off its UI thread would leave it ticking into a module that
+// may be unloaded). The window's procedure is the system's own, so a window left
+// behind for its thread to close never calls into this module.
+//
+// Every running timer of the process is in one registry, in order of creation,
+// guarded by one critical section (which the owning thread may enter again). A tick
+// enters it, finds the timer of the tick's window and runs that timer's callback
+// inside it. A timer being started or cancelled on another thread waits for a
+// running tick to end, a callback may cancel timers, its own included, and a tick
+// that arrives after the cancel finds nothing.
 
 #include <windows.h>
 
@@ -54,7 +58,32 @@ private:
     Registry& registry_;
 };
 
-void CALLBACK TimerProc(HWND, UINT, UINT_PTR identifier, DWORD);
+void CALLBACK TimerProc(HWND window, UINT, UINT_PTR, DWORD);
+
+// The one timer of each timer window.
+constexpr UINT_PTR kTimerId = 1;
+
+HINSTANCE ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&TimerProc), &module);
+    return module;
+}
+
+// The class of the timer windows, registered once per loaded module. Its procedure
+// is DefWindowProcW: it closes a window on WM_CLOSE and never calls into the module.
+const wchar_t* TimerWindowClass() {
+    static constexpr wchar_t kName[] = L"CranzelTimerWindow";
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = ThisModule();
+        windowClass.lpszClassName = kName;
+        // Still registered from an earlier load of the module at the same address.
+        return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered ? kName : nullptr;
+}
 
 class Timer_impl final : public Timer {
 public:
@@ -65,15 +94,21 @@ public:
         // callback_ is destroyed after this, outside the registry: no tick can reach it.
     }
 
-    // [creating thread] Starts the system timer and enters the registry; a timer the
-    // system refuses stays out of it and never ticks.
+    // [ui, the creating thread] Makes the timer's window, starts the system timer on it
+    // and enters the registry; a timer the system refuses stays out of it and never ticks.
     void Start() {
+        const wchar_t* windowClass = TimerWindowClass();
+        if (!windowClass) return;
+        HWND window = CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), nullptr);
+        if (!window) return;
         const UINT interval = static_cast<UINT>(std::max(intervalMs_, 1));
-        const UINT_PTR identifier = SetTimer(nullptr, 0, interval, TimerProc);
-        if (identifier == 0) return;
+        if (SetTimer(window, kTimerId, interval, TimerProc) == 0) {
+            DestroyWindow(window);
+            return;
+        }
         Registry& registry = TheRegistry();
         RegistryLock lock(registry);
-        identifier_ = identifier;
+        window_ = window;
         thread_ = GetCurrentThreadId();
         registry.timers.push_back(this);
     }
@@ -81,35 +116,38 @@ public:
     void Cancel() override {
         Registry& registry = TheRegistry();
         RegistryLock lock(registry);
-        if (identifier_ == 0) return;
-        KillTimer(nullptr, identifier_);
+        if (!window_) return;
+        KillTimer(window_, kTimerId);
+        // Only the window's own thread may destroy it; any other asks that thread to
+        // close it (destroying it would also end a timer the kill had missed).
+        if (GetCurrentThreadId() == thread_)
+            DestroyWindow(window_);
+        else
+            PostMessageW(window_, WM_CLOSE, 0, 0);
         std::erase(registry.timers, this);
         // The registry is never destroyed, not even when a host unloads the module:
         // with no timer left it keeps no memory that nobody could give back.
         if (registry.timers.empty()) std::vector<Timer_impl*>().swap(registry.timers);
-        identifier_ = 0;
+        window_ = nullptr;
     }
 
-    // [registry lock held]
+    // [any thread, registry lock held]
     void Tick() { callback_(*this); }
-    // [registry lock held] Whether a tick of `identifier` on `thread` is this timer's.
-    bool Owns(UINT_PTR identifier, DWORD thread) const noexcept {
-        return identifier_ != 0 && identifier_ == identifier && thread_ == thread;
-    }
+    // [any thread, registry lock held] Whether a tick on `window` is this timer's.
+    bool Owns(HWND window) const noexcept { return window_ != nullptr && window_ == window; }
 
 private:
-    UINT_PTR identifier_ = 0;  // the system's identifier; 0 while not running; guarded by the registry lock
-    DWORD thread_ = 0;         // the thread that started it, whose message loop ticks it
+    HWND window_ = nullptr;  // the timer's window; null while not running; guarded by the registry lock
+    DWORD thread_ = 0;       // the thread that started it and owns the window, whose message loop ticks it
     TimerCallback callback_;
     int32_t intervalMs_;
 };
 
-void CALLBACK TimerProc(HWND, UINT, UINT_PTR identifier, DWORD) {
+void CALLBACK TimerProc(HWND window, UINT, UINT_PTR, DWORD) {
     Registry& registry = TheRegistry();
     RegistryLock lock(registry);
-    const DWORD thread = GetCurrentThreadId();
     const auto it = std::find_if(registry.timers.begin(), registry.timers.end(),
-                                 [&](const Timer_impl* t) { return t->Owns(identifier, thread); });
+                                 [&](const Timer_impl* t) { return t->Owns(window); });
     if (it != registry.timers.end()) (*it)->Tick();
 }
 

@@ -3,8 +3,12 @@
 #include <cwctype>
 #include <utility>
 
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <wininet.h>
+
+#include "platform/win_utf16.h"
 
 namespace cranzel::platform {
 
@@ -67,6 +71,19 @@ bool OpenInDefaultBrowser(HWND owner, const std::wstring& uri) {
         return shellCalls.shellExecute(owner, L"open", uri.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
     const HINSTANCE result = ShellExecuteW(owner, L"open", uri.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::string DownloadsFolder() {
+    std::wstring folder;
+    if (shellCalls.downloadsFolder) {
+        folder = shellCalls.downloadsFolder();
+    } else {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &path)) && path) folder = path;
+        CoTaskMemFree(path);
+    }
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    return Utf16ToUtf8(folder);
 }
 
 void ReplaceShellCalls(ShellCalls calls) { shellCalls = std::move(calls); }

@@ -1,6 +1,6 @@
 #pragma once
-// What the web view host and the editor's scale ask of Windows itself: DPI, and
-// opening an address in the user's browser.
+// What the web view host and the editor's scale ask of Windows itself: DPI, opening
+// an address in the user's browser, and the folder downloads go to.
 
 #include <functional>
 #include <string>
@@ -31,13 +31,19 @@ bool InternetConnected();
 // `owner`. Whether the shell reported success; false at once for any other address.
 bool OpenInDefaultBrowser(HWND owner, const std::wstring& uri);
 
-// Stand-ins for the two shell calls above, for tests: a test must neither depend on
-// the machine's network nor start the user's browser. Empty members use the system.
+// [ui] The user's Downloads folder (the known folder FOLDERID_Downloads, created when
+// missing) in UTF-8, without a trailing separator; empty when the shell knows none.
+std::string DownloadsFolder();
+
+// Stand-ins for the shell calls above, for tests: a test must neither depend on the
+// machine's network nor start the user's browser nor write into the user's folders.
+// Empty members use the system.
 struct ShellCalls {
     std::function<BOOL(DWORD* flags)> internetGetConnectedState;
     std::function<INT_PTR(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
                           const wchar_t* directory, int show)>
         shellExecute;
+    std::function<std::wstring()> downloadsFolder;
 };
 // [ui] Replaces the shell calls for the whole process (empty: the system's again).
 void ReplaceShellCalls(ShellCalls calls);

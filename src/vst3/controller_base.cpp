@@ -112,20 +112,14 @@ void IPlugVST3ControllerBase::InitializeController(IPlugAPIBase& plug, int effec
 
 void IPlugVST3ControllerBase::TerminateController() noexcept { bypassParameter_ = nullptr; }
 
-tresult IPlugVST3ControllerBase::SetParamNormalized(IPlugAPIBase& plug, Vst::ParameterContainer& parameters,
+tresult IPlugVST3ControllerBase::SetParamNormalized(BindingCore& binding, Vst::ParameterContainer& parameters,
                                                     Vst::ParamID id, Vst::ParamValue value) {
     Vst::Parameter* parameter = parameters.getParameter(id);
     if (!parameter) return kResultFalse;
     parameter->setNormalized(value);
     // Bypass and MIDI controllers only keep their objects' values: the processor
     // follows the changes the host delivers with the audio.
-    if (id < kBypassParamId && id < static_cast<Vst::ParamID>(plug.NParams())) {
-        const int index = static_cast<int>(id);
-        IParam& param = *plug.GetParam(index);
-        param.SetValue(param.FromNormalized(value));
-        plug.OnEditorParamChange(index, kSourceHost);
-        plug.SendParameterValueToEditor(index, value, true);
-    }
+    if (id < kBypassParamId) binding.HostNormalizedValueToEditor(static_cast<int>(id), value);
     return kResultOk;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/api_base.h"
+#include "framework/binding_core.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -51,9 +52,10 @@ protected:
     // [ui, terminate] The parameters are gone with the container's contents.
     void TerminateController() noexcept;
 
-    // [ui] IEditController::setParamNormalized.
-    Steinberg::tresult SetParamNormalized(IPlugAPIBase& plug, Steinberg::Vst::ParameterContainer& parameters,
-                                          Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+    // [ui] IEditController::setParamNormalized: a plug-in parameter and the editor
+    // follow through the binding core.
+    static Steinberg::tresult SetParamNormalized(BindingCore& binding, Steinberg::Vst::ParameterContainer& parameters,
+                                                 Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
     // [ui] IMidiMapping::getMidiControllerAssignment.
     static Steinberg::tresult GetMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                           Steinberg::Vst::CtrlNumber controller,

@@ -26,7 +26,7 @@ public:
     // was full and could not grow.
     bool Add(const MidiMessage& message) noexcept;
 
-    // [set-up thread, not while processing] Drops what was already read, then makes
+    // [set-up, not while processing] Drops what was already read, then makes
     // room for one message per frame of the block (rounded up to a whole growth step),
     // never less than what is queued. Throws std::bad_alloc when memory runs out; the
     // queue is unchanged then.

@@ -8,7 +8,7 @@
 
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 #include "vst3/plug_vst3.h"
 #include "vst3/view_keys.h"
 
@@ -59,15 +59,15 @@ tresult PLUGIN_API IPlugVST3View::queryInterface(const Steinberg::TUID iid, void
 
 tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(Steinberg::FIDString type) {
     if (!owner_->HasEditor() || !type) return kResultFalse;
-    return std::strcmp(type, platform::EditorWindowType()) == 0 ? kResultTrue : kResultFalse;
+    return std::strcmp(type, vst3::EditorWindowType()) == 0 ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API IPlugVST3View::attached(void* parent, Steinberg::FIDString type) {
     if (!owner_->HasEditor()) return kResultFalse;
-    if (!type || std::strcmp(type, platform::EditorWindowType()) != 0) return kResultTrue;
+    if (!type || std::strcmp(type, vst3::EditorWindowType()) != 0) return kResultTrue;
     try {
         // The run loop first: the editor's browser needs it from its first step.
-        platform::OfferViewFrame(plugFrame);
+        vst3::OfferViewFrame(plugFrame);
         CPluginView::attached(parent, type);
         // The window may sit on a desktop of another scale than the one getSize was
         // answered for: then the host's window must follow the new size.

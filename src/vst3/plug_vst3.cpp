@@ -2,12 +2,11 @@
 
 #include <cstring>
 #include <exception>
-#include <optional>
 
 #include "framework/editor_scale.h"
 #include "framework/host_identification.h"
 #include "platform/desktop_scale.h"
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/param_ids.h"
@@ -74,7 +73,7 @@ tresult PLUGIN_API IPlugVST3::initialize(Steinberg::FUnknown* context) {
         IdentifyHostOf(context);
         OnHostKnown();
         NotifyAllParamsChanged(kSourceReset);
-        platform::OfferHostContext(context);
+        vst3::OfferHostContext(context);
     } catch (const std::exception&) {
         TerminateController();
         SingleComponentEffect::terminate();
@@ -94,7 +93,7 @@ void IPlugVST3::IdentifyHostOf(Steinberg::FUnknown* context) {
 }
 
 tresult PLUGIN_API IPlugVST3::terminate() {
-    EndOpenParamChanges();  // while the host's handler is still known
+    binding_.EndOpenEditorGestures();  // while the host's handler is still known
     TerminateController();
     initialized_ = false;
     return SingleComponentEffect::terminate();
@@ -104,7 +103,7 @@ tresult PLUGIN_API IPlugVST3::terminate() {
 
 tresult PLUGIN_API IPlugVST3::setActive(Steinberg::TBool state) {
     return FalseOnThrow([&] {
-        OnActiveChanged(state != 0);
+        binding_.SetActive(state != 0);
         return kResultOk;
     });
 }
@@ -156,7 +155,7 @@ tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar*
 }
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value) {
-    return FalseOnThrow([&] { return SetParamNormalized(*this, parameters, id, value); });
+    return FalseOnThrow([&] { return SetParamNormalized(binding_, parameters, id, value); });
 }
 
 Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name) {
@@ -213,7 +212,10 @@ void IPlugVST3::BeginHostParamEdit(int paramIdx) {
 }
 
 void IPlugVST3::InformHostOfParamValue(int paramIdx, double normalized) {
-    if (IsPluginParam(paramIdx)) performEdit(static_cast<Vst::ParamID>(paramIdx), normalized);
+    if (!IsPluginParam(paramIdx)) return;
+    // What the host is told, its parameter object shows.
+    SetParameterObject(paramIdx, normalized);
+    performEdit(static_cast<Vst::ParamID>(paramIdx), normalized);
 }
 
 void IPlugVST3::EndHostParamEdit(int paramIdx) {
@@ -221,19 +223,16 @@ void IPlugVST3::EndHostParamEdit(int paramIdx) {
 }
 
 void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    const std::optional<double> value = EditorValueForHost(paramIdx, normalized);
-    if (!value) return;
-    SetParameterObject(paramIdx, *value);
-    IPlugAPIBase::SetParameterValueFromEditor(paramIdx, *value);
+    binding_.EditorValue(paramIdx, normalized);
 }
 
-void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) { BeginPairedParamChange(paramIdx); }
+void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) { binding_.BeginEditorGesture(paramIdx); }
 
-void IPlugVST3::EndParamChangeFromEditor(int paramIdx) { EndPairedParamChange(paramIdx); }
+void IPlugVST3::EndParamChangeFromEditor(int paramIdx) { binding_.EndEditorGesture(paramIdx); }
 
 void IPlugVST3::CloseEditorWindow() {
     IPlugAPIBase::CloseEditorWindow();
-    EndOpenParamChanges();
+    binding_.EndOpenEditorGestures();
 }
 
 void IPlugVST3::PushAllParamsToHost() {
@@ -262,14 +261,12 @@ void IPlugVST3::ChangeLatency(int frames) {
 }
 
 bool IPlugVST3::RequestEditorResize(int width, int height) {
-    if (!HasEditor()) return true;
-    if ((width != EditorWidth() || height != EditorHeight()) && lastView_ && lastViewFrame_) {
+    return binding_.RequestEditorResize(width, height, [this](int newWidth, int newHeight) {
+        if (!lastView_ || !lastViewFrame_) return;
         // The host sizes its window in physical pixels, at the scale the view reports.
-        Steinberg::ViewRect rect(0, 0, ScaledLength(width, EditorScale()), ScaledLength(height, EditorScale()));
+        Steinberg::ViewRect rect(0, 0, ScaledLength(newWidth, EditorScale()), ScaledLength(newHeight, EditorScale()));
         lastViewFrame_->resizeView(lastView_, &rect);
-    }
-    SetEditorSize(width, height);
-    return true;
+    });
 }
 
 int IPlugVST3::TrackColor(int& red, int& green, int& blue) {

@@ -109,15 +109,15 @@ public:
 
     // ---- Framework operations that reach the host --------------------------------
     // [ui] Edit gestures and values of plug-in parameter `paramIdx` to the component
-    // handler; nothing without a handler or for an index that names no parameter.
+    // handler (a value also to the host's parameter object first); nothing without a
+    // handler or for an index that names no parameter.
     void BeginHostParamEdit(int paramIdx) override;
     void InformHostOfParamValue(int paramIdx, double normalized) override;
     void EndHostParamEdit(int paramIdx) override;
-    // [ui] The editor moved a control: the host's parameter object, the plug-in
-    // parameter, the host (performEdit) and the change notifications, in that order.
-    // Values and gestures reach the host checked as the API base checks them (clamped
-    // values, gestures in pairs); closing the editor, or terminate, ends every
-    // gesture still open.
+    // [ui] The editor moved a control: the plug-in parameter, the host's parameter
+    // object and the host (performEdit), then the change notifications. Values and
+    // gestures reach the host checked by the binding core (clamped values, gestures in
+    // pairs); closing the editor, or terminate, ends every gesture still open.
     void SetParameterValueFromEditor(int paramIdx, double normalized) override;
     void BeginParamChangeFromEditor(int paramIdx) override;
     void EndParamChangeFromEditor(int paramIdx) override;
@@ -126,7 +126,7 @@ public:
     void PushAllParamsToHost() override;
     // [ui] Asks the host to re-read titles and units (restartComponent).
     void NotifyHostParamDetailsChanged() override;
-    // [set-up thread] Stores the latency and asks the host to re-read it.
+    // [set-up] Stores the latency and asks the host to re-read it.
     void ChangeLatency(int frames) override;
     // [ui] The editor asks for a new (logical) size: the frame of the last view is
     // asked to resize it to that size at the editor's scale (when there is one and

@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "vst3/midi_event_encoding.h"
 #include "vst3/param_ids.h"
+#include "vst3/process_context_time.h"
 #include "vst3/speaker_arrangement.h"
 #include "vst3/vst3_text.h"
 
@@ -38,12 +39,8 @@ int HostChannelCount(const Vst::AudioBusBuffers& bus) noexcept {
 
 IPlugVST3ProcessorBase::IPlugVST3ProcessorBase(const PluginConfig& config, IPlugAPIBase& plug,
                                                ProcessorTransferQueues queues)
-    : IPlugProcessor(config), plug_(plug), queues_(queues) {
-    ConnectChannels(kBusInput, 0, ChannelCount(kBusInput), true);
-    ConnectChannels(kBusOutput, 0, ChannelCount(kBusOutput), true);
-    CreateLatencyDelay();
+    : IPlugProcessor(config), binding_(plug, *this), plug_(plug), queues_(queues) {
     ResizeChannelBuffers(kInitialBlockSize);
-    hostPointerScratch_.resize(static_cast<std::size_t>(std::max(ChannelCount(kBusInput), ChannelCount(kBusOutput))));
 }
 
 bool IPlugVST3ProcessorBase::SendMidiMessage(const MidiMessage& message) { return midiOutputQueue_.Add(message); }
@@ -148,15 +145,15 @@ Steinberg::uint32 IPlugVST3ProcessorBase::GetTailSamples() const noexcept {
 
 tresult IPlugVST3ProcessorBase::SetupProcessing(const Vst::ProcessSetup& setup) noexcept {
     if (CanProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
-    // Longer blocks are refused: the buffers for them cannot be had (kMaxBlockFrames).
-    if (setup.maxSamplesPerBlock < 0 || setup.maxSamplesPerBlock > kMaxBlockFrames) return kResultFalse;
+    // A rate the DSP cannot run at, or a block whose buffers cannot be had, is refused
+    // as every format refuses it; the previous set-up stays.
+    if (!BindingCore::AcceptsSampleRate(setup.sampleRate) ||
+        !BindingCore::AcceptsMaxBlockFrames(setup.maxSamplesPerBlock))
+        return kResultFalse;
     try {
-        // Sized first: a setup whose buffers cannot be had is not taken at all.
-        ResizeChannelBuffers(setup.maxSamplesPerBlock);
         midiOutputQueue_.Resize(setup.maxSamplesPerBlock);
+        binding_.Prepare(setup.sampleRate, setup.maxSamplesPerBlock);
         processSetup_ = setup;
-        SetSampleRate(setup.sampleRate);
-        ResetDsp();
     } catch (const std::exception&) {
         return kResultFalse;
     }
@@ -166,7 +163,7 @@ tresult IPlugVST3ProcessorBase::SetupProcessing(const Vst::ProcessSetup& setup) 
 tresult IPlugVST3ProcessorBase::SetProcessing(Steinberg::TBool state) noexcept {
     if (!state) {
         try {
-            ResetDsp();
+            binding_.ResetDsp();
         } catch (const std::exception&) {
             return kResultFalse;
         }
@@ -199,20 +196,7 @@ tresult IPlugVST3ProcessorBase::Process(Vst::ProcessData& data, const Vst::BusLi
 
 void IPlugVST3ProcessorBase::ReadProcessContext(const Vst::ProcessContext* context) noexcept {
     if (context) processContext_ = *context;
-    const Vst::ProcessContext& c = processContext_;
-    TimeInfo info;
-    info.tempo = c.tempo;
-    info.ppqPos = c.projectTimeMusic;
-    info.lastBar = c.barPositionMusic;
-    info.cycleStart = c.cycleStartMusic;
-    info.cycleEnd = c.cycleEndMusic;
-    info.numerator = c.timeSigNumerator;
-    info.denominator = c.timeSigDenominator;
-    info.transportIsRunning = (c.state & Vst::ProcessContext::kPlaying) != 0;
-    info.transportLoopEnabled = (c.state & Vst::ProcessContext::kCycleActive) != 0;
-    info.samplePos =
-        (c.state & Vst::ProcessContext::kProjectTimeMusicValid) != 0 ? static_cast<double>(c.projectTimeSamples) : -1.0;
-    SetTimeInfo(info);
+    SetTimeInfo(vst3::TimeInfoOf(processContext_));
 }
 
 void IPlugVST3ProcessorBase::ApplyParameterChanges(Vst::IParameterChanges* changes) noexcept {
@@ -228,10 +212,7 @@ void IPlugVST3ProcessorBase::ApplyParameterChanges(Vst::IParameterChanges* chang
         if (id == kBypassParamId) {
             SetBypassed(value > 0.5);
         } else if (id < static_cast<Vst::ParamID>(plug_.NParams())) {
-            const int index = static_cast<int>(id);
-            IParam& param = *plug_.GetParam(index);
-            param.SetValue(param.FromNormalized(value));
-            plug_.OnParamChange(index, kSourceHost, offset);
+            binding_.HostNormalizedValueToAudio(static_cast<int>(id), value, offset);
         } else if (id >= kMidiControllerParamBase && AcceptsMidi()) {
             const MidiMessage message = MidiControllerParamToMessage(id, value, offset);
             queues_.midiToEditor.Push(message);
@@ -262,32 +243,19 @@ void IPlugVST3ProcessorBase::ReadInputEvents(Vst::IEventList* events) noexcept {
 void IPlugVST3ProcessorBase::ProcessAudio(Vst::ProcessData& data, const Vst::BusList& audioInputs,
                                           const Vst::BusList& audioOutputs) noexcept {
     if (CanProcessSampleSize(processSetup_.symbolicSampleSize) != kResultOk) return;
-    // A host may send more than it set up (or never set up at all).
-    ForEachStretch(std::max(data.numSamples, 0), [&](int firstFrame, int nFrames) {
-        ProcessAudioStretch(data, audioInputs, audioOutputs, firstFrame, nFrames);
-    });
-}
-
-void IPlugVST3ProcessorBase::ProcessAudioStretch(Vst::ProcessData& data, const Vst::BusList& audioInputs,
-                                                 const Vst::BusList& audioOutputs, int firstFrame,
-                                                 int nFrames) noexcept {
     const SampleKind kind =
         processSetup_.symbolicSampleSize == Vst::kSample64 ? SampleKind::kFloat64 : SampleKind::kFloat32;
-    ConnectInputs(data, audioInputs, firstFrame, nFrames, kind);
-    ConnectOutputs(data, audioOutputs, firstFrame, nFrames, kind);
-    ProcessBlock(nFrames);
-    if (kind == SampleKind::kFloat32) WriteBackOutputs(nFrames);
+    // A host may send more than it set up (or never set up at all).
+    binding_.RunBlock(std::max(data.numSamples, 0), kind, [&](int firstFrame, int nFrames) {
+        ConnectInputs(data, audioInputs, firstFrame, nFrames, kind);
+        ConnectOutputs(data, audioOutputs, firstFrame, nFrames, kind);
+    });
 }
 
 void* const* IPlugVST3ProcessorBase::HostBuffersFrom(const Vst::AudioBusBuffers& bus, int firstFrame,
                                                      SampleKind kind) noexcept {
-    if (firstFrame == 0) return reinterpret_cast<void* const*>(bus.channelBuffers64);
-    const std::size_t count = std::min(static_cast<std::size_t>(HostChannelCount(bus)), hostPointerScratch_.size());
-    for (std::size_t k = 0; k < count; ++k)
-        hostPointerScratch_[k] = kind == SampleKind::kFloat64
-                                     ? static_cast<void*>(bus.channelBuffers64[k] + firstFrame)
-                                     : static_cast<void*>(bus.channelBuffers32[k] + firstFrame);
-    return hostPointerScratch_.data();
+    return binding_.HostBuffersFrom(reinterpret_cast<void* const*>(bus.channelBuffers64), HostChannelCount(bus),
+                                    firstFrame, kind);
 }
 
 void IPlugVST3ProcessorBase::ConnectInputs(Vst::ProcessData& data, const Vst::BusList& audioInputs, int firstFrame,

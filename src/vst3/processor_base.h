@@ -7,14 +7,18 @@
 //      most input and the most output buses (BuildBuses).                    [ui]
 //   2. setBusArrangements: a layout the configurations support replaces the audio
 //      buses; anything else is refused and changes nothing.                  [ui]
-//   3. setupProcessing: sample rate and block size reach the processor core, its
-//      buffers and the MIDI output queue are sized, the DSP is reset.        [ui]
+//   3. setupProcessing: sample rate and block size go to the binding core, which
+//      refuses a rate that is no finite number above 0 and a block beyond the
+//      buffers' limit (the previous set-up stays); the MIDI output queue is sized,
+//      the DSP is reset.                                                 [set-up]
 //   4. process, per block: context, parameter changes, input events, audio,
 //      output events (Process).                                           [audio]
 //
-// The bus lists belong to the single component (the SDK side of the object); the
-// calls that need them receive them. The MIDI transfer queues belong to the API
-// base and are handed over at construction.
+// The sequences every format shares are the binding core's (framework/binding_core.h),
+// which this class owns for the whole VST 3 binding. The bus lists belong to the
+// single component (the SDK side of the object); the calls that need them receive
+// them. The MIDI transfer queues belong to the API base and are handed over at
+// construction.
 //
 // Nothing on the process path allocates or locks, except that the MIDI output queue
 // grows when a block sends more messages than it has room for.
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "framework/api_base.h"
+#include "framework/binding_core.h"
 #include "framework/processor.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -48,7 +53,7 @@ struct ProcessorTransferQueues {
 
 class IPlugVST3ProcessorBase : public IPlugProcessor {
 public:
-    // [ui, construction] Every channel connected, the bypass delay line when there are
+    // [construction] Every channel connected, the bypass delay line when there are
     // inputs, buffers for 512 frames, an empty context and a 512-message MIDI queue.
     IPlugVST3ProcessorBase(const PluginConfig& config, IPlugAPIBase& plug, ProcessorTransferQueues queues);
 
@@ -72,12 +77,16 @@ protected:
     static Steinberg::tresult CanProcessSampleSize(Steinberg::int32 symbolicSampleSize) noexcept;
     Steinberg::uint32 GetLatencySamples() const noexcept;
     Steinberg::uint32 GetTailSamples() const noexcept;
-    // [ui, not while processing]
+    // [set-up, not while processing]
     Steinberg::tresult SetupProcessing(const Steinberg::Vst::ProcessSetup& setup) noexcept;
     Steinberg::tresult SetProcessing(Steinberg::TBool state) noexcept;
     // [audio] IAudioProcessor::process.
     Steinberg::tresult Process(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioInputs,
                                const Steinberg::Vst::BusList& audioOutputs) noexcept;
+
+    // The sequences every format shares, for the processor, the controller and the
+    // binding alike.
+    BindingCore binding_;
 
 private:
     // The phases of a block.
@@ -88,9 +97,8 @@ private:
                       const Steinberg::Vst::BusList& audioOutputs) noexcept;
     void WriteOutputEvents(Steinberg::Vst::IEventList* events, int nFrames) noexcept;
 
-    // One stretch of at most BlockSize() frames, starting `firstFrame` into the host's buffers.
-    void ProcessAudioStretch(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioInputs,
-                             const Steinberg::Vst::BusList& audioOutputs, int firstFrame, int nFrames) noexcept;
+    // The host's buses for one stretch of at most BlockSize() frames, starting
+    // `firstFrame` into the host's buffers.
     void ConnectInputs(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioInputs, int firstFrame,
                        int nFrames, SampleKind kind) noexcept;
     void ConnectOutputs(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& audioOutputs, int firstFrame,
@@ -109,8 +117,6 @@ private:
     // System-exclusive output events point into these until the next block, so the
     // host can read every message of a block, not only the last one.
     std::array<SysExData, IPlugAPIBase::kSysExQueueCapacity> sysExOut_{};
-    // Host buffer pointers advanced into a long block, one per channel record.
-    std::vector<void*> hostPointerScratch_;
 };
 
 }  // namespace cranzel

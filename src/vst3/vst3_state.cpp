@@ -4,7 +4,8 @@
 //   offset n   the bypass flag, int32 little-endian, 1 when bypassed, else 0
 //
 // No header, version or length of its own: projects saved with this layout must
-// keep loading, so it never changes.
+// keep loading, so it never changes. The binding core writes and reads both parts
+// (framework/binding_core.h); this file moves them through the host's stream.
 
 #include <algorithm>
 #include <array>
@@ -23,17 +24,15 @@ using Steinberg::tresult;
 
 namespace {
 constexpr int32 kReadPieceBytes = 128;
-constexpr int32 kBypassFlagBytes = 4;
 }  // namespace
 
 tresult IPlugVST3::getProcessorState(Steinberg::IBStream* stream) {
     if (!stream) return kResultFalse;
     StateChunk chunk;
-    if (!SerializeParams(chunk)) return kResultFalse;
+    BindingCore::BypassFlag flag{};
+    if (!binding_.WriteState(chunk, flag)) return kResultFalse;
     stream->write(chunk.Size() > 0 ? const_cast<uint8_t*>(chunk.GetData()) : nullptr, chunk.Size(), nullptr);
-    const uint32_t bypassed = Bypassed() ? 1 : 0;
-    std::array<uint8_t, kBypassFlagBytes> flag{static_cast<uint8_t>(bypassed), 0, 0, 0};
-    stream->write(flag.data(), kBypassFlagBytes, nullptr);
+    stream->write(flag.data(), BindingCore::kBypassFlagBytes, nullptr);
     return kResultOk;
 }
 
@@ -56,15 +55,14 @@ tresult IPlugVST3::setProcessorState(Steinberg::IBStream* stream) {
     // 2. The parameters. A chunk too short for them is not a state of this plug-in
     //    (or a damaged one): what could be read stays, and no trailer is looked for
     //    in the wrong place.
-    const int end = UnserializeParams(chunk, 0);
+    const int end = binding_.ReadStateParams(chunk);
     if (end < 0) return kResultFalse;
 
     // 3. The bypass flag right after the parameters.
     stream->seek(end, Steinberg::IBStream::kIBSeekSet, nullptr);
-    std::array<uint8_t, kBypassFlagBytes> flag{};
-    if (stream->read(flag.data(), kBypassFlagBytes, nullptr) != kResultOk) return kResultFalse;
-    const auto bypass = static_cast<int32>(static_cast<uint32_t>(flag[0]) | static_cast<uint32_t>(flag[1]) << 8 |
-                                           static_cast<uint32_t>(flag[2]) << 16 | static_cast<uint32_t>(flag[3]) << 24);
+    BindingCore::BypassFlag flag{};
+    if (stream->read(flag.data(), BindingCore::kBypassFlagBytes, nullptr) != kResultOk) return kResultFalse;
+    const int32 bypass = BindingCore::BypassFlagValue(flag);
 
     // 4. The host's parameter objects and the editor follow. The processor's own
     //    bypass follows the bypass parameter's changes in process.

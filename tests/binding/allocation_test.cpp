@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "host_fixtures.h"
 #include "parameter_changes.h"
 #include "session.h"

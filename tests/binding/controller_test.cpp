@@ -9,7 +9,7 @@
 
 #include "pluginterfaces/base/fstrdefs.h"
 #include "component_handler.h"
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "host_fixtures.h"
 #include "pluginterfaces/base/ustring.h"
 #include "test_plug.h"
@@ -155,6 +155,24 @@ TEST(ParameterText, TextThatIsNoNumberIsZeroClampedIntoTheRange) {
     std::basic_string<Steinberg::Vst::TChar> outside = STR16("1000");
     ASSERT_EQ(plug->getParamValueByString(1, outside.data(), normalized), kResultOk);
     EXPECT_DOUBLE_EQ(normalized, 1.0);
+}
+
+// Hosts hand text in UTF-16; it is read as UTF-8, the plug-in's own texts, rather than
+// in the system's 8-bit code page, so a text beyond ASCII finds its value too.
+TEST(ParameterText, TextBeyondAsciiIsReadAsUtf8) {
+    TestPlugSpec spec;
+    spec.paramCount = 1;
+    spec.initParams = [](IEditorDelegate& plug) {
+        plug.GetParam(0)->InitEnum("Colour", 0, {"Aus", "Gr\xc3\xbcn", "Blau"});
+    };
+    auto plug = TestPlug::Make(spec);
+    ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+    for (const auto& [text, expected] : {std::pair{STR16("Gr\u00fcn"), 0.5}, std::pair{STR16("Blau"), 1.0}}) {
+        std::basic_string<Steinberg::Vst::TChar> host = text;
+        double normalized = -1.0;
+        EXPECT_EQ(plug->getParamValueByString(0, host.data(), normalized), kResultOk);
+        EXPECT_DOUBLE_EQ(normalized, expected) << expected;
+    }
 }
 
 TEST(ParameterValues, PlainAndNormalizedThroughTheParameterModel) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "host_fixtures.h"
 #include "parameter_changes.h"
 #include "session.h"

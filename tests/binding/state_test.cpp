@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "framework/host_identification.h"
 #include "host_application.h"
 #include "host_fixtures.h"

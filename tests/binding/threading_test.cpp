@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "component_handler.h"
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "host_fixtures.h"
 #include "parameter_changes.h"
 #include "session.h"

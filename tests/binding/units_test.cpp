@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pluginterfaces/base/fstrdefs.h"
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "host_fixtures.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"

@@ -1,7 +1,7 @@
 # cmake -DDOC=<markdown file> -DROOT=<repository root> -P check_doc_paths.cmake
 #
 # Fails when a backticked span of DOC that starts with a relative path (two or more
-# segments joined by "/", e.g. `src/effect/cranzel.cpp` or `scripts/test.sh [release]`)
+# segments joined by "/", e.g. `src/effect/cranzel_dsp.cpp` or `scripts/test.sh [release]`)
 # names nothing under ROOT, or when DOC names no path at all (the check would prove
 # nothing).
 file(READ "${DOC}" text)
@@ -18,11 +18,6 @@ foreach(span IN LISTS spans)
     list(APPEND missing "${first}")
   endif()
 endforeach()
-if(checked EQUAL 0)
-  message(FATAL_ERROR "${DOC} names no paths")
-endif()
-if(missing)
-  list(JOIN missing "\n  " listed)
-  message(FATAL_ERROR "${DOC} names paths that do not exist:\n  ${listed}")
-endif()
-message(STATUS "${checked} paths in ${DOC} exist")
+include(${CMAKE_CURRENT_LIST_DIR}/check_report.cmake)
+cranzel_check_report(${checked} "${DOC} names no paths" missing "${DOC} names paths that do not exist"
+                     "${checked} paths in ${DOC} exist")

@@ -5,6 +5,7 @@
 // may trust them.
 
 #include "e2e_fixture.h"
+#include "editor/json_limits.h"
 #include "linux_process_usage.h"
 
 #include <sys/stat.h>
@@ -36,6 +37,12 @@ constexpr int kSanitizerSlowdown = 1;
 #endif
 constexpr auto kLongestAnswer = 500ms * kSanitizerSlowdown;
 constexpr long kMostGrowthKb = 64 * 1024;
+// What the browser helper may grow by while a page floods it, and the helper with
+// the browser's own processes: most of theirs is the page's own garbage (a page
+// making the same strings without posting them grows its web process by some
+// 300 MB), so that bound only catches a flood held somewhere on its way.
+constexpr long kMostHelperGrowthKb = 64 * 1024;
+constexpr long kMostHelperTreeGrowthKb = 1024 * 1024;
 
 // The address sanitizer keeps freed blocks in quarantine; for a count of resident
 // memory the host must give them back at once.
@@ -63,8 +70,9 @@ protected:
 
     // Asks the host for its handler's events again and again until `done` holds for
     // them, timing every answer and following the host's resident memory from `baseKb`.
+    // `sample` runs after every answer.
     Watched WatchHost(long baseKb, const std::function<bool(const std::vector<std::string>&)>& done,
-                      std::chrono::milliseconds timeout = 60s) {
+                      std::chrono::milliseconds timeout = 60s, const std::function<void()>& sample = {}) {
         Watched watched;
         const auto deadline = Clock::now() + timeout;
         while (Clock::now() < deadline) {
@@ -72,6 +80,7 @@ protected:
             const CommandResult events = host->Command("events");
             watched.longestAnswer = std::max(watched.longestAnswer, Clock::now() - asked);
             watched.growthKb = std::max(watched.growthKb, ResidentKb(host->Pid()) - baseKb);
+            if (sample) sample();
             watched.events = events.lines;
             if (!events.ok) break;
             if (done(events.lines)) {
@@ -134,6 +143,53 @@ TEST_F(HostileEndToEnd, AHugeNestedMessageAndAFloodFromThePageLeaveTheHostAnswer
     EXPECT_LT(watched.longestAnswer, kLongestAnswer)
         << std::chrono::duration_cast<std::chrono::milliseconds>(watched.longestAnswer).count() << " ms";
     EXPECT_LT(watched.growthKb, kMostGrowthKb);
+}
+
+// A page that posts the largest messages there are as fast as it can, for seconds:
+// the plug-in reads far slower than that, so the helper must let go of what it cannot
+// pass on rather than hold it (or give up on the plug-in and close the editor).
+TEST_F(HostileEndToEnd, AFloodOfTheLargestMessagesLeavesTheEditorOpenAndItsMemoryBounded) {
+    // The largest message: a string whose text with its quotes is the bound. What the
+    // plug-in cannot take is dropped, the oldest first, so the gesture right after the
+    // flood still arrives; then the page shows what the plug-in sends it.
+    const std::string flood = "const largest = 'x'.repeat(" + std::to_string(kMaxPageMessageBytes - 2) +
+                              ");"
+                              "const until = Date.now() + 5000;"
+                              "while (Date.now() < until) IPlugSendMsg(largest);"
+                              "SPVFD = (index, value) => { document.title = 'value ' + index + ' ' + value; };";
+    const fs::path bundle = CopyBundle(WritePage(AttackingPage(flood)));
+    ASSERT_TRUE(StartHost(bundle, {NoQuarantine()}));
+    const long base = OpenAndSettle();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> helpers = Helpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    const pid_t helper = PidOf(helpers[0]);
+    const long helperBaseKb = ResidentKb(helper);
+    const long treeBaseKb = TreeResidentKb(helper);
+    long treePeakKb = treeBaseKb;
+    long helperPeakKb = helperBaseKb;
+
+    const Watched watched = WatchHost(base, EndsWithTheGesture, 60s, [&] {
+        helperPeakKb = std::max(helperPeakKb, PeakResidentKb(helper));
+        treePeakKb = std::max(treePeakKb, TreeResidentKb(helper));
+    });
+    ::testing::Test::RecordProperty("helperPeakGrowthKb", std::to_string(helperPeakKb - helperBaseKb));
+    ::testing::Test::RecordProperty("helperTreePeakGrowthKb", std::to_string(treePeakKb - treeBaseKb));
+    ::testing::Test::RecordProperty(
+        "hostLongestAnswerMs",
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(watched.longestAnswer).count()));
+    ASSERT_TRUE(watched.done) << "the page's gesture never arrived";
+    EXPECT_EQ(watched.events, kTheGesture);
+    EXPECT_LT(watched.longestAnswer, kLongestAnswer)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(watched.longestAnswer).count() << " ms";
+    EXPECT_LT(watched.growthKb, kMostGrowthKb);
+    EXPECT_LT(helperPeakKb - helperBaseKb, kMostHelperGrowthKb) << "the helper held what it could not pass on";
+    EXPECT_LT(treePeakKb - treeBaseKb, kMostHelperTreeGrowthKb) << "the browser's processes held the flood";
+
+    // The same editor, still working both ways.
+    EXPECT_EQ(Helpers(), helpers);
+    ASSERT_TRUE(host->Command("set 2 0.5").ok);
+    EXPECT_TRUE(WaitForTitle([](const std::string& title) { return title == "value 2 0.5"; })) << Title();
 }
 
 TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHostAnswering) {

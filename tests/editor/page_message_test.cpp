@@ -96,6 +96,20 @@ TEST(JsonNesting, CountsArraysAndObjectsOutsideStrings) {
     }
 }
 
+TEST(JsonLimits, ANulCharacterRawOrEscapedInAStringIsFound) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        bool holdsNul;
+    };
+    for (const Case& c :
+         {Case{R"({"msg":"SPVFUI","value":0.5})", false}, Case{"{\"a\":1}\0garbage"s, true}, Case{"\0"s, true},
+          Case{R"({"a":"x\u0000y"})", true}, Case{R"("\u0000")", true}, Case{R"({"a":"\\u0000"})", false},
+          Case{R"({"a":"\"\u0000"})", true}, Case{R"({"a":"\u00000"})", true}, Case{R"({"a":"\u0001"})", false},
+          Case{R"({"u0000":"\\"})", false}, Case{R"(\u0000)", false}})
+        EXPECT_EQ(JsonTextHoldsNul(c.text), c.holdsNul) << c.text;
+}
+
 TEST(PageMessage, ParameterIndicesDependOnTheParameterCount) {
     const std::string_view json = R"({"msg":"BPCFUI","paramIdx":7})";
     EXPECT_FALSE(ReadPageMessage(json, 7));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lv2/cranzel_lv2.h"
+#include "lv2/lv2_cranzel.h"
 
 namespace cranzel {
 namespace {

@@ -20,9 +20,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "lilv_host.h"
+#include "linux_process_usage.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "x_observer.h"
@@ -160,6 +163,34 @@ protected:
     LV2UI_Touch touch_{};
     LV2UI_Resize resize_{};
 };
+
+// A host that destroys the UI with cleanup and then calls nothing of the module's
+// again (as a host closing the plug-in's window does; the UI was never hidden, and
+// no idle follows) still sees the helper reaped as soon as it exits: no zombie stays
+// until a UI is opened again.
+TEST_F(UiDescriptor, CleanupLeavesNoHelperBehindWithoutAnotherIdle) {
+    struct Case {
+        const char* what;
+        bool pageShown;
+    };
+    for (const Case& c : {Case{"right after instantiate", false}, Case{"with the page shown", true}}) {
+        SCOPED_TRACE(c.what);
+        handle_ = Instantiate();
+        ASSERT_TRUE(handle_);
+        std::vector<ListedProcess> helpers;
+        ASSERT_TRUE(RunUntil([&] {
+            helpers = ChildrenNamed(getpid(), "cranzel-webview");
+            return !helpers.empty() && (!c.pageShown || Browser() != 0);
+        }));
+        ASSERT_EQ(helpers.size(), 1u);
+        ui_->cleanup(std::exchange(handle_, nullptr));
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ChildrenNamed(getpid(), "cranzel-webview").empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        const std::vector<ListedProcess> left = ChildrenNamed(getpid(), "cranzel-webview");
+        EXPECT_TRUE(left.empty()) << "the helper is left in state " << left.front().state;
+    }
+}
 
 TEST_F(UiDescriptor, RefusedWithoutInstanceAccess) {
     EXPECT_EQ(Instantiate(false), nullptr);

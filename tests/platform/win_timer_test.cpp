@@ -87,6 +87,42 @@ TEST(WindowsTimer, EachThreadsTimersTickOnThatThread) {
     EXPECT_EQ(wrongThread, 0);
 }
 
+// The system's timer messages that reach the calling thread's loop in `duration`
+// (every message is dispatched as usual).
+int TimerMessagesFor(std::chrono::milliseconds duration) {
+    int timerMessages = 0;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_TIMER) ++timerMessages;
+            DispatchMessageW(&message);
+        }
+    }
+    return timerMessages;
+}
+
+// A host may release an instance off its UI thread: the system timer itself must go,
+// not only its callback, or the loop keeps calling into a module that may be unloaded.
+TEST(WindowsTimer, CancellingFromAnotherThreadEndsTheSystemTimer) {
+    for (const bool destroy : {false, true}) {
+        std::atomic<int> ticks{0};
+        auto timer = StartTimer([&](Timer&) { ++ticks; }, 10);
+        ASSERT_TRUE(PumpMessagesUntil([&] { return ticks >= 1; }, 5s));
+        std::thread([&] {
+            if (destroy)
+                timer.reset();
+            else
+                timer->Cancel();
+        }).join();
+        const int atCancel = ticks;
+        PumpMessagesFor(30ms);  // what the other thread left for this one runs first
+        EXPECT_EQ(TimerMessagesFor(150ms), 0) << (destroy ? "destroyed" : "cancelled") << " elsewhere";
+        EXPECT_EQ(ticks, atCancel);
+    }
+}
+
 TEST(WindowsTimer, CancellingFromAnotherThreadStopsTheTicks) {
     std::atomic<int> ticks{0};
     auto timer = StartTimer([&](Timer&) { ++ticks; }, 10);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_sound.h"
 #include "render_test.h"
 
 namespace cranzel::test {
@@ -153,6 +154,21 @@ TEST_F(RenderErrors, SayWhatIsWrongInOneLineAndWriteNothing) {
          {"in.wav", "-o", "missing/out.wav"},
          "cannot create a file in"},
         {"an unknown option", stereo, {"in.wav", "--loud"}, "unknown option '--loud'"},
+        {"a read-only output file",
+         [](const RenderErrors& t) {
+             t.WriteStereoInput("in.wav");
+             t.WriteText("out.wav", "a take to keep");
+             fs::permissions(t.Path("out.wav"), fs::perms::owner_read | fs::perms::group_read);
+         },
+         {"in.wav", "-o", "out.wav"},
+         "the output file is read-only: out.wav"},
+        {"an AIFF output past 4 GiB",
+         [](const RenderErrors& t) {
+             ASSERT_TRUE(WriteSound(t.Path("long.wav"), MakeSound(1, 48000, 2000, 6)));
+             ASSERT_TRUE(ClaimDataBytes(t.Path("long.wav"), 0xFFFFFFF0u));
+         },
+         {"long.wav", "-o", "out.aiff"},
+         "past the 4 GiB an AIFF file can describe"},
         {"a failed render over an earlier result",
          [](const RenderErrors& t) {
              t.WriteStereoInput("in.wav");

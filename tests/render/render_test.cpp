@@ -7,14 +7,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "direct_process.h"
 #include "render_test.h"
 
 namespace cranzel::test {
@@ -27,21 +25,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Bit for bit, with the first difference named.
-::testing::AssertionResult SameSamples(const Sound& actual, const Sound& expected) {
-    if (actual.channels != expected.channels || actual.sampleRate != expected.sampleRate ||
-        actual.samples.size() != expected.samples.size())
-        return ::testing::AssertionFailure()
-               << actual.channels << " channels, " << actual.sampleRate << " Hz, " << actual.Frames()
-               << " frames; expected " << expected.channels << ", " << expected.sampleRate << ", " << expected.Frames();
-    for (std::size_t i = 0; i < actual.samples.size(); ++i)
-        if (std::bit_cast<uint32_t>(actual.samples[i]) != std::bit_cast<uint32_t>(expected.samples[i]))
-            return ::testing::AssertionFailure() << "frame " << i / static_cast<std::size_t>(actual.channels)
-                                                 << " channel " << i % static_cast<std::size_t>(actual.channels) << ": "
-                                                 << actual.samples[i] << ", expected " << expected.samples[i];
-    return ::testing::AssertionSuccess();
-}
-
 class Rendering : public RenderTest {
 protected:
     // Renders `input` into `output` with extra arguments; the result as read back.
@@ -51,15 +34,6 @@ protected:
         const ChildResult result = Render(extra);
         EXPECT_TRUE(Succeeded(result));
         return ReadSound(Path(output));
-    }
-
-    Sound Expected(const std::string& input, const PlainSettings& settings = {}) {
-        const auto in = ReadSound(Path(input));
-        EXPECT_TRUE(in);
-        std::string error;
-        const auto out = in ? ProcessDirectly(*in, settings, error) : std::nullopt;
-        EXPECT_TRUE(out) << error;
-        return out.value_or(Sound{});
     }
 };
 

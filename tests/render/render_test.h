@@ -1,16 +1,21 @@
 #pragma once
 // The fixture of the render tests: a scratch folder per test, which the render runs
-// in, and the command line put together the way a user types it.
+// in, the command line put together the way a user types it, and what a render
+// should give, compared bit for bit.
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "direct_process.h"
 #include "scratch_folder.h"
 #include "sound_file.h"
 
@@ -49,6 +54,17 @@ public:
         ASSERT_TRUE(WriteSound(Path(name), MakeSound(1, 44100, 7000, 2)));
     }
 
+    // What rendering `input` of the scratch folder should give: the same input, the
+    // same settings, through the bundle driven directly.
+    Sound Expected(const std::string& input, const PlainSettings& settings = {}) const {
+        const auto in = ReadSound(Path(input));
+        EXPECT_TRUE(in);
+        std::string error;
+        const auto out = in ? ProcessDirectly(*in, settings, error) : std::nullopt;
+        EXPECT_TRUE(out) << error;
+        return out.value_or(Sound{});
+    }
+
     ScratchFolder scratch_{"cranzel-render-test"};
     const std::filesystem::path folder_ = scratch_.Path();
 };
@@ -59,6 +75,21 @@ inline ::testing::AssertionResult Succeeded(const ChildResult& result) {
     return ::testing::AssertionFailure() << (result.exited ? "exit code " + std::to_string(result.exitCode)
                                                            : "signal " + std::to_string(result.signal))
                                          << "; stderr: " << result.err;
+}
+
+// Bit for bit, with the first difference named.
+inline ::testing::AssertionResult SameSamples(const Sound& actual, const Sound& expected) {
+    if (actual.channels != expected.channels || actual.sampleRate != expected.sampleRate ||
+        actual.samples.size() != expected.samples.size())
+        return ::testing::AssertionFailure()
+               << actual.channels << " channels, " << actual.sampleRate << " Hz, " << actual.Frames()
+               << " frames; expected " << expected.channels << ", " << expected.sampleRate << ", " << expected.Frames();
+    for (std::size_t i = 0; i < actual.samples.size(); ++i)
+        if (std::bit_cast<uint32_t>(actual.samples[i]) != std::bit_cast<uint32_t>(expected.samples[i]))
+            return ::testing::AssertionFailure() << "frame " << i / static_cast<std::size_t>(actual.channels)
+                                                 << " channel " << i % static_cast<std::size_t>(actual.channels) << ": "
+                                                 << actual.samples[i] << ", expected " << expected.samples[i];
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace cranzel::test

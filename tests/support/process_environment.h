@@ -8,9 +8,9 @@
 
 namespace cranzel::test {
 
-// [test thread] Sets `name` to `value`, or removes it when `value` is empty (nothing).
+// [any thread, while no other runs] Sets `name` to `value`, or removes it when `value` is empty (nothing).
 void SetEnvironment(const char* name, const std::optional<std::string>& value);
-// [test thread] The C runtime reads the TZ variable again.
+// [any thread, while no other runs] The C runtime reads the TZ variable again.
 void ReloadTimeZone();
 // [any thread] The test program's own file, as the system names it.
 std::filesystem::path ProgramPath();

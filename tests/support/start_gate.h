@@ -14,7 +14,7 @@ class StartGate {
 public:
     explicit StartGate(int threads) : waiting_(threads) {}
 
-    // [any of the threads] Counts this thread in and returns once all have arrived.
+    // [any thread] Counts this thread in and returns once all have arrived.
     void ArriveAndWait() {
         std::unique_lock lock(mutex_);
         if (--waiting_ <= 0) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "effect/cranzel.h"
+#include "vst3/vst3_cranzel.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "recording_frame.h"

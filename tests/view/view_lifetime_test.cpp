@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "view_fixtures.h"
@@ -150,15 +150,15 @@ TEST(ViewLifetime, AViewReleasedWhileAttachedClosesItsEditor) {
 
     IPlugView* forgotten = plug->createView("editor");
     ASSERT_NE(forgotten, nullptr);
-    EXPECT_EQ(forgotten->attached(&window, platform::EditorWindowType()), kResultTrue);
+    EXPECT_EQ(forgotten->attached(&window, vst3::EditorWindowType()), kResultTrue);
     forgotten->release();  // the host never called removed
     EXPECT_EQ(plug->closes, 1);
 
     // An older attached view going away leaves the editor of the newer one open.
     IPlugView* older = plug->createView("editor");
-    EXPECT_EQ(older->attached(&window, platform::EditorWindowType()), kResultTrue);
+    EXPECT_EQ(older->attached(&window, vst3::EditorWindowType()), kResultTrue);
     auto newer = MakeView(*plug);
-    EXPECT_EQ(newer->attached(&window, platform::EditorWindowType()), kResultTrue);
+    EXPECT_EQ(newer->attached(&window, vst3::EditorWindowType()), kResultTrue);
     older->release();
     EXPECT_EQ(plug->closes, 1);
     EXPECT_EQ(newer->removed(), kResultOk);

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "framework/editor_scale.h"
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "view_fixtures.h"
 
@@ -184,7 +184,7 @@ TEST_F(ViewScale, ANewFactorWhileAttachedResizesTheViewAndRefitsTheBrowser) {
     EXPECT_TRUE(frame->resizes.empty());
     EXPECT_TRUE(Is(Size(view), 0, 0, 1280, 784));
 
-    ASSERT_EQ(view->attached(&window, platform::EditorWindowType()), kResultTrue);
+    ASSERT_EQ(view->attached(&window, vst3::EditorWindowType()), kResultTrue);
     EXPECT_TRUE(frame->resizes.empty()) << "the scale did not change on attaching";
     plug->resized.clear();
 
@@ -214,7 +214,7 @@ TEST_F(ViewScale, AWindowOnADesktopOfAnotherScaleResizesTheViewOnAttaching) {
     auto view = MakeViewAt(1.0f);
     view->setFrame(frame);
     plug->desktopScale = 1.5f;  // the window the host attaches is scaled otherwise
-    ASSERT_EQ(view->attached(&window, platform::EditorWindowType()), kResultTrue);
+    ASSERT_EQ(view->attached(&window, vst3::EditorWindowType()), kResultTrue);
     EXPECT_EQ(plug->scaleAskedFor.back(), static_cast<void*>(&window));
     ASSERT_EQ(frame->resizes.size(), 1u);
     EXPECT_TRUE(Is(frame->resizes[0].rect, 0, 0, 1536, 941));

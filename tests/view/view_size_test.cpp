@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 #include "view_fixtures.h"
 
 namespace cranzel::test {
@@ -22,14 +22,14 @@ struct ViewSize : ::testing::Test {
 };
 
 // The platform's own window type: "X11EmbedWindowID" on Linux, "HWND" on Windows.
-bool IsThisPlatformsType(const char* type) { return std::strcmp(type, platform::EditorWindowType()) == 0; }
+bool IsThisPlatformsType(const char* type) { return std::strcmp(type, vst3::EditorWindowType()) == 0; }
 
 TEST_F(ViewSize, OnlyThePlatformsWindowTypeIsSupported) {
     for (const char* type : {"HWND", "NSView", "HIView", "UIView", "X11EmbedWindowID", "X11EmbedWindowId",
                              "X11EmbedWindowID ", "HWND ", "hwnd", ""})
         EXPECT_EQ(view->isPlatformTypeSupported(type), IsThisPlatformsType(type) ? kResultTrue : kResultFalse) << type;
     EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
-    EXPECT_EQ(view->isPlatformTypeSupported(platform::EditorWindowType()), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(vst3::EditorWindowType()), kResultTrue);
 }
 
 TEST_F(ViewSize, AttachingToAnotherWindowTypeOpensNothing) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "file_text.h"
 #include "platform/linux_child_reaper.h"
 #include "platform/linux_run_loop.h"
 
@@ -41,6 +42,7 @@ void BrowserTest::TearDown() {
         loop.reset();
     }
     parent.reset();
+    if (pathBeforeStub_) setenv("PATH", pathBeforeStub_->c_str(), 1);
 }
 
 bool BrowserTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -111,5 +113,18 @@ std::optional<std::string> BrowserTest::WaitForMessage(const std::string& fragme
 bool BrowserTest::WaitForHelpersReaped() {
     return WaitFor([] { return platform::ChildrenAwaitingReap() == 0; }, 15s);
 }
+
+void BrowserTest::StubTheDesktopOpener() {
+    const std::filesystem::path bin = scratch / "bin";
+    opened_ = scratch / "opened.txt";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_.string() << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    if (!pathBeforeStub_) pathBeforeStub_ = path ? path : "/usr/bin:/bin";
+    setenv("PATH", (bin.string() + ":" + *pathBeforeStub_).c_str(), 1);
+}
+
+std::string BrowserTest::OpenedText() const { return ReadFile(opened_); }
 
 }  // namespace cranzel::test

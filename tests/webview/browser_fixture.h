@@ -52,6 +52,11 @@ protected:
     std::optional<std::string> WaitForMessage(const std::string& fragment);
     // Waits until every helper handed to the reaper is gone.
     bool WaitForHelpersReaped();
+    // Puts a stand-in for the desktop's opener first on PATH for the helpers started
+    // from now on (until the test ends); it notes each address it is given as a line
+    // of OpenedText().
+    void StubTheDesktopOpener();
+    std::string OpenedText() const;
 
     // Before the members that use it, so it is removed after them.
     ScratchFolder scratchFolder_{"cranzel-webview-test"};
@@ -61,6 +66,10 @@ protected:
     std::unique_ptr<Timer> keepAlive;
     std::unique_ptr<X11ParentWindow> parent;
     std::unique_ptr<RecordingWebView> view;
+
+private:
+    std::filesystem::path opened_;
+    std::optional<std::string> pathBeforeStub_;
 };
 
 // A BrowserTest whose browser shows the standard page when the test starts.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <cerrno>
 #include <functional>
 #include <sys/wait.h>
@@ -171,6 +172,29 @@ bool Ended(pid_t pid) {
     if (!std::getline(stat, line)) return true;
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Whether `pid` is gone for good: ended and waited for.
+bool Reaped(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
+
+// However a browser ends - closed, or its owner destroyed while it is open (an
+// instance released with its editor open) - its helper is waited for as soon as it
+// exits, even in a host that never serves its run loop again (an LV2 host after the
+// UI's cleanup).
+TEST_F(BrowserLifetime, AnEndedHelperIsReapedAtOnceWithoutTheRunLoop) {
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"closed", [&] { view->CloseBrowser(); }},
+        {"owner destroyed", [&] { view.reset(); }},
+    };
+    for (const auto& [what, end] : endings) {
+        ASSERT_TRUE(OpenAndWaitReady()) << what;
+        const pid_t helper = view->Browser().HelperProcessId();
+        ASSERT_GT(helper, 0) << what;
+        end();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!Reaped(helper) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(Reaped(helper)) << what << ": the helper is left as a zombie";
+    }
 }
 
 TEST_F(BrowserLifetime, TheHelperEndsWithThePlugInsProcess) {

@@ -1,5 +1,6 @@
 // Real input from the X server (XTest): the page takes the keyboard only when it is
-// clicked, then gets the keys; its context menu follows the developer-tools setting.
+// clicked, then gets the keys; its context menu follows the developer-tools setting;
+// a click lets it open one web address on the desktop.
 // Pointer and focus are the whole display's, so these tests run alone (RUN_SERIAL).
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <X11/keysym.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "browser_fixture.h"
 
@@ -97,6 +100,42 @@ TEST_F(Input, AClickGivesThePageTheKeyboardAndItsKeysAreForwarded) {
     EXPECT_EQ(down.value("keyCode", 0), 65);
     EXPECT_FALSE(down.value("isUp", true));
     EXPECT_TRUE(up.value("isUp", false));
+}
+
+// Each click lets the page hand one web address to the desktop's browser, however
+// many windows and addresses it asks for; other schemes never go.
+TEST_F(Input, EachClickOpensAtMostOneWebAddressOnTheDesktop) {
+    StubTheDesktopOpener();
+    Open();
+    // The page opens what the test puts in `toOpen` when it is clicked ("go:" sends
+    // the page itself there); `clicks` tells the test that the click has come.
+    Evaluate(
+        "window.toOpen = []; window.clicks = 0;"
+        "document.addEventListener('click', () => { ++clicks;"
+        " for (const a of toOpen) if (a.startsWith('go:')) location.href = a.slice(3); else window.open(a); }); 0");
+    auto clickOpening = [&](const std::string& addresses) {
+        const std::string before = *Evaluate("clicks");
+        Evaluate("toOpen = [" + addresses + "]; 0");
+        Click(200, 150, 1);
+        return WaitFor([&] { return Evaluate("clicks") != before; });
+    };
+    for (const char* refused : {"'mailto:someone@cranzel.example'", "'file:///etc/passwd'", "'javascript:alert(1)'",
+                                "'cranzel://cranzel.example/second.html'", "'go:ftp://cranzel.example/x'"})
+        ASSERT_TRUE(clickOpening(refused)) << refused;
+    ASSERT_TRUE(
+        clickOpening("...Array(50).fill('https://cranzel.example/docs?a=1&b=2'), 'go:https://cranzel.example/b'"));
+    auto opened = [&] {
+        const std::string text = OpenedText();
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    ASSERT_TRUE(WaitFor([&] { return opened() == 1; }));
+    ASSERT_TRUE(clickOpening("'go:http://cranzel.example/followed'"));
+    ASSERT_TRUE(WaitFor([&] { return opened() == 2; }));
+    loop->RunFor(300ms);  // what a further opener would have written by now
+    EXPECT_EQ(OpenedText(), "https://cranzel.example/docs?a=1&b=2\nhttp://cranzel.example/followed\n");
+    // No browser window of its own came up, and the page stayed.
+    EXPECT_EQ(parent->Children().size(), 1u);
+    EXPECT_EQ(Evaluate("location.pathname"), "\"/index.html\"");
 }
 
 TEST_F(Input, TheContextMenuOpensOnlyWithDeveloperTools) {

@@ -1,17 +1,14 @@
 // Navigation decisions: the page address of a file path, the owner's refusals, failed
-// loads, and new-window requests handed to the desktop (web addresses only).
+// loads, and that neither new windows nor addresses away open anything on the
+// desktop without the user.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "browser_fixture.h"
-#include "file_text.h"
 
 namespace cranzel::test {
 namespace {
@@ -25,26 +22,9 @@ protected:
         if (IsSkipped()) return;
         WriteStandardPage();
         WriteFile("second.html", "<body>second</body>");
+        StubTheDesktopOpener();
         ASSERT_TRUE(OpenAndWaitReady());
     }
-
-    // Puts a stand-in for the desktop's opener first on PATH (it notes its argument
-    // in `opened`) and reopens the browser, whose helper takes PATH at its start.
-    void StubTheDesktopOpener() {
-        const std::filesystem::path bin = scratch / "bin";
-        opened = scratch / "opened.txt";
-        std::filesystem::create_directories(bin);
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-        chmod((bin / "xdg-open").c_str(), 0755);
-        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-        setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-        view->CloseBrowser();
-        const bool ready = OpenAndWaitReady();
-        setenv("PATH", path.c_str(), 1);
-        ASSERT_TRUE(ready);
-    }
-    std::string OpenedText() const { return ReadFile(opened); }
-    std::filesystem::path opened;
 
     // Refuses every navigation, so that only the address asked about is seen.
     std::string AddressAskedFor(const std::string& path) {
@@ -123,7 +103,6 @@ TEST_F(Navigation, OnlyTheTopFrameOfThePagesOriginPosts) {
                   " window.webkit.messageHandlers.cranzel.postMessage('{\"from\":\"top handler\"}');"
                   "addEventListener('load', () => setTimeout(() => IPlugSendMsg({from: 'top', done: true}), 300));"
                   "</script></body>");
-    StubTheDesktopOpener();
     view->events.clear();
     ASSERT_TRUE(Navigate("frames.html"));
     ASSERT_TRUE(WaitForMessage("done"));
@@ -136,9 +115,10 @@ TEST_F(Navigation, OnlyTheTopFrameOfThePagesOriginPosts) {
     for (const std::string& asked : view->Texts("navigation"))
         EXPECT_TRUE(asked.rfind("cranzel://cranzel.example/", 0) == 0 || asked == "about:srcdoc") << asked;
 
-    // The top frame cannot be sent away from the origin, by address or by script; the
-    // web address (followed as the user's, as the owner's scripts are) opens on the
-    // desktop, the frame's load of one (nobody's gesture) does not.
+    // The top frame cannot be sent away from the origin, by address or by script; a
+    // web address opens on the desktop only for the user's press (input_test.cpp), so
+    // neither the frame's load of one nor the owner's script sending the page there
+    // opens anything.
     for (const char* away :
          {"data:text/html,<script>IPlugSendMsg({from: 1})</script>", "about:blank#x",
           "cranzel://other.example/index.html", "file:///etc/hostname", "https://cranzel.example/followed"}) {
@@ -146,24 +126,32 @@ TEST_F(Navigation, OnlyTheTopFrameOfThePagesOriginPosts) {
         ASSERT_TRUE(Evaluate(std::string("location.href = \"") + away + "\"; 0")) << away;
         EXPECT_EQ(Evaluate("location.href"), "\"cranzel://cranzel.example/frames.html\"") << away;
     }
-    ASSERT_TRUE(WaitFor([&] { return !OpenedText().empty(); }));
-    EXPECT_EQ(OpenedText(), "https://cranzel.example/followed\n");
+    loop->RunFor(300ms);  // what an opener started would have written by now
+    EXPECT_EQ(OpenedText(), "");
     Evaluate("IPlugSendMsg({from: 'still here'}); 0");
     ASSERT_TRUE(WaitForMessage("still here"));
     EXPECT_EQ(view->Texts("message"), std::vector<std::string>{R"({"from":"still here"})"});
     EXPECT_EQ(view->Count("loaded"), 0);
 }
 
-TEST_F(Navigation, NewWindowsOpenOnlyWebAddressesOnTheDesktop) {
-    StubTheDesktopOpener();
+// Without the user's press nothing opens, whatever the address: neither the owner's
+// scripts (which the engine counts as gestures) nor the page's own timers and loads.
+// What a press opens is in input_test.cpp.
+TEST_F(Navigation, NewWindowsOpenNothingWithoutTheUser) {
     ASSERT_TRUE(Navigate());
 
-    for (const char* refused : {"mailto:someone@cranzel.example", "file:///etc/passwd", "javascript:alert(1)",
-                                "cranzel://cranzel.example/second.html", "ftp://cranzel.example/x"})
-        Evaluate(std::string("window.open('") + refused + "'); 0");
-    Evaluate("window.open('https://cranzel.example/docs?a=1&b=2', '_blank'); 0");
-    ASSERT_TRUE(WaitFor([&] { return !OpenedText().empty(); }));
-    EXPECT_EQ(OpenedText(), "https://cranzel.example/docs?a=1&b=2\n");
+    for (const char* address :
+         {"mailto:someone@cranzel.example", "file:///etc/passwd", "javascript:alert(1)",
+          "cranzel://cranzel.example/second.html", "ftp://cranzel.example/x", "https://cranzel.example/docs?a=1&b=2"})
+        Evaluate(std::string("window.open('") + address + "', '_blank'); 0");
+    Evaluate(
+        "for (let i = 0; i < 50; ++i) window.open('http://cranzel.example/' + i);"
+        "setTimeout(() => window.open('https://cranzel.example/timer'), 0);"
+        "addEventListener('message', () => window.open('https://cranzel.example/message'));"
+        "postMessage('', '*'); 0");
+    EXPECT_EQ(Evaluate("'after'"), "\"after\"");
+    loop->RunFor(300ms);  // what an opener started would have written by now
+    EXPECT_EQ(OpenedText(), "");
     // No browser window of its own came up, and the page stayed.
     EXPECT_EQ(parent->Children().size(), 1u);
     EXPECT_EQ(Evaluate("location.pathname"), "\"/index.html\"");

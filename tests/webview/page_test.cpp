@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "browser_fixture.h"
@@ -86,6 +88,45 @@ TEST_F(Page, AMessageOverTheBoundIsDroppedAndTheNextArrives) {
     ASSERT_TRUE(WaitForMessage("after"));
     // The second counts as a string of the bound's length in the page, but its UTF-8 is longer.
     EXPECT_EQ(view->Texts("message"), std::vector<std::string>{R"({"after":1})"});
+}
+
+// A plug-in that stops reading for a while (its host is busy) costs the page's
+// oldest messages, never the newest, their order, or the editor: the helper lets
+// the oldest go once more wait than it keeps.
+TEST_F(Page, APlugInThatFallsBehindLosesTheOldestMessagesOnly) {
+    const int helper = view->Browser().HelperProcessId();
+    view->events.clear();
+    // Each from a task of its own, as a page posts them over time: far more than the
+    // socket and the helper hold together.
+    view->RunScript("const pad = 'x'.repeat(" + std::to_string(kMaxPageMessageBytes - 100) +
+                        ");"
+                        "for (let i = 0; i < 200; ++i) setTimeout(() => IPlugSendMsg({i, pad}), 0); 0",
+                    {});
+    std::this_thread::sleep_for(3s);  // nobody reads the socket meanwhile
+    ASSERT_TRUE(WaitForMessage("\"i\":199"));
+    std::vector<int> received;
+    for (const std::string& text : view->Texts("message")) received.push_back(json::parse(text).value("i", -1));
+    EXPECT_LT(received.size(), 200u);
+    EXPECT_EQ(received.front(), 0) << "what the socket took before the plug-in stopped still arrives";
+    EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+    EXPECT_EQ(std::adjacent_find(received.begin(), received.end()), received.end());
+    EXPECT_EQ(view->Browser().HelperProcessId(), helper);
+    EXPECT_EQ(Evaluate("'still here'"), "\"still here\"");
+}
+
+// A message is the whole text the page posted or nothing: text with a NUL inside,
+// raw (which JSON text never holds) or escaped, is refused, not cut at the NUL.
+TEST_F(Page, AMessageWithANulInsideIsRefusedWhole) {
+    const auto post = [](const std::string& text) {
+        return "document.dispatchEvent(new CustomEvent('cranzel-post-message', {detail: " + text + "}));";
+    };
+    view->events.clear();
+    Evaluate(post("'{\"msg\":\"cut\"}\\0garbage'") + post("'\\0'") + post("'{\"msg\":\"whole\"}'") +
+             "IPlugSendMsg('nul \\0 escaped'); IPlugSendMsg({text: 'a\\\\u0000'}); IPlugSendMsg({after: 1}); 0");
+    ASSERT_TRUE(WaitForMessage("after"));
+    // The last but one holds a backslash and the letters u0000, no NUL.
+    EXPECT_EQ(view->Texts("message"),
+              (std::vector<std::string>{R"({"msg":"whole"})", R"({"text":"a\\u0000"})", R"({"after":1})"}));
 }
 
 TEST_F(Page, AScriptThatThrowsNeverCallsItsCompletion) {

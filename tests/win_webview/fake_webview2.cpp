@@ -44,6 +44,9 @@ HRESULT HandOutValue(const Value& value, T* out) {
 
 std::string Flag(BOOL value) { return value ? "1" : "0"; }
 
+// The address of the page's document, as WebView2 reports it.
+constexpr wchar_t kPageDocument[] = L"https://cranzel.example/index.html";
+
 // ---- the runtime's state ---------------------------------------------------------
 
 class Runtime;
@@ -96,6 +99,7 @@ public:
         if (left == 0) delete this;
         return left;
     }
+    ULONG References() const { return count_.load(); }
 
 protected:
     // The interface `iid` of this object, or null.
@@ -221,6 +225,9 @@ public:
     }
 
     int64_t& NextToken() { return nextToken_; }
+    // The number the next environment handed out gets.
+    int NextEnvironmentNumber() { return ++environmentsCreated_; }
+    void NoteController(int environment) { controllerSources_.push_back(environment); }
     const Switches& Current() const { return switches_; }
 
     // The fake objects of the runtime's own, as WebView2 keeps its objects alive.
@@ -248,14 +255,19 @@ public:
         Wake();
     }
     int PendingCompletions() const override { return static_cast<int>(tasks_.size()); }
-    bool RaiseWebMessage(const std::wstring& json) override;
+    bool RaiseWebMessage(const std::wstring& json) override { return RaiseWebMessageFrom(kPageDocument, json); }
+    bool RaiseWebMessageFrom(const std::wstring& source, const std::wstring& json) override;
     NavigationResult RaiseNavigationStarting(const std::wstring& uri) override;
+    NavigationResult RaiseFrameNavigationStarting(const std::wstring& uri) override;
     bool RaiseNavigationCompleted(bool success) override;
-    NewWindowResult RaiseNewWindowRequested(const std::wstring& uri) override;
+    NewWindowResult RaiseNewWindowRequested(const std::wstring& uri, bool userInitiated) override;
     DownloadResult RaiseDownloadStarting(const std::wstring& mimeType, const std::wstring& proposedPath) override;
     bool RaiseBytesReceived(int download, int64_t received, int64_t total) override;
     bool RaiseDownloadState(int download, COREWEBVIEW2_DOWNLOAD_STATE state) override;
     int Subscribers(const std::string& event) const override;
+    int EnvironmentsCreated() const override { return environmentsCreated_; }
+    int EnvironmentsHeld() const override;
+    std::vector<int> ControllerSources() const override { return controllerSources_; }
     int LiveObjects() const override { return liveObjects.load(); }
     int HostObjectsHeld() const override { return hostObjectsHeld_ + hostObjectsLeftAlive_; }
     void DropOwnReferences() override;
@@ -273,6 +285,8 @@ private:
     HWND window_ = nullptr;
     std::deque<std::function<void()>> tasks_;
     int64_t nextToken_ = 1;
+    int environmentsCreated_ = 0;
+    std::vector<int> controllerSources_;
     std::map<IUnknown*, int> holds_;
     int hostObjectsHeld_ = 0;
     int hostObjectsLeftAlive_ = 0;
@@ -328,10 +342,8 @@ protected:
 
 class FakeWebMessageArgs final : public FakeObject<StubWebMessageArgs> {
 public:
-    explicit FakeWebMessageArgs(std::wstring json) : json_(std::move(json)) {}
-    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
-        return HandOut(L"https://cranzel.example/", source);
-    }
+    FakeWebMessageArgs(std::wstring source, std::wstring json) : source_(std::move(source)), json_(std::move(json)) {}
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override { return HandOut(source_, source); }
     HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) override { return HandOut(json_, json); }
 
 protected:
@@ -342,6 +354,7 @@ protected:
     }
 
 private:
+    std::wstring source_;
     std::wstring json_;
 };
 
@@ -393,7 +406,11 @@ private:
 
 class FakeNewWindowArgs final : public FakeObject<StubNewWindowArgs> {
 public:
-    FakeNewWindowArgs(std::wstring uri, bool offerArgs2) : uri_(std::move(uri)), offerArgs2_(offerArgs2) {}
+    FakeNewWindowArgs(std::wstring uri, bool userInitiated, bool offerArgs2)
+        : uri_(std::move(uri)), userInitiated_(userInitiated), offerArgs2_(offerArgs2) {}
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* userInitiated) override {
+        return HandOutValue(userInitiated_ ? TRUE : FALSE, userInitiated);
+    }
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
         TheRuntime().Log("NewWindowArgs.get_Uri");
         return HandOut(uri_, uri);
@@ -418,6 +435,7 @@ protected:
 
 private:
     std::wstring uri_;
+    bool userInitiated_;
     bool offerArgs2_;
 };
 
@@ -603,6 +621,7 @@ public:
     CRANZEL_FAKE_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
     CRANZEL_FAKE_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
     CRANZEL_FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
+    CRANZEL_FAKE_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler)
     CRANZEL_FAKE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
 #undef CRANZEL_FAKE_EVENT
 
@@ -620,17 +639,16 @@ public:
         NavigationStarting_.Clear();
         NavigationCompleted_.Clear();
         NewWindowRequested_.Clear();
+        FrameNavigationStarting_.Clear();
         DownloadStarting_.Clear();
     }
     bool IsClosed() const { return closed_; }
 
     NavigationResult RaiseNavigationStarting(const std::wstring& uri) {
-        auto args = Ref<FakeNavigationStartingArgs>::Adopt(new FakeNavigationStartingArgs(uri));
-        NavigationResult result;
-        result.delivered = NavigationStarting_.Invoke(
-            static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
-        result.cancelled = args->cancel_ != FALSE;
-        return result;
+        return RaiseStarting(NavigationStarting_, uri);
+    }
+    NavigationResult RaiseFrameNavigationStarting(const std::wstring& uri) {
+        return RaiseStarting(FrameNavigationStarting_, uri);
     }
     bool RaiseNavigationCompleted(bool success) {
         auto args = Ref<FakeNavigationCompletedArgs>::Adopt(new FakeNavigationCompletedArgs(success));
@@ -651,6 +669,17 @@ protected:
 private:
     // Calls on a closed web view are marked, so that tests see any the host makes.
     std::string Closed(std::string call) const { return closed_ ? call + " [closed]" : call; }
+
+    // The navigation goes ahead unless a handler cancels it.
+    NavigationResult RaiseStarting(HandlerList<ICoreWebView2NavigationStartingEventHandler>& handlers,
+                                   const std::wstring& uri) {
+        auto args = Ref<FakeNavigationStartingArgs>::Adopt(new FakeNavigationStartingArgs(uri));
+        NavigationResult result;
+        result.delivered = handlers.Invoke(static_cast<ICoreWebView2*>(this),
+                                           static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
+        result.cancelled = args->cancel_ != FALSE;
+        return result;
+    }
 
     void NavigateLater(std::wstring uri) {
         if (!TheRuntime().Current().autoNavigate) return;
@@ -751,18 +780,22 @@ private:
 
 class FakeEnvironment final : public FakeObject<StubEnvironment> {
 public:
+    explicit FakeEnvironment(int number) : number_(number) {}
+
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         TheRuntime().Log(std::string("Environment.CreateCoreWebView2Controller(") +
                          (IsWindow(parent) ? "window" : "no window") + ")");
         if (!handler) return E_POINTER;
         auto held = std::make_shared<HostRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>>(handler);
-        TheRuntime().Post([held] {
+        const int number = number_;
+        TheRuntime().Post([held, number] {
             if (!TheRuntime().Current().deliverController) {
                 held->Get()->Invoke(E_FAIL, nullptr);
             } else {
                 auto controller = Ref<FakeController>::Adopt(new FakeController());
                 TheRuntime().Keep(controller);
+                TheRuntime().NoteController(number);
                 held->Get()->Invoke(S_OK, static_cast<ICoreWebView2Controller*>(controller.Get()));
             }
             held->Reset();
@@ -777,6 +810,9 @@ protected:
     void* Find(REFIID iid) override {
         return IsEqualIID(iid, IID_ICoreWebView2Environment) ? static_cast<ICoreWebView2Environment*>(this) : nullptr;
     }
+
+private:
+    const int number_;
 };
 
 // ---- the runtime -----------------------------------------------------------------
@@ -864,7 +900,7 @@ HRESULT Runtime::CreateEnvironment(PCWSTR browserFolder, PCWSTR userDataFolder,
         if (TheRuntime().Current().environment == EnvironmentAnswer::kNothing) {
             held->Get()->Invoke(E_FAIL, nullptr);
         } else {
-            auto environment = Ref<FakeEnvironment>::Adopt(new FakeEnvironment());
+            auto environment = Ref<FakeEnvironment>::Adopt(new FakeEnvironment(TheRuntime().NextEnvironmentNumber()));
             TheRuntime().Keep(environment);
             held->Get()->Invoke(S_OK, static_cast<ICoreWebView2Environment*>(environment.Get()));
         }
@@ -879,6 +915,8 @@ void Runtime::Reset(const Switches& switches) {
     calls_.clear();
     offThread_ = 0;
     hostObjectsLeftAlive_ = 0;
+    environmentsCreated_ = 0;
+    controllerSources_.clear();
     switches_ = switches;
 }
 
@@ -896,10 +934,16 @@ void Runtime::DropOwnReferences() {
     dropped.clear();
 }
 
-bool Runtime::RaiseWebMessage(const std::wstring& json) {
+int Runtime::EnvironmentsHeld() const {
+    int held = 0;
+    for (const auto& environment : environments_) held += environment->References() > 1;
+    return held;
+}
+
+bool Runtime::RaiseWebMessageFrom(const std::wstring& source, const std::wstring& json) {
     FakeWebView* webView = CurrentWebView();
     if (!webView) return false;
-    auto args = Ref<FakeWebMessageArgs>::Adopt(new FakeWebMessageArgs(json));
+    auto args = Ref<FakeWebMessageArgs>::Adopt(new FakeWebMessageArgs(source, json));
     return webView->WebMessageReceived_.Invoke(static_cast<ICoreWebView2*>(webView),
                                                static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));
 }
@@ -909,19 +953,26 @@ NavigationResult Runtime::RaiseNavigationStarting(const std::wstring& uri) {
     return webView ? webView->RaiseNavigationStarting(uri) : NavigationResult{};
 }
 
+NavigationResult Runtime::RaiseFrameNavigationStarting(const std::wstring& uri) {
+    FakeWebView* webView = CurrentWebView();
+    return webView ? webView->RaiseFrameNavigationStarting(uri) : NavigationResult{};
+}
+
 bool Runtime::RaiseNavigationCompleted(bool success) {
     FakeWebView* webView = CurrentWebView();
     return webView && webView->RaiseNavigationCompleted(success);
 }
 
-NewWindowResult Runtime::RaiseNewWindowRequested(const std::wstring& uri) {
+NewWindowResult Runtime::RaiseNewWindowRequested(const std::wstring& uri, bool userInitiated) {
     FakeWebView* webView = CurrentWebView();
     if (!webView) return {};
-    auto args = Ref<FakeNewWindowArgs>::Adopt(new FakeNewWindowArgs(uri, switches_.offerNewWindowArgs2));
+    auto args = Ref<FakeNewWindowArgs>::Adopt(new FakeNewWindowArgs(uri, userInitiated, switches_.offerNewWindowArgs2));
     NewWindowResult result;
     result.delivered = webView->NewWindowRequested_.Invoke(
         static_cast<ICoreWebView2*>(webView), static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.Get()));
     result.handled = args->handled_ != FALSE;
+    // No new web view was given for it either: WebView2 shows the address in a window of its own.
+    result.runtimeWindowOpened = !result.handled;
     return result;
 }
 
@@ -964,6 +1015,7 @@ int Runtime::Subscribers(const std::string& event) const {
     if (event == "NavigationStarting") return webView->NavigationStarting_.Count();
     if (event == "NavigationCompleted") return webView->NavigationCompleted_.Count();
     if (event == "NewWindowRequested") return webView->NewWindowRequested_.Count();
+    if (event == "FrameNavigationStarting") return webView->FrameNavigationStarting_.Count();
     if (event == "DownloadStarting") return webView->DownloadStarting_.Count();
     return 0;
 }

@@ -12,9 +12,15 @@
 //    its texts in UTF-8 ("Controller.put_IsVisible(1)").
 // 3. The test raises the events (web message, navigation, new window, download) on
 //    the UI thread; each Raise reports what the host did with the event arguments.
+//    What the runtime does with them follows WebView2: a navigation goes ahead unless
+//    cancelled, a new window the host leaves unhandled opens as a pop-up of the
+//    runtime's own, a page message carries the address of the document that posted it.
 // 4. Every reference the fake takes on an object of the host's (handlers) is counted;
 //    after the editor closed, LiveObjects and HostObjectsHeld tell whether anything
-//    of either side is still referenced.
+//    of either side is still referenced, and EnvironmentsHeld whether the host still
+//    keeps an environment.
+// 5. Environments are numbered as they are handed out, and every controller remembers
+//    the environment that made it, so a test sees which editors share one.
 //
 // The test reaches the fake through the same library instance the host loaded:
 // CranzelFakeWebView2 is exported beside CreateCoreWebView2EnvironmentWithOptions.
@@ -57,6 +63,7 @@ struct Switches {
 struct NewWindowResult {
     bool delivered = false;  // a subscriber existed
     bool handled = false;
+    bool runtimeWindowOpened = false;  // unhandled: the runtime opened a window of its own
 };
 
 struct NavigationResult {
@@ -89,10 +96,16 @@ public:
     virtual int PendingCompletions() const = 0;
 
     // Events, raised at once on the calling (UI) thread.
+    // A message the page (a document of the page's origin) posted.
     virtual bool RaiseWebMessage(const std::wstring& json) = 0;
+    // A message the top frame's document at `source` posted.
+    virtual bool RaiseWebMessageFrom(const std::wstring& source, const std::wstring& json) = 0;
     virtual NavigationResult RaiseNavigationStarting(const std::wstring& uri) = 0;
+    // A frame inside the page starts a navigation.
+    virtual NavigationResult RaiseFrameNavigationStarting(const std::wstring& uri) = 0;
     virtual bool RaiseNavigationCompleted(bool success) = 0;
-    virtual NewWindowResult RaiseNewWindowRequested(const std::wstring& uri) = 0;
+    // `userInitiated`: the request comes from a user gesture (a click on a link).
+    virtual NewWindowResult RaiseNewWindowRequested(const std::wstring& uri, bool userInitiated = true) = 0;
     virtual DownloadResult RaiseDownloadStarting(const std::wstring& mimeType, const std::wstring& proposedPath) = 0;
     virtual bool RaiseBytesReceived(int download, int64_t received, int64_t total) = 0;
     // The state becomes `state` and state changed is raised; the operation's result
@@ -100,8 +113,17 @@ public:
     virtual bool RaiseDownloadState(int download, COREWEBVIEW2_DOWNLOAD_STATE state) = 0;
 
     // Handlers the web view currently has, for one event ("WebMessageReceived", ...,
-    // "DownloadStarting", or "BytesReceivedChanged" / "StateChanged" of all downloads).
+    // "FrameNavigationStarting", "DownloadStarting", or "BytesReceivedChanged" /
+    // "StateChanged" of all downloads).
     virtual int Subscribers(const std::string& event) const = 0;
+
+    // Environments handed out since Reset.
+    virtual int EnvironmentsCreated() const = 0;
+    // Of those, the ones someone besides the runtime still references.
+    virtual int EnvironmentsHeld() const = 0;
+    // For each controller made since Reset, in order, the environment that made it
+    // (1 for the first environment handed out, 2 for the second ...).
+    virtual std::vector<int> ControllerSources() const = 0;
 
     // Fake objects alive (whoever holds them).
     virtual int LiveObjects() const = 0;

@@ -8,14 +8,19 @@
 
 namespace cranzel::test {
 
-// Lets the environment drop its own references, then expects nothing of either side
-// still referenced (`holder` names the side whose handlers the environment held:
-// "host" or "module") and every call to have come on the UI thread.
-inline void ExpectEverythingReleased(fake_webview2::Control& fake, const char* holder) {
+// Lets the environment drop its own references, then expects no handler object of
+// `holder` (the side whose handlers the environment held: "host" or "module") still
+// referenced and every call to have come on the UI thread.
+inline void ExpectHandlersReleased(fake_webview2::Control& fake, const char* holder) {
     fake.DropOwnReferences();
-    EXPECT_EQ(fake.LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
     EXPECT_EQ(fake.HostObjectsHeld(), 0) << "handler objects of the " << holder << " still referenced";
     EXPECT_EQ(fake.CallsOffThread(), 0) << "calls made off the UI thread";
+}
+
+// The same, and no WebView2 object still referenced either.
+inline void ExpectEverythingReleased(fake_webview2::Control& fake, const char* holder) {
+    ExpectHandlersReleased(fake, holder);
+    EXPECT_EQ(fake.LiveObjects(), 0) << "WebView2 objects still referenced after the editor closed";
 }
 
 }  // namespace cranzel::test

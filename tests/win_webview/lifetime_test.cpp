@@ -50,6 +50,7 @@ TEST_F(WebView2Lifetime, TheBrowserIsConfiguredInOrderAndThenTheOwnerIsTold) {
         "WebView.add_NavigationStarting",
         "WebView.add_NavigationCompleted",
         "WebView.add_NewWindowRequested",
+        "WebView.add_FrameNavigationStarting",
         "WebView.add_DownloadStarting",
         "Controller2.put_DefaultBackgroundColor(0,0,0,0)",
         "Controller.put_Bounds(0,0,0,0)",

@@ -1,5 +1,7 @@
-// New-window requests: web addresses go to the user's default browser when the system
-// reports a connection; everything else stays with WebView2's own handling.
+// New-window requests: a web address the user asked for goes to the user's default
+// browser when the system reports a connection, one per gesture; every request is
+// handled, so that WebView2 never opens a window of its own, in which the page would
+// run unconfined.
 
 #include <gtest/gtest.h>
 
@@ -24,27 +26,32 @@ TEST_F(WebView2NewWindow, AWebAddressOpensInTheDefaultBrowserAndTheRequestIsHand
     EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"NewWindowArgs.get_Uri", "NewWindowArgs.put_Handled(1)"}));
 }
 
-TEST_F(WebView2NewWindow, WithoutAConnectionTheRequestIsLeftToWebView2) {
+TEST_F(WebView2NewWindow, WithoutAConnectionTheRequestIsRefused) {
     shell.connected = false;
     ASSERT_TRUE(OpenAndWaitReady());
     fake->ClearCalls();
-    EXPECT_FALSE(fake->RaiseNewWindowRequested(L"https://example.com/").handled);
+    const fake_webview2::NewWindowResult result = fake->RaiseNewWindowRequested(L"https://example.com/");
+    EXPECT_TRUE(result.handled);
+    EXPECT_FALSE(result.runtimeWindowOpened);
     EXPECT_EQ(shell.connectionChecks, 1);
     EXPECT_TRUE(shell.opened.empty());
-    EXPECT_TRUE(fake->Calls().empty()) << "the address is not even read";
+    EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"NewWindowArgs.put_Handled(1)"}))
+        << "the address is not even read";
 }
 
-TEST_F(WebView2NewWindow, AFailedShellCallLeavesTheRequestToWebView2) {
+TEST_F(WebView2NewWindow, AFailedShellCallOpensNoWindowOfWebView2sOwn) {
     shell.shellResult = SE_ERR_NOASSOC;
     ASSERT_TRUE(OpenAndWaitReady());
-    EXPECT_FALSE(fake->RaiseNewWindowRequested(L"http://example.com/").handled);
+    const fake_webview2::NewWindowResult result = fake->RaiseNewWindowRequested(L"http://example.com/");
+    EXPECT_TRUE(result.handled);
+    EXPECT_FALSE(result.runtimeWindowOpened);
     EXPECT_EQ(shell.opened.size(), 1u);
 }
 
 TEST_F(WebView2NewWindow, WithoutTheSecondArgumentsInterfaceNothingIsAsked) {
     fake->Settings().offerNewWindowArgs2 = false;
     ASSERT_TRUE(OpenAndWaitReady());
-    EXPECT_FALSE(fake->RaiseNewWindowRequested(L"https://example.com/").handled);
+    EXPECT_TRUE(fake->RaiseNewWindowRequested(L"https://example.com/").handled);
     EXPECT_EQ(shell.connectionChecks, 0);
     EXPECT_TRUE(shell.opened.empty());
 }
@@ -52,9 +59,11 @@ TEST_F(WebView2NewWindow, WithoutTheSecondArgumentsInterfaceNothingIsAsked) {
 class OtherSchemes : public WinBrowserTest, public ::testing::WithParamInterface<const wchar_t*> {};
 
 // A page must not make the system start whatever handles a scheme (files, programs).
-TEST_P(OtherSchemes, AreNeverHandedToTheShell) {
+TEST_P(OtherSchemes, AreNeverHandedToTheShellNorOpenedByWebView2) {
     ASSERT_TRUE(OpenAndWaitReady());
-    EXPECT_FALSE(fake->RaiseNewWindowRequested(GetParam()).handled);
+    const fake_webview2::NewWindowResult result = fake->RaiseNewWindowRequested(GetParam());
+    EXPECT_TRUE(result.handled);
+    EXPECT_FALSE(result.runtimeWindowOpened);
     EXPECT_TRUE(shell.opened.empty());
 }
 
@@ -63,10 +72,38 @@ INSTANTIATE_TEST_SUITE_P(WebView2NewWindow, OtherSchemes,
                                            L"ms-settings:privacy", L"mailto:a@example.com", L"javascript:alert(1)",
                                            L"httpx://example.com/", L"", L"\\\\server\\share\\run.bat"));
 
-TEST_F(WebView2NewWindow, TheSchemeIsComparedWithoutRegardToCase) {
+class UpperCaseSchemes : public WinBrowserTest, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(UpperCaseSchemes, AreWebAddressesToo) {
     ASSERT_TRUE(OpenAndWaitReady());
-    EXPECT_TRUE(fake->RaiseNewWindowRequested(L"HTTPS://EXAMPLE.COM/").handled);
-    EXPECT_TRUE(fake->RaiseNewWindowRequested(L"Http://example.com/").handled);
+    EXPECT_TRUE(fake->RaiseNewWindowRequested(GetParam()).handled);
+    EXPECT_EQ(shell.opened.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WebView2NewWindow, UpperCaseSchemes,
+                         ::testing::Values(L"HTTPS://EXAMPLE.COM/", L"Http://example.com/"));
+
+// A script opens nothing on its own, however often it asks.
+TEST_F(WebView2NewWindow, ARequestWithoutAUserGestureIsRefused) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    for (int i = 0; i < 50; ++i) {
+        const fake_webview2::NewWindowResult result = fake->RaiseNewWindowRequested(L"https://example.com/", false);
+        EXPECT_TRUE(result.handled);
+        EXPECT_FALSE(result.runtimeWindowOpened);
+    }
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(shell.connectionChecks, 0);
+}
+
+TEST_F(WebView2NewWindow, OneGestureOpensOneWindowAndALaterGestureAnother) {
+    ASSERT_TRUE(OpenAndWaitReady());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(fake->RaiseNewWindowRequested(L"https://example.com/" + std::to_wstring(i)).handled);
+    EXPECT_EQ(shell.opened.size(), 1u);
+    PumpFor(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(fake->RaiseNewWindowRequested(L"https://example.com/later").handled);
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_NE(shell.opened[1].find(L"https://example.com/later"), std::wstring::npos);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <wininet.h>
 
 #include "fake_webview2_checks.h"
+#include "platform/browser_linger.h"
+#include "platform/win_web_view_environment.h"
 #include "platform/win_web_view_loader.h"
 #include "platform/win_web_view_system.h"
 #include "win_message_loop.h"
@@ -39,6 +41,15 @@ void WinBrowserTest::SetUp() {
     ASSERT_NE(control, nullptr) << "WebView2Loader.dll beside the test program is not the test loader";
     fake = control();
     fake->Reset({});
+    // Each editor here starts and releases an environment of its own, as an editor
+    // alone does once the linger is over; the tests of the shared environment set a
+    // linger of theirs.
+    platform::SetWebViewEnvironmentLinger(std::chrono::milliseconds(0));
+
+    ASSERT_TRUE(scratch_.Valid());
+    downloads = scratch_.Path() / L"Jos\u00e9e \u6771" / L"Downloads";
+    std::filesystem::create_directories(downloads);
+    downloadsUtf8 = Narrow(downloads.wstring());
 
     platform::ReplaceShellCalls({
         [this](DWORD* flags) -> BOOL {
@@ -54,6 +65,7 @@ void WinBrowserTest::SetUp() {
                                    L"|" + std::to_wstring(show));
             return shell.shellResult;
         },
+        [this] { return downloads.wstring(); },
     });
 
     RegisterParentClass();
@@ -68,8 +80,11 @@ void WinBrowserTest::TearDown() {
     view.reset();
     if (fake) {
         PumpFor(std::chrono::milliseconds(20));  // whatever is still posted runs now
+        // The shared environment goes when its linger is over.
+        PumpUntil([&] { return fake->EnvironmentsHeld() == 0; });
         ExpectEverythingReleased(*fake, "host");
     }
+    platform::SetWebViewEnvironmentLinger(platform::kBrowserLinger);
     platform::ReplaceShellCalls({});
     if (parent) DestroyWindow(parent);
     parent = nullptr;

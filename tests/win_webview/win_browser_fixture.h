@@ -5,13 +5,17 @@
 //
 // The UI thread is a COM single-threaded apartment and runs its message loop while a
 // test waits, as a host's UI thread does. The shell calls of the new-window path are
-// replaced, so no test depends on the network or starts a browser. Teardown destroys
-// the owner, lets the fake drop its own references and then checks that nothing of
-// either side is still referenced and that every call came on the UI thread.
+// replaced, so no test depends on the network or starts a browser, and the Downloads
+// folder is one of the test's own (its name not ASCII). The shared environment is
+// released as soon as its last editor closes, unless a test sets a linger. Teardown
+// destroys the owner, waits for the environment's release, lets the fake drop its own
+// references and then checks that nothing of either side is still referenced and that
+// every call came on the UI thread.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "fake_webview2.h"
 #include "recording_web_view.h"
+#include "scratch_folder.h"
 #include "win_wide_text.h"
 
 namespace cranzel::test {
@@ -57,8 +62,12 @@ protected:
     HWND parent = nullptr;
     ShellRecord shell;
     std::unique_ptr<RecordingWebView> view;
+    // The user's Downloads folder as the host sees it; `downloadsUtf8` its UTF-8 form.
+    std::filesystem::path downloads;
+    std::string downloadsUtf8;
 
 private:
+    ScratchFolder scratch_{"cranzel-win-browser"};
     bool comInitialized_ = false;
 };
 

@@ -21,11 +21,11 @@ public:
     EventLoop();
     ~EventLoop();
 
-    // [loop thread] Dispatches handlers until Quit.
+    // [ui, the loop's thread] Dispatches handlers until Quit.
     void Run();
-    // [loop thread] Dispatches handlers for about `duration`, or until Quit.
+    // [ui, the loop's thread] Dispatches handlers for about `duration`, or until Quit.
     void RunFor(std::chrono::milliseconds duration);
-    // [loop thread] Dispatches until `done` returns true (checked after every dispatch)
+    // [ui, the loop's thread] Dispatches until `done` returns true (checked after every dispatch)
     // or `timeout` passes; returns whether `done` became true.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // [any thread] Makes the running dispatch return, or the next one when none is
@@ -41,10 +41,10 @@ private:
     // take effect at once.
     void Wake() const;
 
-    // [loop thread] One round: wait for a descriptor or the next timer (at most until
+    // [ui, the loop's thread] One round: wait for a descriptor or the next timer (at most until
     // `limit`), then call every handler that is ready.
     void DispatchOnce(RunLoopClock::time_point limit);
-    // [loop thread] Ends a Run, RunFor or RunUntil: the next one runs again.
+    // [ui, the loop's thread] Ends a Run, RunFor or RunUntil: the next one runs again.
     void ClearQuit();
 
     const int wakeFd_;

@@ -27,7 +27,7 @@ public:
     Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
     Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
 
-    // [host] Everything written so far, whatever the position.
+    // [ui] Everything written so far, whatever the position.
     const std::vector<uint8_t>& Bytes() const noexcept { return bytes_; }
     void Rewind() noexcept { position_ = 0; }
 

@@ -38,7 +38,7 @@ public:
     Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
                                                                   Steinberg::int32& index) override;
 
-    // [host] One point for `id`, added to its queue (created on first use).
+    // [audio, before process] One point for `id`, added to its queue (created on first use).
     void Add(Steinberg::Vst::ParamID id, Steinberg::int32 sampleOffset, double normalized);
     void Clear() { queues_.clear(); }
 

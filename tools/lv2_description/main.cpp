@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "lv2/cranzel_lv2.h"
-#include "lv2/lv2_identity.h"
+#include "effect/cranzel_identity.h"
+#include "lv2/lv2_cranzel.h"
 #include "turtle_description.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "effect/cranzel_identity.h"
 #include "framework/param.h"
-#include "lv2/lv2_identity.h"
 #include "lv2/plug_lv2.h"
 
 namespace cranzel {

@@ -11,7 +11,7 @@
 
 namespace cranzel::tools {
 
-// [main thread] `moduleName` is the bundle's name; the module's version is the first class's.
+// [ui] `moduleName` is the bundle's name; the module's version is the first class's.
 nlohmann::ordered_json DescribeFactory(Steinberg::IPluginFactory& factory, const std::string& moduleName);
 
 }  // namespace cranzel::tools

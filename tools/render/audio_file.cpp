@@ -1,15 +1,23 @@
 #include "audio_file.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <unistd.h>
 
+#include "header_frames.h"
+#include "output_format.h"
+
 namespace cranzel::render {
 namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+namespace fs = std::filesystem;
+
+// A file that grants nobody write access (chmod a-w), or not this user. The mode
+// bits are looked at as well as access(), which grants root everything.
+bool IsReadOnly(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status)) return false;
+    constexpr fs::perms kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & kAnyWrite) == fs::perms::none || access(path.c_str(), W_OK) != 0;
 }
 }  // namespace
 
@@ -20,6 +28,7 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path) {
         throw std::runtime_error("input is a folder, not an audio file: " + path.string());
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
     if (!file_) throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    if (info_.frames != SF_COUNT_MAX) claimedFrames_ = HeaderFrames(file_, info_);
 }
 
 AudioFileReader::~AudioFileReader() {
@@ -30,22 +39,18 @@ int AudioFileReader::Read(std::span<float> interleaved, int frames) {
     return static_cast<int>(sf_readf_float(file_, interleaved.data(), frames));
 }
 
-int AudioFileWriter::FormatFor(const std::filesystem::path& path) {
-    const std::string ext = Lower(path.extension().string());
-    if (ext == ".wav") return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    if (ext == ".aif" || ext == ".aiff") return SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
-    if (ext == ".flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    return 0;
-}
-
-AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels, int sampleRate) : destination_(path) {
+AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels, int sampleRate,
+                                 const WriterOptions& options)
+    : destination_(path) {
+    const OutputFormat chosen = ChooseOutputFormat(path, options.plannedFrames, channels);
+    if (!chosen.format) throw std::runtime_error(chosen.refusal);
+    maxFrames_ = chosen.maxFrames;
+    if (!options.replaceReadOnly && IsReadOnly(path))
+        throw std::runtime_error("the output file is read-only: " + path.string() + " (--force replaces it)");
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
-    info.format = FormatFor(path);
-    if (!info.format)
-        throw std::runtime_error("unsupported output format '" + path.extension().string() +
-                                 "' (use .wav, .flac or .aiff)");
+    info.format = chosen.format;
     if (!sf_format_check(&info))
         throw std::runtime_error("cannot write this format at " + std::to_string(sampleRate) + " Hz: " + path.string());
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
@@ -58,6 +63,7 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& path, int channels
         std::filesystem::remove(temporary_);
         throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
     }
+    if (chosen.plainWavIfSmall) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 AudioFileWriter::~AudioFileWriter() {
@@ -69,6 +75,10 @@ AudioFileWriter::~AudioFileWriter() {
 }
 
 void AudioFileWriter::Write(std::span<const float> interleaved, int frames) {
+    if (frames > maxFrames_ - written_)
+        throw std::runtime_error("writing " + destination_.string() +
+                                 " failed: the render outgrew the size its format can describe");
+    written_ += frames;
     if (sf_writef_float(file_, interleaved.data(), frames) != frames)
         throw std::runtime_error("writing " + destination_.string() + " failed: " + sf_strerror(file_));
 }
@@ -86,6 +96,12 @@ void AudioFileWriter::Commit() {
                                      std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                  ec);
     committed_ = true;
+    // Read back rather than predicted: libsndfile decides an RF64 it may downgrade on closing.
+    SF_INFO info{};
+    if (SNDFILE* done = sf_open(destination_.c_str(), SFM_READ, &info)) {
+        container_ = info.format & SF_FORMAT_TYPEMASK;
+        sf_close(done);
+    }
 }
 
 }  // namespace cranzel::render

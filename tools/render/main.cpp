@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +21,8 @@
 #include "demo_signal.h"
 #include "effect_instance.h"
 #include "host_application.h"
+#include "level_summary.h"
+#include "output_format.h"
 #include "parameter_changes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "render_options.h"
@@ -45,7 +49,7 @@ fs::path DefaultOutput(const RenderOptions& options) {
     if (!options.input) return "cranzel-demo.wav";
     const fs::path in = *options.input;
     std::string ext = in.extension().string();
-    if (!AudioFileWriter::FormatFor(in)) ext = ".wav";
+    if (!IsOutputExtension(in)) ext = ".wav";
     return in.parent_path() / (in.stem().string() + "-cranzel" + ext);
 }
 
@@ -54,6 +58,10 @@ std::string Decibels(double linear) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(linear));
     return text;
+}
+
+std::string Samples(long long nonFinite) {
+    return std::to_string(nonFinite) + (nonFinite == 1 ? " non-finite sample" : " non-finite samples");
 }
 
 struct Automation {
@@ -106,6 +114,10 @@ public:
                      "..............................", percent);
         if (percent == 100) std::fputc('\n', stderr);
     }
+    // Ends a bar that stopped short of 100 %, so what follows starts on a line of its own.
+    void Finish() {
+        if (shown_ >= 0 && shown_ < 100) std::fputc('\n', stderr);
+    }
 
 private:
     long long total_;
@@ -148,6 +160,7 @@ int Run(const RenderOptions& options) {
     int channels = 2;
     int sampleRate = kDemoSampleRate;
     long long totalFrames = 0;
+    std::optional<long long> claimedFrames;
     if (options.input) {
         reader = std::make_unique<AudioFileReader>(*options.input);
         channels = reader->Channels();
@@ -156,16 +169,19 @@ int Run(const RenderOptions& options) {
                                      " channels; only mono and stereo files can be rendered");
         sampleRate = reader->SampleRate();
         totalFrames = reader->Frames();
+        claimedFrames = reader->ClaimedFrames();
     } else {
         demo = MakeDemoSignal();
         totalFrames = static_cast<long long>(demo.size() / 2);
+        claimedFrames = totalFrames;
     }
 
     const fs::path output = options.output ? fs::path(*options.output) : DefaultOutput(options);
     std::error_code ec;
     if (options.input && fs::equivalent(*options.input, output, ec))
         throw std::runtime_error("the output would overwrite the input: " + output.string());
-    AudioFileWriter writer(output, 2, sampleRate);
+    // Planned from the claim, the most the input can deliver, so the format holds it all.
+    AudioFileWriter writer(output, 2, sampleRate, {.plannedFrames = claimedFrames, .replaceReadOnly = options.force});
 
     if (!effect->Start(sampleRate, options.blockSize, Steinberg::Vst::kOffline, error)) throw std::runtime_error(error);
 
@@ -179,7 +195,7 @@ int Run(const RenderOptions& options) {
     auto changes = host::MakeHostObject<host::ParameterChanges>();
 
     Progress progress(totalFrames, !options.quiet);
-    double peak = 0.0, sumSquares = 0.0;
+    LevelSummary inputLevels, outputLevels;
     long long done = 0;
     const auto started = std::chrono::steady_clock::now();
     for (bool first = true;; first = false) {
@@ -191,6 +207,7 @@ int Run(const RenderOptions& options) {
             std::copy_n(demo.begin() + done * 2, frames * 2, fileBlock.begin());
         }
         if (frames <= 0) break;
+        inputLevels.Add(std::span(fileBlock).first(static_cast<std::size_t>(frames * channels)));
         // A mono file feeds both channels of the stereo input bus.
         for (int i = 0; i < frames; ++i) {
             inL[static_cast<std::size_t>(i)] = fileBlock[static_cast<std::size_t>(i * channels)];
@@ -222,23 +239,38 @@ int Run(const RenderOptions& options) {
             const float l = outL[static_cast<std::size_t>(i)], r = outR[static_cast<std::size_t>(i)];
             interleaved[static_cast<std::size_t>(i) * 2] = l;
             interleaved[static_cast<std::size_t>(i) * 2 + 1] = r;
-            peak = std::max({peak, static_cast<double>(std::fabs(l)), static_cast<double>(std::fabs(r))});
-            sumSquares += static_cast<double>(l) * l + static_cast<double>(r) * r;
         }
+        outputLevels.Add(std::span(interleaved).first(static_cast<std::size_t>(frames) * 2));
         writer.Write(interleaved, frames);
         done += frames;
         progress.Update(done);
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    progress.Finish();
     effect->Stop();
     writer.Commit();
 
+    const char* const name = options.input ? options.input->c_str() : "demo";
     const double seconds = static_cast<double>(done) / sampleRate;
-    const double rms = done > 0 ? std::sqrt(sumSquares / (2.0 * static_cast<double>(done))) : 0.0;
-    std::printf("%s: %lld frames (%.2f s at %d Hz, %s) -> %s; peak %s, RMS %s, %.0fx real time\n",
-                options.input ? options.input->c_str() : "demo", done, seconds, sampleRate,
-                channels == 1 ? "mono" : "stereo", fs::absolute(output).c_str(), Decibels(peak).c_str(),
-                Decibels(rms).c_str(), elapsed > 0 ? seconds / elapsed : 0.0);
+    const bool rf64 = writer.Container() == SF_FORMAT_RF64;
+    std::string left;
+    if (outputLevels.NonFinite() > 0) left = " (" + Samples(outputLevels.NonFinite()) + " left out)";
+    std::printf("%s: %lld frames (%.2f s at %d Hz, %s) -> %s%s; peak %s, RMS %s%s, %.0fx real time\n", name, done,
+                seconds, sampleRate, channels == 1 ? "mono" : "stereo", fs::absolute(output).c_str(),
+                rf64 ? " as RF64 (64-bit WAV)" : "", Decibels(outputLevels.Peak()).c_str(),
+                Decibels(outputLevels.Rms()).c_str(), left.c_str(), elapsed > 0 ? seconds / elapsed : 0.0);
+    std::fflush(stdout);
+
+    if (inputLevels.NonFinite() > 0)
+        std::fprintf(stderr, "cranzel-render: warning: %s holds %s (NaN or infinite), rendered as they are\n", name,
+                     Samples(inputLevels.NonFinite()).c_str());
+    if (claimedFrames && done < *claimedFrames) {
+        std::fprintf(stderr,
+                     "cranzel-render: warning: %s ends after %lld frames, but its header claims %lld; the output "
+                     "holds the frames found%s\n",
+                     name, done, *claimedFrames, options.allowShort ? "" : " (--allow-short accepts a short input)");
+        if (!options.allowShort) return 1;
+    }
     return 0;
 }
 }  // namespace

@@ -13,7 +13,10 @@ const char* const kRenderUsage =
     "Renders an audio file (mono or stereo WAV, FLAC or AIFF) through the Cranzel VST 3 plug-in,\n"
     "or a generated demo signal when no INPUT is given.\n"
     "\n"
-    "  -o, --output FILE     where to write the result (.wav, .flac or .aiff)\n"
+    "  -o, --output FILE     where to write the result (.wav, .flac or .aiff); a .wav past 4 GiB is\n"
+    "                        written as RF64, the 64-bit WAV that readers take as WAV\n"
+    "      --force           replace the output file even when it is read-only\n"
+    "      --allow-short     exit with 0 when the input ends before its header says (still warned)\n"
     "      --bundle PATH     the plug-in bundle (default: Cranzel.vst3 beside this program, then ~/.vst3)\n"
     "      --set NAME=VALUE  set a parameter in its own units, e.g. --set \"Gate Rate=25\" (repeatable)\n"
     "      --ramp NAME=A:B   automate a parameter from A to B over the whole file (repeatable)\n"
@@ -105,6 +108,10 @@ RenderOptions ParseRenderOptions(int argc, char** argv) {
             options.blockSize = static_cast<int>(n);
         } else if (arg == "--list") {
             options.list = true;
+        } else if (arg == "--force") {
+            options.force = true;
+        } else if (arg == "--allow-short") {
+            options.allowShort = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {

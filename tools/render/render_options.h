@@ -33,6 +33,8 @@ struct RenderOptions {
     std::vector<ParameterRamp> ramps;
     int blockSize = 512;
     bool list = false;
+    bool force = false;       // replace a read-only output file
+    bool allowShort = false;  // an input shorter than its header claims is no failure
     bool quiet = false;
     bool help = false;
 };

@@ -17,17 +17,17 @@ namespace cranzel::webview {
 
 class BrowserWindow {
 public:
-    // [main loop] `onParentGone` runs when the host destroys its window.
+    // [ui] `onParentGone` runs when the host destroys its window.
     explicit BrowserWindow(std::function<void()> onParentGone);
     ~BrowserWindow();
     BrowserWindow(const BrowserWindow&) = delete;
     BrowserWindow& operator=(const BrowserWindow&) = delete;
 
-    // [main loop] Puts `content` into a new window inside `parent`; false when the
+    // [ui] Puts `content` into a new window inside `parent`; false when the
     // parent window does not exist (or the X server refused).
     bool Embed(Window parent, GtkWidget* content);
 
-    // [main loop] Places the window at [left, top, right, bottom) of the parent; an
+    // [ui] Places the window at [left, top, right, bottom) of the parent; an
     // empty rectangle means "fill the parent".
     void SetBounds(const std::array<int, 4>& bounds);
 

@@ -40,22 +40,12 @@ std::string DownloadFolder(const std::string& xdgDownloadFolder, const std::stri
     return folder;
 }
 
-std::string PlainDownloadName(const std::string& suggestedName) {
-    std::string name = suggestedName.substr(suggestedName.find_last_of('/') + 1);
-    name.erase(0, name.find_first_not_of('.'));  // all of it when it is dots only
-    return name.empty() ? "download" : name;
-}
-
 std::string ReserveDownloadPath(const std::string& folder, const std::string& suggestedName) {
     const std::string name = PlainDownloadName(suggestedName);
     const std::string base = WithoutTrailingSlashes(folder) + "/";
     if (CreateExclusive(base + name)) return base + name;
-
-    const auto dot = name.find_last_of('.');
-    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     for (int n = 1; n < 10000; ++n) {
-        std::string candidate = base + stem + " (" + std::to_string(n) + ")" + extension;
+        std::string candidate = base + platform::NumberedDownloadName(name, n);
         if (CreateExclusive(candidate)) return candidate;
         if (errno != EEXIST) return {};  // the folder itself is unusable
     }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/download_name.h"
+
 namespace cranzel::webview {
 
 // [any thread] The downloads folder: `xdgDownloadFolder` when one is set (and is not
@@ -15,7 +17,8 @@ std::string DownloadFolder(const std::string& xdgDownloadFolder, const std::stri
 // [any thread] `suggestedName` (from the page or a server) reduced to a plain name:
 // its last path component without leading dots ("download" when nothing is left), so
 // that it names neither another folder nor a hidden file such as a shell profile.
-std::string PlainDownloadName(const std::string& suggestedName);
+// The rule every platform shares (platform/download_name.h).
+using platform::PlainDownloadName;
 
 // [any thread] A path in `folder` for `suggestedName` whose file this call has just
 // created, empty, with O_CREAT | O_EXCL: "name", else "name (1).ext", "name (2).ext" ...

@@ -18,13 +18,13 @@ class PluginLink;
 
 class Downloads {
 public:
-    // [main loop] Watches the downloads of `context`; the object must outlive it.
+    // [ui] Watches the downloads of `context`; the object must outlive it.
     Downloads(WebKitWebContext* context, PluginLink& link);
     ~Downloads();
     Downloads(const Downloads&) = delete;
     Downloads& operator=(const Downloads&) = delete;
 
-    // [main loop] `suggestedName` reduced to a plain file name that is no hidden file,
+    // [ui] `suggestedName` reduced to a plain file name that is no hidden file,
     // in the XDG downloads folder, else ~/Downloads (created when missing), made unique
     // by creating its file exclusively (`reserved`), so that no existing file is
     // overwritten (download_name.h).

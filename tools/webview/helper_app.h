@@ -17,13 +17,13 @@ namespace cranzel::webview {
 
 class HelperApp {
 public:
-    // [main loop] Talks over the connected socket `fd`.
+    // [ui] Talks over the connected socket `fd`.
     explicit HelperApp(int fd);
     ~HelperApp();
     HelperApp(const HelperApp&) = delete;
     HelperApp& operator=(const HelperApp&) = delete;
 
-    // [main loop, after the loop ended] Whether something failed (rather than the
+    // [ui, after the loop ended] Whether something failed (rather than the
     // plug-in closing the conversation).
     bool Failed() const { return failed_; }
 

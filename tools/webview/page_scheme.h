@@ -11,12 +11,12 @@ namespace cranzel::webview {
 
 class PageScheme {
 public:
-    // [main loop] Registers the scheme on `context`; the object must outlive it.
+    // [ui] Registers the scheme on `context`; the object must outlive it.
     explicit PageScheme(WebKitWebContext* context);
     PageScheme(const PageScheme&) = delete;
     PageScheme& operator=(const PageScheme&) = delete;
 
-    // [main loop] The folder whose files are served from now on; empty serves nothing.
+    // [ui] The folder whose files are served from now on; empty serves nothing.
     void MapFolder(std::string folder) { folder_ = std::move(folder); }
 
 private:

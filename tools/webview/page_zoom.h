@@ -13,7 +13,7 @@
 //      reports the device's scale times the zoom, as a browser that zooms by device
 //      pixels does, and the page's canvases stay sharp.
 //
-// Threads: [main loop].
+// Threads: [ui].
 
 #include <string>
 

@@ -21,12 +21,53 @@ PluginLink::~PluginLink() {
 
 void PluginLink::Send(const nlohmann::json& message) {
     if (closed_) return;
-    if (!channel_.Send(protocol::EncodeMessage(message))) {
+    std::string line = protocol::EncodeMessage(message);
+    if (waiting_.empty())
+        Write(line);
+    else
+        waiting_.push_back({std::move(line), false});  // after the page messages before it
+}
+
+void PluginLink::SendPageMessage(std::string json) {
+    if (closed_) return;
+    if (waiting_.empty() && !Behind()) {
+        Write(protocol::EncodeMessage({{protocol::kKind, protocol::kMessage}, {"json", std::move(json)}}));
+        return;
+    }
+    waitingPageBytes_ += json.size();
+    waiting_.push_back({std::move(json), true});
+    // Page messages are all the link may drop; the others are few and small.
+    for (auto it = waiting_.begin(); waitingPageBytes_ > kMaxWaitingPageBytes && it != waiting_.end();) {
+        if (!it->pageMessage) {
+            ++it;
+            continue;
+        }
+        waitingPageBytes_ -= it->text.size();
+        it = waiting_.erase(it);
+    }
+    if (!writeSource_) writeSource_ = g_unix_fd_add(channel_.Fd(), G_IO_OUT, &PluginLink::OnWritable, this);
+}
+
+void PluginLink::Write(const std::string& line) {
+    if (!channel_.Send(line)) {
         Fail();
         return;
     }
     if (channel_.HasPendingOutput() && !writeSource_)
         writeSource_ = g_unix_fd_add(channel_.Fd(), G_IO_OUT, &PluginLink::OnWritable, this);
+}
+
+void PluginLink::PassWaitingOn() {
+    while (!closed_ && !waiting_.empty() && !Behind()) {
+        Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (next.pageMessage) {
+            waitingPageBytes_ -= next.text.size();
+            Write(protocol::EncodeMessage({{protocol::kKind, protocol::kMessage}, {"json", std::move(next.text)}}));
+        } else {
+            Write(next.text);
+        }
+    }
 }
 
 void PluginLink::Ask(nlohmann::json question, AnswerHandler onAnswer) {
@@ -52,7 +93,9 @@ gboolean PluginLink::OnWritable(gint, GIOCondition, gpointer self) {
         link->Fail();
         return G_SOURCE_REMOVE;
     }
-    if (link->channel_.HasPendingOutput()) return G_SOURCE_CONTINUE;
+    link->PassWaitingOn();
+    if (link->closed_) return G_SOURCE_REMOVE;  // Fail removed this source already
+    if (link->channel_.HasPendingOutput() || !link->waiting_.empty()) return G_SOURCE_CONTINUE;
     link->writeSource_ = 0;
     return G_SOURCE_REMOVE;
 }
@@ -85,6 +128,8 @@ void PluginLink::Fail() {
         writeSource_ = 0;
     }
     questions_.clear();
+    waiting_.clear();
+    waitingPageBytes_ = 0;
     if (onClosed_) onClosed_();
 }
 

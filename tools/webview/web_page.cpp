@@ -10,7 +10,9 @@
 #include "open_uri.h"
 #include "page_zoom.h"
 #include "platform/linux_webview_protocol.h"
+#include "platform/page_origin.h"
 #include "plugin_link.h"
+#include "user_gestures.h"
 
 namespace cranzel::webview {
 
@@ -45,10 +47,22 @@ std::string PostMessageShim() {
            "})();";
 }
 
+// How many of its messages the bridge below has on their way to the helper at most,
+// and how much text (in UTF-16 units, as the page counts) it keeps waiting behind them.
+constexpr int kBridgeMessagesInFlight = 16;
+constexpr std::size_t kBridgeMaxWaitingLength = std::size_t{1} << 20;
+
 // The only way to the message handler: injected into the top frame only, in a world
 // of its own, and listening only while that frame shows the page's own origin. A
 // frame of another origin can neither reach the top frame's document nor run code in
 // this world, so nothing it posts gets through.
+//
+// Each post is answered once the helper has taken it, and the bridge has at most
+// kBridgeMessagesInFlight unanswered: a page posting faster than the helper takes its
+// messages fills a queue here, in the page's own process, where the oldest give way to
+// the newest beyond kBridgeMaxWaitingLength. The engine's own channel to the helper
+// then never holds more than a few messages, and what the page said last still
+// arrives.
 std::string Bridge() {
     return "(function() {"
            " if (location.protocol !== '" +
@@ -57,12 +71,27 @@ std::string Bridge() {
            " var handler = window.webkit.messageHandlers." +
            kHandlerName +
            ";"
+           " var waiting = [], first = 0, waitingLength = 0, inFlight = 0;"
+           " function take() {"
+           "  var text = waiting[first]; waiting[first++] = undefined; waitingLength -= text.length;"
+           "  if (first === waiting.length || first > 4096) { waiting = waiting.slice(first); first = 0; }"
+           "  return text; }"
+           " function pass() {"
+           "  while (inFlight < " +
+           std::to_string(kBridgeMessagesInFlight) +
+           " && first < waiting.length) {"
+           "   ++inFlight; handler.postMessage(take()).then(passed, passed); } }"
+           " function passed() { --inFlight; pass(); }"
            " document.addEventListener('cranzel-post-message', function(event) {"
            "  var text = event.detail;"
-           "  if (typeof text === 'string' && text.length <= " +
+           "  if (typeof text !== 'string' || text.length > " +
            std::to_string(kMaxPageMessageBytes) +
-           ")"
-           "   handler.postMessage(text); });"
+           ") return;"
+           "  waiting.push(text); waitingLength += text.length;"
+           "  while (waitingLength > " +
+           std::to_string(kBridgeMaxWaitingLength) +
+           ") take();"
+           "  pass(); });"
            "})();";
 }
 
@@ -75,6 +104,18 @@ std::string JsonText(JSCValue* value) {
     std::string json = text;
     g_free(text);
     return json;
+}
+
+// The posted text whole, NULs included (a C string would end at the first one and
+// pass on less than was posted).
+std::string PostedText(JSCValue* value) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    if (!bytes) return {};
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text = size > 0 ? std::string(data, size) : std::string();
+    g_bytes_unref(bytes);
+    return text;
 }
 
 void AddScript(WebKitUserContentManager* manager, const char* source) {
@@ -93,17 +134,18 @@ void AddBridge(WebKitUserContentManager* manager) {
     webkit_user_script_unref(script);
 }
 
-bool IsUserGesture(WebKitPolicyDecision* decision) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+bool IsUserGesture(WebKitNavigationAction* action) {
     return action && webkit_navigation_action_is_user_gesture(action);
+}
+
+bool IsUserGesture(WebKitPolicyDecision* decision) {
+    return IsUserGesture(
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
 }
 
 // Addresses a frame may show: the page's own origin (its blobs included, which
 // downloads use) and the empty documents frames start with.
-bool MayNavigateTo(const std::string& uri) {
-    return protocol::IsPageAddress(uri) || uri == "about:blank" || uri == "about:srcdoc";
-}
+bool MayNavigateTo(const std::string& uri) { return platform::MayShowInEditor(protocol::kPageScheme, uri); }
 
 std::string RequestUri(WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action =
@@ -114,14 +156,6 @@ std::string RequestUri(WebKitPolicyDecision* decision) {
 }
 
 void ReapOpener(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
-
-// No second browser window ever: web addresses go to the desktop's browser, every
-// other scheme is refused.
-void OpenElsewhere(const std::string& uri) {
-    if (!platform::IsWebAddress(uri)) return;
-    const pid_t opener = platform::OpenWebAddress(uri);
-    if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
-}
 
 // The page's title names the helper's window, as a browser names its own: whatever
 // lists or inspects windows sees which page the editor shows.
@@ -156,14 +190,16 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     AddScript(content_, PostMessageShim().c_str());
     AddBridge(content_);
     for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
-    g_signal_connect(content_, "script-message-received::cranzel", Callback(&WebPage::OnScriptMessage), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(content_, kHandlerName, kBridgeWorld);
+    g_signal_connect(content_, "script-message-with-reply-received::cranzel", Callback(&WebPage::OnScriptMessage),
+                     this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, kBridgeWorld);
 
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_enable_javascript(webSettings, TRUE);
     webkit_settings_set_enable_developer_extras(webSettings, settings.devTools);
-    // window.open reaches the new-window decision below instead of a popup blocker.
-    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, TRUE);
+    // Only a gesture may open a window: the engine's own check comes before the
+    // new-window decision below, which asks the user's press as well.
+    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, FALSE);
     // Without a GPU the engine's compositor renders through software GL on every core;
     // the page draws little, and painting it directly costs a fraction of that.
     webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -173,6 +209,7 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     g_object_unref(webSettings);
     g_object_ref_sink(view_);
     zoom_ = std::make_unique<PageZoom>(view_, content_);
+    gestures_ = std::make_unique<UserGestures>(GTK_WIDGET(view_));
     if (!settings.opaque) {
         const GdkRGBA transparent{0.0, 0.0, 0.0, 0.0};
         webkit_web_view_set_background_color(view_, &transparent);
@@ -193,6 +230,7 @@ WebPage::~WebPage() {
     g_signal_handlers_disconnect_by_data(content_, this);
     downloads_.reset();
     zoom_.reset();
+    gestures_.reset();
     g_object_unref(view_);
     g_object_unref(content_);
     g_object_unref(context_);
@@ -248,19 +286,20 @@ void WebPage::SetShown(bool shown) {
     gtk_widget_set_child_visible(GTK_WIDGET(view_), shown);
 }
 
-void WebPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+gboolean WebPage::OnScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*,
+                                  gpointer self) {
+    // Returning answers the bridge's post (with undefined): it may send the next.
     auto* page = static_cast<WebPage*>(self);
     // Only the bridge reaches the handler, and it posts only from the top frame of the
     // page's origin; the view's address is checked all the same.
     const char* shown = webkit_web_view_get_uri(page->view_);
-    if (!shown || !protocol::IsPageAddress(shown)) return;
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!value || !jsc_value_is_string(value)) return;
-    gchar* posted = jsc_value_to_string(value);
-    std::string text = posted ? posted : "null";
-    g_free(posted);
-    if (text.size() > kMaxPageMessageBytes) return;  // UTF-8 may be longer than the page's count
-    page->link_.Send({{protocol::kKind, protocol::kMessage}, {"json", std::move(text)}});
+    if (!shown || !protocol::IsPageAddress(shown)) return TRUE;
+    if (!value || !jsc_value_is_string(value)) return TRUE;
+    std::string text = PostedText(value);
+    // UTF-8 may be longer than the page's count. A text with a NUL is refused whole.
+    if (text.size() > kMaxPageMessageBytes || JsonTextHoldsNul(text)) return TRUE;
+    page->link_.SendPageMessage(std::move(text));
+    return TRUE;
 }
 
 gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -273,7 +312,7 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
             if (const std::string uri = RequestUri(decision); !MayNavigateTo(uri)) {
                 const bool followed = IsUserGesture(decision);
                 webkit_policy_decision_ignore(decision);
-                if (followed) OpenElsewhere(uri);
+                page->OpenElsewhere(uri, followed);
                 return TRUE;
             }
             // Pending until the owner answers; WebKit waits while we hold the decision.
@@ -288,19 +327,31 @@ gboolean WebPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                             });
             return TRUE;
         }
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            const bool followed = IsUserGesture(decision);
+            const std::string uri = RequestUri(decision);
             webkit_policy_decision_ignore(decision);
-            OpenElsewhere(RequestUri(decision));
+            page->OpenElsewhere(uri, followed);
             return TRUE;
+        }
         default: return FALSE;  // responses: WebKit's own choice (show or download)
     }
 }
 
-GtkWidget* WebPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+GtkWidget* WebPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    OpenElsewhere(uri ? uri : "");
+    static_cast<WebPage*>(self)->OpenElsewhere(uri ? uri : "", IsUserGesture(action));
     return nullptr;
+}
+
+// No second browser window ever: a web address goes to the desktop's browser when the
+// user asked for it (a gesture to the engine that takes a press of the user's), every
+// other scheme is refused.
+void WebPage::OpenElsewhere(const std::string& uri, bool userGesture) {
+    if (!platform::IsWebAddress(uri) || !userGesture || !gestures_->Take()) return;
+    const pid_t opener = platform::OpenWebAddress(uri);
+    if (opener > 0) g_child_watch_add(opener, &ReapOpener, nullptr);
 }
 
 void WebPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

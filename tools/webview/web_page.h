@@ -18,6 +18,7 @@ class PluginLink;
 class PageScheme;
 class Downloads;
 class PageZoom;
+class UserGestures;
 
 struct PageSettings {
     std::string userDataFolder;  // empty: keep nothing on disk
@@ -28,29 +29,30 @@ struct PageSettings {
 
 class WebPage {
 public:
-    // [main loop]
+    // [ui]
     WebPage(const PageSettings& settings, PluginLink& link);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
-    // [main loop] The web view, for the window to hold.
+    // [ui] The web view, for the window to hold.
     GtkWidget* Widget() const { return GTK_WIDGET(view_); }
 
-    // [main loop] Serves `folder` under the page host and loads `uri`.
+    // [ui] Serves `folder` under the page host and loads `uri`.
     void Navigate(const std::string& folder, const std::string& uri);
-    // [main loop] Shows the document text `html`.
+    // [ui] Shows the document text `html`.
     void ShowHtml(const std::string& html);
-    // [main loop] Runs `script`; a non-zero `id` is answered with "scriptResult".
+    // [ui] Runs `script`; a non-zero `id` is answered with "scriptResult".
     void RunScript(int64_t id, const std::string& script);
-    // [main loop] The page's zoom, exactly (see page_zoom.h); ignored unless positive.
+    // [ui] The page's zoom, exactly (see page_zoom.h); ignored unless positive.
     void SetZoom(double zoom);
-    // [main loop] Whether anyone can see the page; a hidden page is told so (its
+    // [ui] Whether anyone can see the page; a hidden page is told so (its
     // visibilitychange fires) and the engine stops rendering it.
     void SetShown(bool shown);
 
 private:
-    static void OnScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
+    static gboolean OnScriptMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self);
     static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
     static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
@@ -59,6 +61,7 @@ private:
     static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                   WebKitHitTestResult* hit, gpointer self);
     static void OnScriptDone(GObject* view, GAsyncResult* result, gpointer request);
+    void OpenElsewhere(const std::string& uri, bool userGesture);
 
     PluginLink& link_;
     bool devTools_;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<PageScheme> scheme_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<PageZoom> zoom_;
+    std::unique_ptr<UserGestures> gestures_;
     bool loadFailed_ = false;
 };
 

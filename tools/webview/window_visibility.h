@@ -18,7 +18,7 @@ namespace cranzel::webview {
 
 class WindowVisibility {
 public:
-    // [main loop] Watches `window` on the default GDK display and calls `onChange`
+    // [ui] Watches `window` on the default GDK display and calls `onChange`
     // with whether it is viewable now, and again on every change.
     WindowVisibility(Window window, std::function<void(bool viewable)> onChange);
     ~WindowVisibility();

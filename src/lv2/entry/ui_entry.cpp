@@ -8,9 +8,9 @@
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include "effect/cranzel_identity.h"
 #include "lv2/editor_ui.h"
 #include "lv2/lv2_features.h"
-#include "lv2/lv2_identity.h"
 #include "lv2/lv2_instance.h"
 
 namespace cranzel::lv2_entry {

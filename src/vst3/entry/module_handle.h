@@ -5,7 +5,7 @@
 
 namespace cranzel::entry {
 
-// [loader or ui] Records the handle the system gave the module (Windows: DllMain at
+// [any thread, as the module loads] Records the handle the system gave the module (Windows: DllMain at
 // process attach). Does no other work.
 void RecordModuleHandle(platform::ModuleHandle module) noexcept;
 

@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -19,6 +24,7 @@
 #include "fake_webview2.h"
 #include "fake_webview2_checks.h"
 #include "host_application.h"
+#include "platform/browser_linger.h"
 #include "vst3_module.h"
 #include "win_message_loop.h"
 #include "win_wide_text.h"
@@ -65,10 +71,19 @@ protected:
         instance.reset();
         if (fake) {
             Pump([] { return false; }, std::chrono::milliseconds(20));
-            // Everything is checked while the module, whose handlers these are, is loaded.
-            ExpectEverythingReleased(*fake, "module");
+            // The handlers are checked while the module, whose code they are, is loaded.
+            ExpectHandlersReleased(*fake, "module");
         }
-        module.reset();
+        const std::filesystem::path moduleFile = module ? module->LibraryPath() : std::filesystem::path();
+        module.reset();  // unloaded as a host unloads it, maybe while the environment lingers
+        if (fake) {
+            // The module keeps the shared environment for the linger, and itself loaded
+            // until then; after it, nothing of either is left.
+            const auto moduleGone = [&] { return moduleFile.empty() || !GetModuleHandleW(moduleFile.c_str()); };
+            EXPECT_TRUE(Pump([&] { return fake->LiveObjects() == 0 && moduleGone(); },
+                             platform::kBrowserLinger + std::chrono::seconds(5)))
+                << fake->LiveObjects() << " WebView2 objects still referenced after the linger";
+        }
         if (parent) DestroyWindow(parent);
         if (comInitialized_) CoUninitialize();
     }
@@ -140,16 +155,46 @@ TEST_F(EditorBundle, APageEditChangesTheParameter) {
 
 TEST_F(EditorBundle, DownloadsFollowThePluginsAnswers) {
     OpenEditor();
+    int scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
     const fake_webview2::DownloadResult html = fake->RaiseDownloadStarting(L"text/html", L"C:\\d\\page.html");
     EXPECT_TRUE(html.cancelled);
-    const std::wstring proposed = L"C:\\Users\\Jos\u00e9\\Downloads\\scope \u6771.png";
+    EXPECT_EQ(CountStartingWith("WebView.ExecuteScript("), scriptsBefore + 1) << "the page hears it failed";
+
+    // The plug-in keeps the proposal: a new file in the user's Downloads folder (inside
+    // the tests' Wine prefix), which the test removes again; a file of that name
+    // already there stays and the download gets a numbered name.
+    PWSTR folder = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &folder)));
+    const std::string downloads = Narrow(folder);
+    CoTaskMemFree(folder);
+    const std::wstring proposed = L"C:\\Users\\Jos\u00e9\\Downloads\\cranzel-bundle-test \u6771.png";
     const fake_webview2::DownloadResult image = fake->RaiseDownloadStarting(L"image/png", proposed);
     EXPECT_FALSE(image.cancelled);
     EXPECT_TRUE(image.handled);
-    EXPECT_EQ(image.resultPath, Narrow(proposed)) << "saved where the browser proposes";
-    const int scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
+    const std::string stem = downloads + "\\cranzel-bundle-test \xE6\x9D\xB1";
+    EXPECT_EQ(image.resultPath.rfind(stem, 0), 0u) << image.resultPath;
+    EXPECT_EQ(image.resultPath.substr(image.resultPath.size() - 4), ".png") << image.resultPath;
+    const std::filesystem::path saved(std::u8string(image.resultPath.begin(), image.resultPath.end()));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    scriptsBefore = CountStartingWith("WebView.ExecuteScript(");
     EXPECT_TRUE(fake->RaiseDownloadState(image.id, COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED));
     EXPECT_EQ(CountStartingWith("WebView.ExecuteScript("), scriptsBefore + 1) << "the page hears of the download";
+    if (image.resultPath.rfind(stem, 0) == 0) std::filesystem::remove(saved);
+}
+
+// The plug-in allows every navigation (the web view's default answer): the host itself
+// keeps the page on its origin, hears no other, and lets WebView2 open no window.
+TEST_F(EditorBundle, NothingOffThePagesOriginIsShownOrHeard) {
+    OpenEditor();
+    EXPECT_TRUE(fake->RaiseNavigationStarting(L"https://evil.example/").cancelled);
+    EXPECT_TRUE(fake->RaiseFrameNavigationStarting(L"https://evil.example/frame.html").cancelled);
+    const double before = instance->Controller()->getParamNormalized(3);
+    for (const wchar_t* json :
+         {L"{\"msg\":\"BPCFUI\",\"paramIdx\":3}", L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.25}",
+          L"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"})
+        EXPECT_TRUE(fake->RaiseWebMessageFrom(L"https://evil.example/", json));
+    EXPECT_EQ(instance->Controller()->getParamNormalized(3), before);
+    EXPECT_FALSE(fake->RaiseNewWindowRequested(L"javascript:alert(1)", false).runtimeWindowOpened);
 }
 
 TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
@@ -158,6 +203,39 @@ TEST_F(EditorBundle, RemovingTheViewClosesTheBrowserAndReleasesEverything) {
     EXPECT_EQ(fake->Calls().back(), "Controller.Close");
     view = nullptr;
     // TearDown checks that nothing of either side is still referenced.
+}
+
+// Two instances' editors in one host process: the module starts one environment and
+// makes each editor's controller from it.
+TEST_F(EditorBundle, TwoEditorsShareOneEnvironment) {
+    OpenEditor();
+    std::string error;
+    std::unique_ptr<host::EffectInstance> other = host::EffectInstance::Create(*module, context, error);
+    ASSERT_TRUE(other) << error;
+    HWND otherParent = CreateWindowExW(0, L"STATIC", L"Cranzel second editor", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                                       0, 1100, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(otherParent, nullptr);
+    auto otherView = Steinberg::owned(other->Controller()->createView("editor"));
+    ASSERT_TRUE(otherView);
+    ASSERT_EQ(otherView->attached(otherParent, Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
+    EXPECT_TRUE(Pump([&] { return CountStartingWith("WebView.Navigate(https://cranzel.example/index.html)") == 2; }));
+    EXPECT_EQ(CountStartingWith("CreateCoreWebView2EnvironmentWithOptions("), 1);
+    EXPECT_EQ(fake->ControllerSources(), (std::vector<int>{1, 1}));
+
+    // The first editor closing leaves the second's page working.
+    view->removed();
+    view = nullptr;
+    const double before = other->Controller()->getParamNormalized(3);
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"BPCFUI\",\"paramIdx\":3}"));
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"SPVFUI\",\"paramIdx\":3,\"value\":0.25}"));
+    EXPECT_TRUE(fake->RaiseWebMessage(L"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"));
+    EXPECT_DOUBLE_EQ(other->Controller()->getParamNormalized(3), 0.25);
+    EXPECT_DOUBLE_EQ(instance->Controller()->getParamNormalized(3), before) << "only the page's own instance moves";
+
+    EXPECT_EQ(otherView->removed(), Steinberg::kResultOk);
+    otherView = nullptr;
+    other.reset();
+    DestroyWindow(otherParent);
 }
 
 // One scale decides the view's size and the browser's bounds and zoom: the host's

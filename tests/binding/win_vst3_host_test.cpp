@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 
 namespace cranzel::test {
 namespace {
 
 TEST(WindowsHost, TheEditorWindowIsAnHwnd) {
-    EXPECT_STREQ(platform::EditorWindowType(), "HWND");
-    platform::OfferHostContext(nullptr);
-    platform::OfferViewFrame(nullptr);
+    EXPECT_STREQ(vst3::EditorWindowType(), "HWND");
+    vst3::OfferHostContext(nullptr);
+    vst3::OfferViewFrame(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// What the platform side takes from the VST 3 host: the kind of window it gives the
-// editor view, and what its host context and the view's frame offer.
+// What the VST 3 binding takes from its host for the platform seam: the kind of
+// window the host gives the editor view, and what its host context and the view's
+// frame offer, handed to the platform in the platform's own terms.
 //
 // A VST 3 host names the kind of window it passes to IPlugView::attached with a
 // platform type. On Linux that is an X11 window ID, and the host's UI thread is
@@ -11,7 +12,7 @@
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
 
-namespace cranzel::platform {
+namespace cranzel::vst3 {
 
 // [any thread] The VST 3 platform type of the editor's parent window here:
 // "X11EmbedWindowID" on Linux, "HWND" on Windows.
@@ -27,4 +28,4 @@ void OfferHostContext(Steinberg::FUnknown* context);
 // and the UI-thread timers run on the host's UI thread. Null is ignored.
 void OfferViewFrame(Steinberg::IPlugFrame* frame);
 
-}  // namespace cranzel::platform
+}  // namespace cranzel::vst3

@@ -2,9 +2,9 @@
 // UI thread's own message loop delivers timers and window messages, so neither the
 // host context nor the view's frame carries anything the platform needs.
 
-#include "platform/vst3_host.h"
+#include "vst3/vst3_host.h"
 
-namespace cranzel::platform {
+namespace cranzel::vst3 {
 
 Steinberg::FIDString EditorWindowType() noexcept { return Steinberg::kPlatformTypeHWND; }
 
@@ -12,4 +12,4 @@ void OfferHostContext(Steinberg::FUnknown*) {}
 
 void OfferViewFrame(Steinberg::IPlugFrame*) {}
 
-}  // namespace cranzel::platform
+}  // namespace cranzel::vst3
