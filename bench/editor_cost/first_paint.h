@@ -13,6 +13,7 @@ namespace cranzel::bench {
 
 class PaintWatch {
 public:
+    // [any thread] Opens its own connection to `display`; one thread uses it at a time.
     explicit PaintWatch(const std::string& display);
     ~PaintWatch();
     PaintWatch(const PaintWatch&) = delete;
@@ -20,10 +21,10 @@ public:
 
     bool Valid() const { return display_ != nullptr; }
 
-    // Whether the page shows in `window` (one of the host's windows) now.
+    // [any thread] Whether the page shows in `window` (one of the host's windows) now.
     bool Painted(Window window);
 
-    // Sends `command` (one that opens an editor) and returns the milliseconds from it
+    // [any thread] Sends `command` (one that opens an editor) and returns the milliseconds from it
     // (the host's attached() runs at once) to the first painted frame in `window`, or
     // nothing when it never painted.
     std::optional<double> TimeOpening(test::HostProcess& host, const std::string& command, Window window);
