@@ -3,14 +3,15 @@
 // and scan lines.
 //
 // What does not move, the grid and the scan lines, is drawn once for the canvas's
-// size; the trace and its glow are rasterised over it by the page itself
-// (scope_trace.js) and the rows the old and the new trace cover are put on the
-// canvas at once: a quiet signal repaints a thin band, not the whole scope.
+// size and kept as its few distinct rows; the trace and its glow are rasterised over
+// it by the page itself (scope_trace.js) and the rows the old and the new trace cover
+// are put on the canvas at once: a quiet signal repaints a thin band, not the whole
+// scope.
 
 import { CanvasSurface } from './canvas_surface.js';
 import { editorScale } from './editor_scale.js';
 import { paletteColour, paletteRgba } from './palette.js';
-import { Staircase, StrokeCoverage, paintStrokes } from './scope_trace.js';
+import { RowPicture, Staircase, TraceRaster } from './scope_trace.js';
 
 const kHeadroom = 0.9; // full scale reaches 90 % of the half height
 const kGlowWidth = 5; // at the default editor size
@@ -26,11 +27,10 @@ export class ScopeView {
     #surface;
     #points = null;
     #inked = null; // the rows the trace shown covers, glow included: [top, bottom)
-    #grid = null; // the grid's pixels
+    #grid = null; // the grid's pixels, a RowPicture
     #image = null; // what is put on the canvas, and its pixels: { data, pixels }
     #staircase = null;
-    #glow = new StrokeCoverage();
-    #trace = new StrokeCoverage();
+    #raster = new TraceRaster();
 
     constructor(canvas) {
         this.#surface = new CanvasSurface(canvas, () => this.#draw());
@@ -55,7 +55,7 @@ export class ScopeView {
         const { context: g, width, height, pixelRatio } = this.#surface;
         g.clearRect(0, 0, width, height);
         this.#drawGrid(g, width, height, pixelRatio);
-        this.#grid = new Uint32Array(g.getImageData(0, 0, width, height).data.buffer);
+        this.#grid = new RowPicture(new Uint32Array(g.getImageData(0, 0, width, height).data.buffer), width, height);
         const data = g.createImageData(width, height);
         this.#image = { data, pixels: new Uint32Array(data.data.buffer) };
         this.#paint(0, height);
@@ -68,7 +68,7 @@ export class ScopeView {
         const { context: g, width } = this.#surface;
         const { data, pixels } = this.#image;
         if (this.#points) this.#rasteriseTrace(pixels, top, bottom);
-        else pixels.set(this.#grid.subarray(top * width, bottom * width), top * width);
+        else this.#grid.copy(pixels, top, bottom);
         g.putImageData(data, 0, 0, 0, top, width, bottom - top);
     }
 
@@ -115,10 +115,7 @@ export class ScopeView {
         if (!this.#staircase || this.#staircase.starts.length < points.length) this.#staircase = new Staircase(points.length);
         this.#staircase.trace(points, width, mid, mid * kHeadroom);
         const weight = this.#weight(pixelRatio);
-        this.#glow.reset(width, height, top, bottom);
-        this.#glow.add(this.#staircase, kGlowWidth * weight, top, bottom);
-        this.#trace.reset(width, height, top, bottom);
-        this.#trace.add(this.#staircase, kTraceWidth * weight, top, bottom);
-        paintStrokes(pixels, this.#grid, width, top, bottom, this.#glow, paletteRgba('--scope-glow'), this.#trace, paletteRgba('--scope-trace'));
+        this.#raster.paint(pixels, this.#grid, top, bottom, this.#staircase, kGlowWidth * weight, paletteRgba('--scope-glow'),
+            kTraceWidth * weight, paletteRgba('--scope-trace'));
     }
 }
