@@ -56,6 +56,20 @@ function(cranzel_add_vst3_bundle name)
     target_sources(${name}_module PRIVATE "${export_list}")
     target_link_options(${name}_module PRIVATE -Wl,--no-undefined)
     set(module_suffix ".vst3")
+    # The version resource, compiled by windres on its own: the project's compile
+    # options are the C++ compiler's, not windres'.
+    set(CRANZEL_RESOURCE_FILE_NAME "${name}.vst3")
+    set(CRANZEL_RESOURCE_DESCRIPTION "${name} audio effect (VST 3 plug-in)")
+    set(version_rc "${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc")
+    set(version_res "${CMAKE_CURRENT_BINARY_DIR}/${name}_version.res.obj")
+    configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionResource.rc.in" "${version_rc}" @ONLY)
+    add_custom_command(
+      OUTPUT "${version_res}"
+      COMMAND "${CMAKE_RC_COMPILER}" --input-format=rc --output-format=coff -i "${version_rc}" -o "${version_res}"
+      DEPENDS "${version_rc}"
+      COMMENT "Compiling the version resource of ${name}.vst3"
+      VERBATIM)
+    target_sources(${name}_module PRIVATE "${version_res}")
   else()
     set(export_list "${entry_dir}/exports.map")
     target_link_options(${name}_module PRIVATE

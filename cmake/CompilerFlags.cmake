@@ -11,6 +11,12 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# Packages are built reproducibly: no path of the checkout or the build tree reaches
+# a binary (file names in assertions, debug information), so the same commit built in
+# two folders gives the same bytes. The build tree is mapped after the source tree,
+# which usually holds it: the later mapping wins.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+
 # Warnings apply to the project's own code; the SDK is compiled apart (Vst3Sdk.cmake).
 set(CRANZEL_WARNINGS -Wall -Wextra)
 if(CRANZEL_WERROR)

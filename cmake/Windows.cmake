@@ -54,5 +54,8 @@ if(NOT TARGET nlohmann_json::nlohmann_json)
   target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${_json_include}")
 endif()
 
+# No link time in the PE header: the same sources link to the same bytes.
+add_link_options(-Wl,--no-insert-timestamp)
+
 # Windows libraries the platform seam uses.
 set(CRANZEL_WINDOWS_LIBS user32 gdi32 shell32 ole32 uuid wininet)

@@ -28,6 +28,10 @@ packages=(
   # the Windows build: mingw-w64 (POSIX threads) and Wine to run its programs and
   # tests, started without address randomisation by util-linux's setarch
   g++-mingw-w64-x86-64-posix wine64 util-linux
+  # the packages (scripts/package.sh) and their tests: NSIS for the Windows installer,
+  # zip, the Debian package tools and lintian, the manual page viewer; the installer is
+  # a 32-bit program, which Wine runs with its 32-bit side beside wine64
+  nsis zip unzip dpkg-dev lintian man-db wine32:i386
 )
 
 missing=()
@@ -47,8 +51,21 @@ if ((${#missing[@]})); then
   sudo=()
   if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "bootstrap: adding the i386 architecture (for the 32-bit side of Wine)"
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A Wine prefix made while Wine had no 32-bit side has none (no syswow64) and cannot
+# run the installer: the windows build's prefix is then made afresh on its next use.
+prefix=build/windows/wine-prefix
+if [[ -f "$prefix/system.reg" && ! -d "$prefix/drive_c/windows/syswow64" ]]; then
+  echo "bootstrap: $prefix has no 32-bit side; it is made afresh on its next use"
+  [[ -x build/windows/wine-run ]] && build/windows/wine-run --stop >/dev/null 2>&1 || true
+  rm -rf "$prefix"
 fi
 
 # Node packages for the page tests (playwright-core drives Debian's chromium).

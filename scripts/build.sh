@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project into build/<flavour>.
-#   scripts/build.sh [release|asan|tsan|windows]   (default: release)
+#   scripts/build.sh [release|asan|tsan|windows] [target...]   (default: release, everything)
 # windows cross-compiles the Windows module and its tests with mingw-w64; they run
 # under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
+targets=("${@:2}")
 # Benchmarks are measured in the release tree only.
 options=(-DCRANZEL_BUILD_BENCH=OFF)
 case "$flavour" in
@@ -25,4 +26,4 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_SANITIZE="$sanitize" \
   -DCRANZEL_WERROR=ON >/dev/null
-cmake --build "$dir" --parallel "${CRANZEL_JOBS:-$(nproc)}"
+cmake --build "$dir" --parallel "${CRANZEL_JOBS:-$(nproc)}" ${targets[@]+--target "${targets[@]}"}

@@ -37,6 +37,7 @@
 #include "platform/page_message_budget.h"
 #include "platform/page_origin.h"
 #include "platform/win_web_view_com.h"
+#include "platform/win_missing_runtime_notice.h"
 #include "platform/win_web_view_downloads.h"
 #include "platform/win_web_view_environment.h"
 #include "platform/win_web_view_sdk.h"
@@ -159,6 +160,7 @@ struct BrowserHost::Impl {
     bool windowOpened = false;  // a window went to the desktop browser, at windowOpenedAtMs
     uint64_t windowOpenedAtMs = 0;
     std::vector<DownloadRef> downloads;  // those not finished yet
+    platform::MissingRuntimeNotice missingRuntimeNotice;
 };
 
 void BrowserHost::Impl::DetachAttempt() {
@@ -178,11 +180,14 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
     messageBudget = PageMessageBudget();
     windowOpened = false;
 
-    // Without a loader, a runtime or an environment nothing follows and the editor
-    // area stays empty.
+    // Without a loader or an environment nothing follows and the editor area stays
+    // empty; without a runtime it says what is missing.
     environmentClaim =
-        platform::ClaimWebViewEnvironment([from = attempt](ICoreWebView2Environment* environment, HRESULT) {
-            if (from->impl) from->impl->OnEnvironmentCreated(from, environment);
+        platform::ClaimWebViewEnvironment([from = attempt](ICoreWebView2Environment* environment, HRESULT result) {
+            if (!from->impl) return;
+            if (!environment && platform::MeansNoWebViewRuntime(result))
+                from->impl->missingRuntimeNotice.Show(from->impl->parent);
+            from->impl->OnEnvironmentCreated(from, environment);
         });
     return parentWindow;
 }
@@ -456,6 +461,7 @@ void BrowserHost::Impl::Close() {
     // Whatever is still coming of this browser finds its attempt detached.
     DetachAttempt();
     ReleaseDownloads();
+    missingRuntimeNotice.Hide();
     if (controller) {
         // Closing the controller ends every subscription of its web view.
         ComRef<ICoreWebView2Controller> closing = std::move(controller);
@@ -474,6 +480,7 @@ void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, f
     // the host was told and the browser's bounds agree.
     const platform::BrowserPlacement placement = platform::PlaceBrowser(x, y, width, height, scale);
     bounds = placement.bounds;
+    missingRuntimeNotice.Place(ToRect(bounds));
     if (controller) controller->SetBoundsAndZoomFactor(ToRect(bounds), static_cast<double>(placement.zoom));
 }
 

@@ -186,8 +186,11 @@ TEST_F(HostileEndToEnd, AFloodOfTheLargestMessagesLeavesTheEditorOpenAndItsMemor
     EXPECT_LT(helperPeakKb - helperBaseKb, kMostHelperGrowthKb) << "the helper held what it could not pass on";
     EXPECT_LT(treePeakKb - treeBaseKb, kMostHelperTreeGrowthKb) << "the browser's processes held the flood";
 
-    // The same editor, still working both ways.
-    EXPECT_EQ(Helpers(), helpers);
+    // The same editor, still working both ways. The helper is known by its process id:
+    // the rest of its line (its state among them) changes with the machine's load.
+    const std::vector<std::string> helpersAfter = Helpers();
+    ASSERT_EQ(helpersAfter.size(), 1u);
+    EXPECT_EQ(PidOf(helpersAfter[0]), helper);
     ASSERT_TRUE(host->Command("set 2 0.5").ok);
     EXPECT_TRUE(WaitForTitle([](const std::string& title) { return title == "value 2 0.5"; })) << Title();
 }

@@ -19,6 +19,7 @@
 
 #include "audio_file.h"
 #include "demo_signal.h"
+#include "effect/cranzel_version.h"
 #include "effect_instance.h"
 #include "host_application.h"
 #include "level_summary.h"
@@ -282,6 +283,10 @@ int main(int argc, char** argv) {
         const RenderOptions options = ParseRenderOptions(argc, argv);
         if (options.help) {
             std::fputs(kRenderUsage, stdout);
+            return 0;
+        }
+        if (options.version) {
+            std::printf("cranzel-render %s\n", cranzel::kCranzelVersionText);
             return 0;
         }
         return Run(options);

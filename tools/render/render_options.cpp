@@ -23,7 +23,8 @@ const char* const kRenderUsage =
     "      --block N         host block size in frames (default 512)\n"
     "      --list            list the plug-in's parameters and exit\n"
     "  -q, --quiet           no progress bar\n"
-    "  -h, --help            this text\n";
+    "  -h, --help            this text\n"
+    "      --version         the version of cranzel-render and the plug-in it ships with\n";
 
 namespace {
 // True for a plain decimal number: an optional sign, digits with an optional point
@@ -85,6 +86,8 @@ RenderOptions ParseRenderOptions(int argc, char** argv) {
         };
         if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "-o" || arg == "--output") {
             options.output = value("--output");
         } else if (arg == "--bundle") {

@@ -37,6 +37,7 @@ struct RenderOptions {
     bool allowShort = false;  // an input shorter than its header claims is no failure
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::runtime_error with a one-line reason for a malformed command line.

@@ -268,9 +268,10 @@ TEST_F(EditorBundle, TheHostsContentScaleSizesTheViewAndTheBrowserAlike) {
 }
 
 // The shipped bundle, with the SDK's own loader: there is no WebView2 runtime under
-// Wine, so the editor area stays empty, and opening and closing it must neither crash
-// nor disturb the host.
-TEST(ShippedBundle, WithoutARuntimeTheEditorAreaStaysEmpty) {
+// Wine, so the editor's area says in a native child window what the editor needs and
+// where Microsoft offers it; opening and closing it must neither crash nor disturb the
+// host, and closing takes the notice away.
+TEST(ShippedBundle, WithoutARuntimeTheEditorSaysWhatItNeeds) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     HWND parent = CreateWindowExW(0, L"STATIC", L"Cranzel bundle host", WS_OVERLAPPEDWINDOW, 0, 0, 1100, 700, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -291,9 +292,24 @@ TEST(ShippedBundle, WithoutARuntimeTheEditorAreaStaysEmpty) {
             const std::filesystem::path shippedLoader =
                 std::filesystem::path(u8"" CRANZEL_BUNDLE_DIR) / "Contents" / "x86_64-win" / "WebView2Loader.dll";
             EXPECT_NE(GetModuleHandleW(shippedLoader.c_str()), nullptr) << "the shipped loader was not loaded";
-            HWND child = GetWindow(parent, GW_CHILD);
-            EXPECT_EQ(child, nullptr) << "no browser window without a runtime";
+
+            HWND notice = GetWindow(parent, GW_CHILD);
+            ASSERT_NE(notice, nullptr) << "the editor area stayed empty";
+            EXPECT_EQ(GetWindow(notice, GW_HWNDNEXT), nullptr) << "one child only: no browser window";
+            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(notice)) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(GetWindowTextW(notice, text.data(), static_cast<int>(text.size()))));
+            EXPECT_NE(text.find(L"needs the Microsoft Edge WebView2 Runtime"), std::wstring::npos) << Narrow(text);
+            EXPECT_NE(text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"), std::wstring::npos)
+                << Narrow(text);
+            RECT area{}, covered{};
+            GetClientRect(parent, &area);
+            GetClientRect(notice, &covered);
+            EXPECT_EQ(covered.right - covered.left, area.right - area.left) << "the notice fills the view";
+            EXPECT_EQ(covered.bottom - covered.top, area.bottom - area.top);
+            EXPECT_TRUE(GetWindowLongW(notice, GWL_STYLE) & WS_VISIBLE) << "shown with its host window";
+
             EXPECT_EQ(view->removed(), Steinberg::kResultOk);
+            EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr) << "closing the editor takes the notice away";
         }
     }
     DestroyWindow(parent);

@@ -1,0 +1,78 @@
+#!/bin/sh
+# Installs the Cranzel plug-ins of this folder where Linux hosts look for them, or
+# removes them again:
+#   ./install.sh               Cranzel.vst3 into ~/.vst3, Cranzel.lv2 into ~/.lv2
+#   ./install.sh --system      into /usr/local/lib/vst3 and /usr/local/lib/lv2 (as root)
+#   ./install.sh --uninstall   removes what the same command installed (add --system
+#                              for the system-wide copies)
+#   --bundles DIR              takes the bundles from DIR instead of this folder
+# DESTDIR, when set, is put before every folder installed into (for packagers).
+# Each bundle replaces an earlier copy; the copy is made beside it first, so a host
+# scanning meanwhile never sees half a bundle.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+bundles=$here
+system=0
+uninstall=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --system) system=1 ;;
+    --uninstall) uninstall=1 ;;
+    --bundles)
+      [ $# -ge 2 ] || { echo "install.sh: --bundles needs a folder" >&2; exit 2; }
+      bundles=$2
+      shift
+      ;;
+    -h | --help)
+      sed -n '2,12s/^# \{0,1\}//p' "$0"
+      exit 0
+      ;;
+    *) echo "install.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ "$system" -eq 1 ]; then
+  vst3_dir=${DESTDIR:-}/usr/local/lib/vst3
+  lv2_dir=${DESTDIR:-}/usr/local/lib/lv2
+else
+  [ -n "${HOME:-}" ] || { echo "install.sh: HOME is not set" >&2; exit 1; }
+  vst3_dir=${DESTDIR:-}$HOME/.vst3
+  lv2_dir=${DESTDIR:-}$HOME/.lv2
+fi
+
+# install_bundle <bundle> <folder> <file that proves it whole>
+install_bundle() {
+  name=$(basename "$1")
+  if [ ! -f "$1/$3" ]; then
+    echo "install.sh: $1 is not a complete bundle (no $3)" >&2
+    exit 1
+  fi
+  mkdir -p "$2"
+  staging=$(mktemp -d "$2/.$name.XXXXXX")
+  trap 'rm -rf "$staging"' EXIT
+  chmod 755 "$staging"
+  cp -R "$1/." "$staging/"
+  rm -rf "${2:?}/$name"
+  mv "$staging" "$2/$name"
+  trap - EXIT
+  echo "Installed $2/$name"
+}
+
+# remove_bundle <folder> <name>: the bundle, then the folder if nothing else is in it.
+remove_bundle() {
+  if [ -e "$1/$2" ]; then
+    rm -rf "${1:?}/$2"
+    echo "Removed $1/$2"
+  fi
+  rmdir "$1" 2>/dev/null || true
+}
+
+if [ "$uninstall" -eq 1 ]; then
+  remove_bundle "$vst3_dir" Cranzel.vst3
+  remove_bundle "$lv2_dir" Cranzel.lv2
+else
+  install_bundle "$bundles/Cranzel.vst3" "$vst3_dir" Contents/x86_64-linux/Cranzel.so
+  install_bundle "$bundles/Cranzel.lv2" "$lv2_dir" manifest.ttl
+fi
