@@ -1,24 +1,32 @@
-// editor_cost: what an open Cranzel editor costs, measured the way a user would see
-// it in a task manager. Under an Xvfb of its own it opens the editor in cranzel-host
-// and, once the page has loaded, measures over a fixed window the CPU (% of one core,
+// editor_cost: what open Cranzel editors cost, measured the way a user would see it
+// in a task manager. Under an Xvfb of its own it opens editors in cranzel-host and,
+// once the pages have loaded, measures over a fixed window the CPU (% of one core,
 // all threads, from /proc/<pid>/stat) and the PSS (/proc/<pid>/smaps_rollup) of every
-// editor process - the host, the browser helper and each of the browser's own
-// processes - in four states:
+// editor process - the host, the browser helpers and each of the browser's own
+// processes.
+//
+// One editor, in four states:
 //   rest    the editor open, nothing processed
 //   tone    a tone processed in real time (the scope and the meter move)
 //   hidden  the tone still running, the host's window unmapped (the editor attached)
 //   floor   the same helper showing a static page: the page's markup and styles
 //           without its scripts, in a second host
-// It prints one table (the medians over the runs, with the ratios to the floor) and
-// the time from the host's attached() to the page's first painted frame, cold (the
-// first opening in a host process) and warm (later openings).
+// Several editors in one host process, as a DAW runs its instances: one host with
+// --instances N opens one editor after another, and with 1, 2, 4, ... N of them open
+// measures them at rest and with a tone playing in each, and what each added editor
+// costs.
+// The time from the host's attached() to the page's first painted frame: cold (the
+// first opening in a host process), warm (opened again after its close) and beside
+// another editor (the second and later editors of the several).
 //
-//   editor_cost [--seconds N] [--settle N] [--runs N] [--warm N]
+//   editor_cost [--seconds N] [--settle N] [--runs N] [--warm N] [--editors N] [--page FOLDER]
+//               [--baseline FOLDER]
 //
-// The figures are only as quiet as the machine: run it on an idle one.
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// --page measures another editor page in place of web/ of the source tree.
+// --baseline measures a second page as well (an older one, say), run by run in turn
+// with the first, so that both meet the same machine, and prints the ratios of the
+// main figures. It prints the medians over the runs. The figures are only as quiet as the machine:
+// run it on an idle one.
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +34,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -35,14 +43,16 @@
 #include <vector>
 
 #include "bundle_copy.h"
+#include "first_paint.h"
 #include "host_process.h"
 #include "private_display.h"
 #include "process_usage.h"
-#include "x_observer.h"
+#include "usage.h"
 
 namespace {
 
 using namespace cranzel;
+using namespace cranzel::bench;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -50,12 +60,27 @@ struct Options {
     double seconds = 10.0;  // length of each measuring window
     double settle = 5.0;    // wait after the page has loaded, and after each change of state
     int runs = 3;
-    int warm = 3;  // warm openings per run
+    int warm = 3;     // warm openings per run
+    int editors = 8;  // the most editors open at once
+    std::filesystem::path page = CRANZEL_WEB_DIR;
+    std::filesystem::path baseline;  // empty: none
 };
+
+// A screen with room for eight editor windows side by side (the host lays its
+// windows out in a grid), so that none covers another's pixels.
+constexpr int kScreenWidth = 4096;
+constexpr int kScreenHeight = 1300;
+constexpr int kMostEditors = 16;  // as many instances as cranzel-host makes
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
+        if (name == "--page" || name == "--baseline") {
+            std::filesystem::path& page = name == "--page" ? options.page : options.baseline;
+            page = argv[i + 1];
+            if (!std::filesystem::is_regular_file(page / "index.html")) return false;
+            continue;
+        }
         const double value = std::atof(argv[i + 1]);
         if (value <= 0) return false;
         if (name == "--seconds")
@@ -66,6 +91,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.runs = static_cast<int>(value);
         else if (name == "--warm")
             options.warm = static_cast<int>(value);
+        else if (name == "--editors" && value <= kMostEditors)
+            options.editors = static_cast<int>(value);
         else
             return false;
     }
@@ -74,110 +101,53 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "editor_cost: %s\n", what.c_str());
+    std::exit(1);
 }
 
-// One state's figures: CPU % of one core and PSS in MB, per process name and in all.
-struct Usage {
-    std::map<std::string, double> cpu;
-    std::map<std::string, double> pssMb;
-    double cpuTotal = 0;
-    double pssTotal = 0;
+// The editor counts measured: 1, 2, 4, ... and the most.
+std::vector<int> EditorCounts(int most) {
+    std::vector<int> counts;
+    for (int count = 1; count < most; count *= 2) counts.push_back(count);
+    counts.push_back(most);
+    return counts;
+}
+
+// What one run measured.
+struct Run {
+    Usage rest, tone, hidden, floor;
+    std::map<int, Usage> restWith, toneWith;  // by the number of editors open
+    double cold = 0;
+    std::vector<double> warm;
+    std::vector<double> beside;
 };
 
-// The kernel's 15-character names, as a reader knows the programs.
-std::string Label(const std::string& name) {
-    if (name.rfind("WebKitWebProces", 0) == 0) return "WebKitWebProcess";
-    if (name.rfind("WebKitNetworkPr", 0) == 0) return "WebKitNetworkProcess";
-    if (name.rfind("cranzel-webview", 0) == 0) return "cranzel-webview";
-    return name;
+std::unique_ptr<test::HostProcess> StartHost(const std::string& display, const std::filesystem::path& scratch,
+                                             const std::filesystem::path& bundle, int instances = 1) {
+    auto host = std::make_unique<test::HostProcess>(
+        CRANZEL_HOST_PROGRAM,
+        std::vector<std::string>{"--no-editor", "--instances", std::to_string(instances), bundle.string()},
+        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display},
+                                                         {"XDG_DATA_HOME", (scratch / "data").string()}});
+    if (!host->Ready() || host->Windows().size() != static_cast<std::size_t>(instances))
+        Fail("cranzel-host did not start");
+    return host;
 }
 
-Usage Measure(pid_t host, double seconds) {
-    const auto before = bench::SampleTree(host);
-    const auto start = Clock::now();
-    Sleep(seconds);
-    const auto after = bench::SampleTree(host);
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    Usage usage;
-    for (const auto& [pid, sample] : after) {
-        const std::string label = Label(sample.name);
-        const auto old = before.find(pid);
-        const long long ticks = old == before.end() ? sample.ticks : sample.ticks - old->second.ticks;
-        const double cpu = 100.0 * static_cast<double>(ticks) / static_cast<double>(bench::TicksPerSecond()) / elapsed;
-        const long pss = bench::PssKb(pid);
-        usage.cpu[label] += cpu;
-        usage.cpuTotal += cpu;
-        if (pss > 0) {
-            usage.pssMb[label] += pss / 1024.0;
-            usage.pssTotal += pss / 1024.0;
-        }
-    }
-    return usage;
+void Command(test::HostProcess& host, const std::string& command) {
+    if (!host.Command(command).ok) Fail("the host refused \"" + command + "\"");
 }
 
-// Watches the host's window from a connection of its own: the first frame of the page
-// shows the title lettering in the accent colour.
-class Painting {
-public:
-    explicit Painting(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-    ~Painting() {
-        if (display_) XCloseDisplay(display_);
-    }
-    Painting(const Painting&) = delete;
-    Painting& operator=(const Painting&) = delete;
-
-    bool Valid() const { return display_ != nullptr; }
-
-    bool Painted(Window window) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return false;
-        const int width = std::min(attributes.width, 420);
-        const int height = std::min(attributes.height, 90);
-        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        if (!image) return false;
-        int accent = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                const int r = static_cast<int>((pixel >> 16) & 0xff), g = static_cast<int>((pixel >> 8) & 0xff),
-                          b = static_cast<int>(pixel & 0xff);
-                if (std::abs(r - 0xff) < 40 && std::abs(g - 0xb2) < 40 && std::abs(b - 0x3e) < 50) ++accent;
-            }
-        XDestroyImage(image);
-        return accent > 40;
-    }
-
-private:
-    Display* display_;
-};
-
-// Opens the editor; the milliseconds from the command (the host's attached() runs at
-// once) to the first painted frame, or nothing when it never painted.
-std::optional<double> OpenAndTimePaint(test::HostProcess& host, Painting& painting) {
-    const auto start = Clock::now();
-    if (!host.Command("open").ok) return std::nullopt;
-    const auto deadline = start + 30s;
-    while (Clock::now() < deadline) {
-        if (painting.Painted(static_cast<Window>(host.Window())))
-            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::this_thread::sleep_for(2ms);
-    }
-    return std::nullopt;
-}
-
-bool WaitForHelpersGone(test::HostProcess& host) {
+// Once the editor is closed its browser leaves the host's window; whatever the
+// plug-in keeps of its browser for the next opening may stay.
+void WaitForEditorGone(test::HostProcess& host, PaintWatch& watch) {
     const auto deadline = Clock::now() + 30s;
-    while (Clock::now() < deadline) {
-        if (host.Children().empty()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    while (watch.Painted(static_cast<Window>(host.Window())))
+        if (Clock::now() > deadline)
+            Fail("the editor stayed after its close");
+        else
+            std::this_thread::sleep_for(20ms);
 }
 
 // The page's markup and styles without its scripts: what the helper costs showing a
@@ -200,82 +170,80 @@ bool WriteStaticPage(const std::filesystem::path& web, const std::filesystem::pa
     return static_cast<bool>(out);
 }
 
-struct Run {
-    Usage rest, tone, hidden, floor;
-    double cold = 0;
-    std::vector<double> warm;
-};
-
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "editor_cost: %s\n", what.c_str());
-    std::exit(1);
-}
-
-std::unique_ptr<test::HostProcess> StartHost(const std::string& display, const std::filesystem::path& scratch,
-                                             const std::filesystem::path& bundle) {
-    auto host = std::make_unique<test::HostProcess>(
-        CRANZEL_HOST_PROGRAM, std::vector<std::string>{"--no-editor", bundle.string()},
-        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display},
-                                                         {"XDG_DATA_HOME", (scratch / "data").string()}});
-    if (!host->Ready()) Fail("cranzel-host did not start");
-    return host;
-}
-
-void Command(test::HostProcess& host, const std::string& command) {
-    if (!host.Command(command).ok) Fail("the host refused \"" + command + "\"");
-}
-
-Run MeasureOnce(const Options& options, const std::string& display, const std::filesystem::path& scratch,
-                const std::filesystem::path& realBundle, const std::filesystem::path& staticBundle) {
-    Painting painting(display);
-    if (!painting.Valid()) Fail("cannot watch the display");
-    Run run;
-    {
-        auto host = StartHost(display, scratch, realBundle);
-        const auto cold = OpenAndTimePaint(*host, painting);
-        if (!cold) Fail("the editor never painted");
-        run.cold = *cold;
-        Sleep(options.settle);
-        std::fprintf(stderr, "  rest...\n");
-        run.rest = Measure(host->Pid(), options.seconds);
-        Command(*host, "tone on");
-        Sleep(options.settle);
-        std::fprintf(stderr, "  tone...\n");
-        run.tone = Measure(host->Pid(), options.seconds);
-        Command(*host, "unmap");
-        Sleep(options.settle);
-        std::fprintf(stderr, "  hidden...\n");
-        run.hidden = Measure(host->Pid(), options.seconds);
-        Command(*host, "map");
-        Command(*host, "tone off");
-        for (int i = 0; i < options.warm; ++i) {
-            Command(*host, "close");
-            if (!WaitForHelpersGone(*host)) Fail("the helper outlived its editor");
-            Sleep(1.0);
-            const auto warm = OpenAndTimePaint(*host, painting);
-            if (!warm) Fail("the editor never painted when opened again");
-            run.warm.push_back(*warm);
-            Sleep(1.0);
-        }
+// One editor: its states, its cold and warm openings.
+void MeasureOneEditor(const Options& options, const std::string& display, const std::filesystem::path& scratch,
+                      const std::filesystem::path& bundle, PaintWatch& watch, Run& run) {
+    auto host = StartHost(display, scratch, bundle);
+    const auto window = static_cast<Window>(host->Window());
+    const auto cold = watch.TimeOpening(*host, "open", window);
+    if (!cold) Fail("the editor never painted");
+    run.cold = *cold;
+    Sleep(options.settle);
+    std::fprintf(stderr, "  rest...\n");
+    run.rest = Measure(host->Pid(), options.seconds);
+    Command(*host, "tone on");
+    Sleep(options.settle);
+    std::fprintf(stderr, "  tone...\n");
+    run.tone = Measure(host->Pid(), options.seconds);
+    Command(*host, "unmap");
+    Sleep(options.settle);
+    std::fprintf(stderr, "  hidden...\n");
+    run.hidden = Measure(host->Pid(), options.seconds);
+    Command(*host, "map");
+    Command(*host, "tone off");
+    for (int i = 0; i < options.warm; ++i) {
+        Command(*host, "close");
+        WaitForEditorGone(*host, watch);
+        Sleep(1.0);
+        const auto warm = watch.TimeOpening(*host, "open", window);
+        if (!warm) Fail("the editor never painted when opened again");
+        run.warm.push_back(*warm);
+        Sleep(1.0);
     }
-    {
-        auto host = StartHost(display, scratch, staticBundle);
-        if (!OpenAndTimePaint(*host, painting)) Fail("the static page never painted");
-        Sleep(options.settle);
-        std::fprintf(stderr, "  floor...\n");
-        run.floor = Measure(host->Pid(), options.seconds);
-    }
-    return run;
 }
 
-// The median over the runs of one figure of one state.
-double MedianOf(const std::vector<Run>& runs, Usage Run::*state, const std::function<double(const Usage&)>& figure) {
+void MeasureFloor(const Options& options, const std::string& display, const std::filesystem::path& scratch,
+                  const std::filesystem::path& bundle, PaintWatch& watch, Run& run) {
+    auto host = StartHost(display, scratch, bundle);
+    if (!watch.TimeOpening(*host, "open", static_cast<Window>(host->Window()))) Fail("the static page never painted");
+    Sleep(options.settle);
+    std::fprintf(stderr, "  floor...\n");
+    run.floor = Measure(host->Pid(), options.seconds);
+}
+
+// Several editors in one host, opened one after another.
+void MeasureSeveralEditors(const Options& options, const std::string& display, const std::filesystem::path& scratch,
+                           const std::filesystem::path& bundle, PaintWatch& watch, Run& run) {
+    auto host = StartHost(display, scratch, bundle, options.editors);
+    const std::vector<int> counts = EditorCounts(options.editors);
+    const auto each = [&](int open, const std::string& command) {
+        for (int n = 1; n <= open; ++n) Command(*host, "@" + std::to_string(n) + " " + command);
+    };
+    for (int open = 1; open <= options.editors; ++open) {
+        const auto window = static_cast<Window>(host->Windows()[static_cast<std::size_t>(open - 1)]);
+        const auto painted = watch.TimeOpening(*host, "@" + std::to_string(open) + " open", window);
+        if (!painted) Fail("editor " + std::to_string(open) + " never painted");
+        if (open > 1) run.beside.push_back(*painted);
+        if (std::find(counts.begin(), counts.end(), open) == counts.end()) continue;
+        Sleep(options.settle);
+        std::fprintf(stderr, "  %d editor%s at rest...\n", open, open == 1 ? "" : "s");
+        run.restWith[open] = Measure(host->Pid(), options.seconds);
+        each(open, "tone on");
+        Sleep(options.settle);
+        std::fprintf(stderr, "  %d editor%s, a tone in each...\n", open, open == 1 ? "" : "s");
+        run.toneWith[open] = Measure(host->Pid(), options.seconds);
+        each(open, "tone off");
+    }
+}
+
+// The median over the runs of one figure.
+double MedianOf(const std::vector<Run>& runs, const std::function<double(const Run&)>& figure) {
     std::vector<double> values;
-    for (const Run& run : runs) values.push_back(figure(run.*state));
+    for (const Run& run : runs) values.push_back(figure(run));
     return Median(values);
 }
 
-void PrintTable(const Options& options, const std::vector<Run>& runs) {
+void PrintOneEditor(const Options& options, const std::vector<Run>& runs) {
     const std::vector<std::pair<const char*, Usage Run::*>> states = {
         {"rest", &Run::rest}, {"tone", &Run::tone}, {"hidden", &Run::hidden}, {"floor", &Run::floor}};
     std::vector<std::string> names;
@@ -284,47 +252,104 @@ void PrintTable(const Options& options, const std::vector<Run>& runs) {
             for (const auto& [name, cpu] : (run.*state).cpu)
                 if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 
-    std::printf("\nCPU in %% of one core (all threads), PSS in MB; median of %d run%s, %.0f s windows\n\n",
-                runs.size() == 1 ? 1 : static_cast<int>(runs.size()), runs.size() == 1 ? "" : "s", options.seconds);
+    std::printf("\nOne editor: CPU in %% of one core (all threads), PSS in MB; median of %zu run%s, %.0f s windows\n\n",
+                runs.size(), runs.size() == 1 ? "" : "s", options.seconds);
     std::printf(
         "| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS | floor CPU | floor PSS |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    const auto of = [](const std::map<std::string, double>& figures, const std::string& name) {
+        const auto found = figures.find(name);
+        return found == figures.end() ? 0.0 : found->second;
+    };
     for (const std::string& name : names) {
         std::printf("| %s |", name.c_str());
-        for (const auto& [_, state] : states) {
-            const double cpu =
-                MedianOf(runs, state, [&](const Usage& u) { return u.cpu.contains(name) ? u.cpu.at(name) : 0.0; });
-            const double pss =
-                MedianOf(runs, state, [&](const Usage& u) { return u.pssMb.contains(name) ? u.pssMb.at(name) : 0.0; });
-            std::printf(" %.1f | %.0f |", cpu, pss);
-        }
+        for (const auto& [_, state] : states)
+            std::printf(" %.1f | %.0f |", MedianOf(runs, [&](const Run& r) { return of((r.*state).cpu, name); }),
+                        MedianOf(runs, [&](const Run& r) { return of((r.*state).pssMb, name); }));
         std::printf("\n");
     }
-    const auto cpuTotal = [](const Usage& u) { return u.cpuTotal; };
-    const auto pssTotal = [](const Usage& u) { return u.pssTotal; };
-    const double floorCpu = MedianOf(runs, &Run::floor, cpuTotal);
-    const double floorPss = MedianOf(runs, &Run::floor, pssTotal);
+    const auto cpu = [&](Usage Run::*state) {
+        return MedianOf(runs, [&](const Run& r) { return (r.*state).cpuTotal; });
+    };
+    const auto pss = [&](Usage Run::*state) {
+        return MedianOf(runs, [&](const Run& r) { return (r.*state).pssTotal; });
+    };
     std::printf("| **all** |");
-    for (const auto& [_, state] : states)
-        std::printf(" **%.1f** | **%.0f** |", MedianOf(runs, state, cpuTotal), MedianOf(runs, state, pssTotal));
+    for (const auto& [_, state] : states) std::printf(" **%.1f** | **%.0f** |", cpu(state), pss(state));
     std::printf("\n| ratio to floor |");
     // One clock tick over the window is the resolution of the CPU figures.
-    const double resolution = 100.0 / static_cast<double>(bench::TicksPerSecond()) / options.seconds;
+    const double resolution = 100.0 / static_cast<double>(TicksPerSecond()) / options.seconds;
     for (const auto& [_, state] : states)
-        std::printf(" %.1f× | %.2f× |", MedianOf(runs, state, cpuTotal) / std::max(floorCpu, resolution),
-                    MedianOf(runs, state, pssTotal) / floorPss);
+        std::printf(" %.1f× | %.2f× |", cpu(state) / std::max(cpu(&Run::floor), resolution),
+                    pss(state) / pss(&Run::floor));
     std::printf(
         "\n\nCPU ratios divide by the floor or by the resolution (%.2f %% = one clock tick per window), whichever is "
         "larger.\n",
         resolution);
+}
 
-    std::vector<double> cold, warm;
+void PrintSeveralEditors(const Options& options, const std::vector<Run>& runs) {
+    std::printf(
+        "\nEditors open in one host process: CPU in %% of one core, PSS in MB, all editor processes; median "
+        "of %zu run%s\n\n",
+        runs.size(), runs.size() == 1 ? "" : "s");
+    std::printf("| editors | processes | rest CPU | rest PSS | tone CPU (a tone in each) | tone PSS |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|\n");
+    const auto figure = [&](std::map<int, Usage> Run::*state, int open, double Usage::*total) {
+        return MedianOf(runs, [&](const Run& r) { return (r.*state).at(open).*total; });
+    };
+    const std::vector<int> counts = EditorCounts(options.editors);
+    for (const int open : counts) {
+        int processes = 0;
+        for (const auto& [_, count] : runs.front().restWith.at(open).processes) processes += count;
+        std::printf("| %d | %d | %.1f | %.0f | %.1f | %.0f |\n", open, processes,
+                    figure(&Run::restWith, open, &Usage::cpuTotal), figure(&Run::restWith, open, &Usage::pssTotal),
+                    figure(&Run::toneWith, open, &Usage::cpuTotal), figure(&Run::toneWith, open, &Usage::pssTotal));
+    }
+    if (options.editors > 1) {
+        const int most = options.editors;
+        const auto added = [&](std::map<int, Usage> Run::*state, double Usage::*total) {
+            return MedianOf(runs, [&](const Run& r) {
+                return ((r.*state).at(most).*total - (r.*state).at(1).*total) / (most - 1);
+            });
+        };
+        std::printf("| each added (1 to %d) | | %.2f | %.1f | %.2f | %.1f |\n", most,
+                    added(&Run::restWith, &Usage::cpuTotal), added(&Run::restWith, &Usage::pssTotal),
+                    added(&Run::toneWith, &Usage::cpuTotal), added(&Run::toneWith, &Usage::pssTotal));
+    }
+}
+
+void PrintFirstPaint(const std::vector<Run>& runs) {
+    std::vector<double> cold, warm, beside;
     for (const Run& run : runs) {
         cold.push_back(run.cold);
         warm.insert(warm.end(), run.warm.begin(), run.warm.end());
+        beside.insert(beside.end(), run.beside.begin(), run.beside.end());
     }
-    std::printf("First painted frame after attached(): cold %.0f ms (median of %zu), warm %.0f ms (median of %zu)\n",
-                Median(cold), cold.size(), Median(warm), warm.size());
+    std::printf(
+        "\nFirst painted frame after attached(): cold %.0f ms (median of %zu), warm after its close %.0f ms (median of "
+        "%zu), beside another open editor %.0f ms (median of %zu)\n",
+        Median(cold), cold.size(), Median(warm), warm.size(), Median(beside), beside.size());
+}
+
+// The main figures of `page` over those of `baseline`.
+void PrintRatios(const Options& options, const std::vector<Run>& page, const std::vector<Run>& baseline) {
+    std::printf("\n## Ratios to the baseline (medians over medians)\n\n");
+    const auto ratio = [&](const char* what, const std::function<double(const Run&)>& figure) {
+        const double base = MedianOf(baseline, figure);
+        std::printf("- %s: %.2f× (%.1f against %.1f)\n", what, base > 0 ? MedianOf(page, figure) / base : 0.0,
+                    MedianOf(page, figure), base);
+    };
+    ratio("one editor at rest, CPU", [](const Run& r) { return r.rest.cpuTotal; });
+    ratio("one editor with a tone, CPU", [](const Run& r) { return r.tone.cpuTotal; });
+    ratio("one editor hidden, CPU", [](const Run& r) { return r.hidden.cpuTotal; });
+    ratio("one editor with a tone, PSS", [](const Run& r) { return r.tone.pssTotal; });
+    const int most = options.editors;
+    const std::string rest = std::to_string(most) + " editors at rest, CPU";
+    const std::string tone = std::to_string(most) + " editors with a tone in each, CPU";
+    ratio(rest.c_str(), [&](const Run& r) { return r.restWith.at(most).cpuTotal; });
+    ratio(tone.c_str(), [&](const Run& r) { return r.toneWith.at(most).cpuTotal; });
+    ratio("first paint, cold", [](const Run& r) { return r.cold; });
 }
 
 }  // namespace
@@ -332,28 +357,51 @@ void PrintTable(const Options& options, const std::vector<Run>& runs) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: editor_cost [--seconds N] [--settle N] [--runs N] [--warm N]\n");
+        std::fprintf(stderr,
+                     "usage: editor_cost [--seconds N] [--settle N] [--runs N] [--warm N] [--editors N (at most %d)] "
+                     "[--page FOLDER] [--baseline FOLDER] (folders with an index.html)\n",
+                     kMostEditors);
         return 2;
     }
-    test::PrivateDisplay display;
+    test::PrivateDisplay display(kScreenWidth, kScreenHeight);
     if (!display.Valid()) Fail("no Xvfb");
+    PaintWatch watch(display.Name());
+    if (!watch.Valid()) Fail("cannot watch the display");
 
     std::string pattern = (std::filesystem::temp_directory_path() / "cranzel-editor-cost-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("no scratch folder");
     const std::filesystem::path scratch = pattern;
-    const std::filesystem::path staticWeb = scratch / "static-web";
-    if (!WriteStaticPage(CRANZEL_WEB_DIR, staticWeb)) Fail("cannot write the static page");
-    std::vector<Run> runs;
+    std::vector<std::filesystem::path> pages{options.page};
+    if (!options.baseline.empty()) pages.push_back(options.baseline);
+    std::vector<std::vector<Run>> runs(pages.size());
     {
-        test::BundleCopy real(CRANZEL_BUNDLE_DIR, scratch, "real", std::filesystem::path(CRANZEL_WEB_DIR));
-        test::BundleCopy still(CRANZEL_BUNDLE_DIR, scratch, "static", staticWeb);
-        if (!real.Valid() || !still.Valid()) Fail("cannot copy the bundle");
-        for (int i = 0; i < options.runs; ++i) {
-            std::fprintf(stderr, "run %d of %d\n", i + 1, options.runs);
-            runs.push_back(MeasureOnce(options, display.Name(), scratch, real.Path(), still.Path()));
+        std::vector<std::unique_ptr<test::BundleCopy>> real, still;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const std::filesystem::path staticWeb = scratch / ("static-web-" + std::to_string(p));
+            if (!WriteStaticPage(pages[p], staticWeb)) Fail("cannot write the static page");
+            real.push_back(
+                std::make_unique<test::BundleCopy>(CRANZEL_BUNDLE_DIR, scratch, "real-" + std::to_string(p), pages[p]));
+            still.push_back(std::make_unique<test::BundleCopy>(CRANZEL_BUNDLE_DIR, scratch,
+                                                               "static-" + std::to_string(p), staticWeb));
+            if (!real.back()->Valid() || !still.back()->Valid()) Fail("cannot copy the bundle");
         }
+        for (int i = 0; i < options.runs; ++i)
+            for (std::size_t p = pages.size(); p-- > 0;) {
+                std::fprintf(stderr, "run %d of %d, %s\n", i + 1, options.runs, pages[p].c_str());
+                Run run;
+                MeasureOneEditor(options, display.Name(), scratch, real[p]->Path(), watch, run);
+                MeasureFloor(options, display.Name(), scratch, still[p]->Path(), watch, run);
+                MeasureSeveralEditors(options, display.Name(), scratch, real[p]->Path(), watch, run);
+                runs[p].push_back(std::move(run));
+            }
     }
-    PrintTable(options, runs);
+    for (std::size_t p = pages.size(); p-- > 0;) {
+        std::printf("\n## %s%s\n", p ? "Baseline: " : "", pages[p].c_str());
+        PrintOneEditor(options, runs[p]);
+        PrintSeveralEditors(options, runs[p]);
+        PrintFirstPaint(runs[p]);
+    }
+    if (pages.size() > 1) PrintRatios(options, runs[0], runs[1]);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return 0;

@@ -45,6 +45,7 @@ bool EditorEndToEnd::StartHost(const std::filesystem::path& bundle,
     host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, arguments, environment);
     if (!host->Ready()) return false;
     x->Watch(static_cast<Window>(host->Window()));
+    for (const unsigned long window : host->Windows()) x->Watch(static_cast<Window>(window));
     return true;
 }
 
@@ -59,17 +60,18 @@ bool EditorEndToEnd::WaitForTitle(const std::function<bool(const std::string&)>&
     return x->WaitFor([&] { return done(Title()); }, timeout);
 }
 
-nlohmann::json EditorEndToEnd::ProbeState() {
-    nlohmann::json state = nlohmann::json::parse(Title(), nullptr, false);
+nlohmann::json EditorEndToEnd::ProbeStateIn(unsigned long window) {
+    nlohmann::json state = nlohmann::json::parse(x->BrowserName(static_cast<Window>(window)), nullptr, false);
     return state.is_object() ? state : nlohmann::json();
 }
 
-nlohmann::json EditorEndToEnd::WaitForProbe(const std::function<bool(const nlohmann::json&)>& done,
-                                            std::chrono::milliseconds timeout) {
+nlohmann::json EditorEndToEnd::WaitForProbeIn(unsigned long window,
+                                              const std::function<bool(const nlohmann::json&)>& done,
+                                              std::chrono::milliseconds timeout) {
     nlohmann::json state;
     x->WaitFor(
         [&] {
-            state = ProbeState();
+            state = ProbeStateIn(window);
             return !state.is_null() && done(state);
         },
         timeout);

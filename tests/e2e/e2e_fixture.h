@@ -54,10 +54,16 @@ protected:
     bool WaitForTitle(const std::function<bool(const std::string&)>& done,
                       std::chrono::milliseconds timeout = kTimeout);
     // The probe page's state, once its title holds JSON; null otherwise.
-    nlohmann::json ProbeState();
+    nlohmann::json ProbeState() { return ProbeStateIn(host->Window()); }
     // Waits until the probe's state satisfies `done`; the last state seen.
     nlohmann::json WaitForProbe(const std::function<bool(const nlohmann::json&)>& done,
-                                std::chrono::milliseconds timeout = kTimeout);
+                                std::chrono::milliseconds timeout = kTimeout) {
+        return WaitForProbeIn(host->Window(), done, timeout);
+    }
+    // The same for the probe in the host window `window` (one of host->Windows()).
+    nlohmann::json ProbeStateIn(unsigned long window);
+    nlohmann::json WaitForProbeIn(unsigned long window, const std::function<bool(const nlohmann::json&)>& done,
+                                  std::chrono::milliseconds timeout = kTimeout);
 
     // The host window's pixels once `done` holds for them (or the last ones seen at
     // the timeout), kept as test-artifacts/e2e/<build>/<suite>.<test>-<name>.png.

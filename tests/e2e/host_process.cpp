@@ -69,6 +69,13 @@ HostProcess::HostProcess(const std::string& program, const std::vector<std::stri
     while (const auto line = ReadLine(deadline)) {
         if (StartsWith(*line, "ready window=")) {
             window_ = std::strtoul(line->c_str() + 13, nullptr, 10);
+            if (const auto list = line->find(" windows="); list != std::string::npos)
+                for (const char* next = line->c_str() + list + 9; *next;) {
+                    char* end = nullptr;
+                    windows_.push_back(std::strtoul(next, &end, 10));
+                    if (end == next || *end != ',') break;
+                    next = end + 1;
+                }
             break;
         }
         if (StartsWith(*line, "error")) break;
@@ -109,7 +116,9 @@ CommandResult HostProcess::Command(const std::string& command, std::chrono::mill
     CommandResult result;
     const std::string line = command + "\n";
     if (input_ < 0 || write(input_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return result;
-    const std::string name = command.substr(0, command.find(' '));
+    // "@<n> <command>" is answered as the command.
+    const std::size_t start = command.starts_with('@') ? command.find(' ') + 1 : 0;
+    const std::string name = command.substr(start, command.find(' ', start) - start);
     const auto deadline = Clock::now() + timeout;
     while (const auto answer = ReadLine(deadline)) {
         if (StartsWith(*answer, "ok " + name) || StartsWith(*answer, "error " + name)) {

@@ -34,9 +34,11 @@ public:
 
     bool Ready() const { return window_ != 0; }
     pid_t Pid() const { return pid_; }
+    // The first instance's window, and every instance's in order.
     unsigned long Window() const { return window_; }
+    const std::vector<unsigned long>& Windows() const { return windows_; }
 
-    // Sends one command and collects its answer.
+    // Sends one command ("@<n> <command>" for the n-th instance) and collects its answer.
     CommandResult Command(const std::string& command, std::chrono::milliseconds timeout = kTimeout);
     // "quit", then the exit status (as waitpid reports it), or nothing after `timeout`.
     std::optional<int> Quit(std::chrono::milliseconds timeout = kTimeout);
@@ -54,6 +56,7 @@ private:
     int pidFd_ = -1;
     std::string buffer_;
     unsigned long window_ = 0;
+    std::vector<unsigned long> windows_;
     bool exited_ = false;
 };
 

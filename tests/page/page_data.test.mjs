@@ -19,7 +19,10 @@ test('Base64 decodes the standard alphabet and refuses anything else', () => {
     assert.deepEqual(bytes('QQ=='), [0x41]);
     assert.deepEqual(bytes(''), []);
     assert.deepEqual(bytes('+/8='), [0xfb, 0xff]);
-    for (const text of ['=', '==', 'YWJ', 'YW Jj', 'YWJj\n', 'YW-j', 'YWJj====', 'Y===', 42, null]) {
+    const everyByte = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
+    for (const data of [everyByte, everyByte.subarray(1), everyByte.subarray(2), scopeSnapshotBytes()])
+        assert.deepEqual(bytes(data.toString('base64')), Array.from(data));
+    for (const text of ['=', '==', 'YWJ', 'YW Jj', 'YWJj\n', 'YW-j', 'YWJj====', 'Y===', 'YQ==YWJj', 'Y=Jj', 'YWé=', 42, null]) {
         assert.equal(decodeBase64(text), null, `refuses ${JSON.stringify(text)}`);
     }
 });

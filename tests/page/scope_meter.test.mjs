@@ -191,7 +191,7 @@ describe('scope requests', () => {
 function countDrawing() {
     window.__drawn = { scope: 0, meter: 0, frames: 0 };
     const proto = CanvasRenderingContext2D.prototype;
-    for (const name of ['clearRect', 'fillRect', 'stroke', 'fill', 'drawImage']) {
+    for (const name of ['clearRect', 'fillRect', 'stroke', 'fill', 'drawImage', 'putImageData']) {
         const original = proto[name];
         proto[name] = function (...args) {
             if (this.canvas.id === 'scope') ++window.__drawn.scope;
@@ -232,7 +232,17 @@ describe('an editor at rest', () => {
 
         const requests = await answerRequests(editor, 4000, silence);
         assert.deepEqual(await drawn(editor), settled, 'unchanged silence draws nothing and asks for no frame');
-        assert.ok(requests >= 8 && requests <= 20, `${requests} scope requests in 4 s of silence`);
+        assert.ok(requests >= 3 && requests <= 5, `${requests} scope requests in 4 s of settled silence`);
+    });
+
+    test('keeps asking four times a second for the first seconds of silence', async () => {
+        const editor = await openEditor({ clock: true });
+        await editor.connect();
+        await answerRequests(editor, 500, () => scopeSnapshotBytes());
+        const early = await answerRequests(editor, 2000, silence);
+        const later = await answerRequests(editor, 4000, silence);
+        assert.ok(early >= 6 && early <= 10, `${early} scope requests in the first 2 s of silence`);
+        assert.ok(later >= 3 && later <= 6, `${later} scope requests in the 4 s after`);
     });
 
     test('draws again, at the moving pace, as soon as sound returns', async () => {
@@ -243,7 +253,7 @@ describe('an editor at rest', () => {
 
         // Sound returns: the next reply holds a waveform and a peak.
         let sound = false;
-        const requests = await answerRequests(editor, 1000, () => {
+        const requests = await answerRequests(editor, 2000, () => {
             sound = true;
             return scopeSnapshotBytes();
         });
@@ -252,9 +262,40 @@ describe('an editor at rest', () => {
         assert.ok(now.scope > settled.scope, 'the new waveform is drawn');
         assert.ok(now.meter > settled.meter, 'the meter shows the new peak');
         assert.notEqual(await readout(editor), `${kMinus}\u221e`);
-        // The same snapshot again and again draws the scope once, yet the peaks keep
-        // the requests at the moving pace.
-        assert.ok(requests >= 15, `only ${requests} requests in the second after sound returned`);
+        // Noticed at the next settled request, a second at most; then the same snapshot
+        // again and again draws the scope once, yet the peaks keep the requests at the
+        // moving pace.
+        assert.ok(requests >= 20, `only ${requests} requests in the 2 s after sound returned`);
+    });
+
+    test('the meter draws only the segments whose look changed', async () => {
+        const editor = await openEditor({ clock: true, instruments: [countDrawing] });
+        await editor.connect();
+        const meterPixels = () =>
+            editor.page.evaluate(() => {
+                const canvas = document.getElementById('meter-bar');
+                return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+            });
+        await editor.sendData(2, snapshotWithPeak(0.45));
+        const first = await drawn(editor);
+        // -6.9 dB to -6.7 dB: a new reading, the same segments lit and held.
+        await editor.sendData(2, snapshotWithPeak(0.46));
+        assert.equal(await readout(editor), `${kMinus}6.7`);
+        assert.equal((await drawn(editor)).meter, first.meter, 'a reading within the same segments draws nothing');
+        // A quarter of a second later the level has fallen 6 dB on its own, the reading
+        // tick by tick: three segments went dark, the hold stayed.
+        await editor.page.clock.runFor(250);
+        assert.ok(Number((await editor.page.locator('#meter').getAttribute('aria-valuenow'))) < -12);
+        const ops = (await drawn(editor)).meter - first.meter;
+        assert.ok(ops > 0 && ops <= 8, `${ops} drawing calls for three segments`);
+
+        // What the partial drawing left is what a whole drawing of the same reading shows.
+        const partial = await meterPixels();
+        const { width, height } = editor.page.viewportSize();
+        await editor.page.setViewportSize({ width: width - 40, height });
+        await editor.page.setViewportSize({ width, height });
+        await editor.page.waitForFunction(() => document.getElementById('meter-bar').width > 0);
+        assert.deepEqual(await meterPixels(), partial);
     });
 
     test('the meter comes to rest after the sound stops', async () => {

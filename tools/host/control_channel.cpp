@@ -59,9 +59,9 @@ private:
     ControlChannel* channel_;
 };
 
-ControlChannel::ControlChannel(int fd, platform::EventLoop& loop, EditorSession& session, std::function<void()> onQuit,
-                               bool quitAtEnd)
-    : fd_(fd), loop_(loop), session_(session), onQuit_(std::move(onQuit)), quitAtEnd_(quitAtEnd) {
+ControlChannel::ControlChannel(int fd, platform::EventLoop& loop, std::vector<EditorSession*> sessions,
+                               std::function<void()> onQuit, bool quitAtEnd)
+    : fd_(fd), loop_(loop), sessions_(std::move(sessions)), onQuit_(std::move(onQuit)), quitAtEnd_(quitAtEnd) {
     reader_ = MakeHostObject<Reader>(this);
     loop_.registerEventHandler(reader_, fd_);
 }
@@ -104,18 +104,31 @@ void ControlChannel::Execute(const std::string& line) {
     std::istringstream words(line);
     std::string command;
     words >> command;
+    long long instance = 1;
+    if (command.starts_with('@')) {
+        const bool valid = ParseInteger(command.substr(1), instance);
+        command.clear();
+        words >> command;
+        if (!valid || instance < 1 || instance > static_cast<long long>(sessions_.size()))
+            return Say("error " + command + " no such instance (1 to " + std::to_string(sessions_.size()) + ")");
+    }
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
+    Execute(*sessions_[static_cast<std::size_t>(instance - 1)], command, arguments);
+}
+
+void ControlChannel::Execute(EditorSession& session, const std::string& command,
+                             const std::vector<std::string>& arguments) {
     const auto fail = [&](const std::string& reason) { Say("error " + command + " " + reason); };
 
     if (command == "open") {
         std::string error;
-        if (session_.OpenEditor(error))
+        if (session.OpenEditor(error))
             Say("ok open");
         else
             fail(error);
     } else if (command == "close") {
-        session_.CloseEditor();
+        session.CloseEditor();
         Say("ok close");
     } else if (command == "set" || command == "get") {
         long long id = 0;
@@ -126,9 +139,9 @@ void ControlChannel::Execute(const std::string& line) {
             return fail(command == "set" ? "usage: set <id> <normalized>" : "usage: get <id>");
         const auto paramId = static_cast<Steinberg::Vst::ParamID>(id);
         if (command == "get") {
-            Say("value " + arguments[0] + " " + Number(session_.Parameter(paramId)));
+            Say("value " + arguments[0] + " " + Number(session.Parameter(paramId)));
             Say("ok get");
-        } else if (session_.SetParameter(paramId, value)) {
+        } else if (session.SetParameter(paramId, value)) {
             Say("ok set");
         } else {
             fail("the plug-in refused the value");
@@ -138,37 +151,37 @@ void ControlChannel::Execute(const std::string& line) {
         if (arguments.size() != 1 || !ParseNumber(arguments[0], factor) || !(factor > 0.0) || factor > 16.0)
             return fail("usage: scale <factor above 0, at most 16>");
         std::string error;
-        if (session_.SetContentScale(static_cast<float>(factor), error))
+        if (session.SetContentScale(static_cast<float>(factor), error))
             Say("ok scale");
         else
             fail(error);
     } else if (command == "size") {
-        Say("size " + std::to_string(session_.WindowWidth()) + " " + std::to_string(session_.WindowHeight()));
+        Say("size " + std::to_string(session.WindowWidth()) + " " + std::to_string(session.WindowHeight()));
         Say("ok size");
     } else if (command == "events") {
-        const auto events = session_.Events();
+        const auto events = session.Events();
         for (const HandlerEvent& event : events) Say(EventLine(event));
         Say("ok events " + std::to_string(events.size()));
     } else if (command == "clear") {
-        session_.ClearEvents();
+        session.ClearEvents();
         Say("ok clear");
     } else if (command == "process") {
         long long blocks = 0;
         if (arguments.size() != 1 || !ParseInteger(arguments[0], blocks) || blocks < 0 || blocks > 100000)
             return fail("usage: process <blocks>");
-        if (session_.Process(static_cast<int>(blocks)))
+        if (session.Process(static_cast<int>(blocks)))
             Say("ok process");
         else
             fail("the plug-in did not process");
     } else if (command == "tone") {
         if (arguments.size() != 1 || (arguments[0] != "on" && arguments[0] != "off")) return fail("usage: tone on|off");
         if (arguments[0] == "on")
-            session_.StartTone();
+            session.StartTone();
         else
-            session_.StopTone();
+            session.StopTone();
         Say("ok tone");
     } else if (command == "unmap" || command == "map") {
-        session_.Window().SetMapped(command == "map");
+        session.Window().SetMapped(command == "map");
         Say("ok " + command);
     } else if (command == "children") {
         const auto children = ChildProcessesOf(::getpid());

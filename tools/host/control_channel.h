@@ -1,7 +1,9 @@
 #pragma once
 // ControlChannel: the host's command line, read from standard input on the UI run
 // loop, one command per line; every answer is one or more lines on standard output,
-// the last of them "ok <command> ..." or "error <command> <reason>".
+// the last of them "ok <command> ..." or "error <command> <reason>". A host with
+// several instances takes "@<n> <command>" for its n-th instance (from 1); a command
+// without "@" goes to the first.
 //
 //   open               create the editor view and attach it to the window
 //   close              remove and release the view
@@ -18,14 +20,15 @@
 //   process <blocks>   runs blocks of a test tone through the effect
 //   tone on|off        processes the test tone continuously at the pace of real time
 //   unmap, map         hides and shows the host's window; the editor stays attached
-//   children           "child <pid> <name> <state>" for each child process
+//   children           "child <pid> <name> <state>" for each child process of the host
 //   ping               "ok ping" (the host is alive and answering)
-//   quit               closes the editor and ends the host
+//   quit               closes every editor and ends the host
 //
 // Numbers are written with "." whatever the locale; values with 17 significant digits.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -38,10 +41,11 @@ class EditorSession;
 
 class ControlChannel {
 public:
-    // [ui] Reads `fd` through `loop`; `onQuit` runs for "quit" and when the input ends
-    // with `quitAtEnd` set.
-    ControlChannel(int fd, platform::EventLoop& loop, EditorSession& session, std::function<void()> onQuit,
-                   bool quitAtEnd);
+    // [ui] Reads `fd` through `loop` and drives `sessions` (the host's instances in
+    // order; they outlive the channel); `onQuit` runs for "quit" and when the input
+    // ends with `quitAtEnd` set.
+    ControlChannel(int fd, platform::EventLoop& loop, std::vector<EditorSession*> sessions,
+                   std::function<void()> onQuit, bool quitAtEnd);
     ~ControlChannel();
     ControlChannel(const ControlChannel&) = delete;
     ControlChannel& operator=(const ControlChannel&) = delete;
@@ -54,11 +58,12 @@ private:
 
     void OnReadable();
     void Execute(const std::string& line);
+    void Execute(EditorSession& session, const std::string& command, const std::vector<std::string>& arguments);
     void Stop();
 
     int fd_;
     platform::EventLoop& loop_;
-    EditorSession& session_;
+    std::vector<EditorSession*> sessions_;
     std::function<void()> onQuit_;
     bool quitAtEnd_;
     std::string pending_;

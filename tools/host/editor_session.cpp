@@ -21,16 +21,14 @@ constexpr int kDefaultHeight = kCranzelEditorHeight;
 
 }  // namespace
 
-std::unique_ptr<EditorSession> EditorSession::Create(const std::filesystem::path& bundle, platform::EventLoop& loop,
-                                                     std::string& error) {
+std::unique_ptr<EditorSession> EditorSession::Create(const Vst3Module& module, platform::EventLoop& loop, int slot,
+                                                     const std::string& title, std::string& error) {
     std::unique_ptr<EditorSession> session(new EditorSession());
     session->loop_ = &loop;
-    session->window_ = HostWindow::Open(kDefaultWidth, kDefaultHeight, "cranzel-host", error);
+    session->window_ = HostWindow::Open(slot, kDefaultWidth, kDefaultHeight, title, error);
     if (!session->window_) return nullptr;
-    session->module_ = Vst3Module::Load(bundle, error);
-    if (!session->module_) return nullptr;
     session->application_ = MakeHostObject<HostApplication>("cranzel-host", &loop);
-    session->instance_ = EffectInstance::Create(*session->module_, session->application_, error);
+    session->instance_ = EffectInstance::Create(module, session->application_, error);
     if (!session->instance_) return nullptr;
     session->handler_ = MakeHostObject<ComponentHandler>();
     session->instance_->Controller()->setComponentHandler(session->handler_);
@@ -50,7 +48,6 @@ EditorSession::~EditorSession() {
     CloseEditor();
     if (instance_) instance_->Controller()->setComponentHandler(nullptr);
     instance_.reset();
-    module_.reset();
 }
 
 bool EditorSession::OpenEditor(std::string& error) {
@@ -76,6 +73,7 @@ bool EditorSession::OpenEditor(std::string& error) {
     if (view->getSize(&size) == Steinberg::kResultOk && size.getWidth() > 0 && size.getHeight() > 0)
         window_->Resize(size.getWidth(), size.getHeight(), view->canResize() != Steinberg::kResultTrue);
     view->setFrame(frame_);
+    window_->Raise();
     const auto parent = reinterpret_cast<void*>(static_cast<uintptr_t>(window_->XWindow()));
     if (view->attached(parent, Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue) {
         view->setFrame(nullptr);

@@ -1,14 +1,14 @@
 #pragma once
-// EditorSession: one plug-in instance with its editor, hosted the way a Linux host
-// hosts it. The bundle is loaded (dlopen, ModuleEntry, GetPluginFactory), the effect
-// is initialized with a host context that offers the UI run loop, given a component
-// handler that records every edit, and set up for processing. The editor view is
-// created on demand, given a frame, and attached to the host's window by its X11
-// window ID; closing it removes and releases the view.
+// EditorSession: one plug-in instance with its editor window, hosted the way a Linux
+// host hosts it. The effect is created from the loaded bundle's factory (a host loads
+// a module once, however many instances it makes of it), initialized with a host
+// context that offers the UI run loop, given a component handler that records every
+// edit, and set up for processing. The editor view is created on demand, given a
+// frame, and attached to the session's window by its X11 window ID; closing it
+// removes and releases the view.
 //
 // Threads: everything, audio blocks included, runs on the thread of the run loop.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +27,12 @@ namespace cranzel::host {
 
 class EditorSession {
 public:
-    // [ui] Null with a one-line reason in `error` when the bundle cannot be hosted or
-    // there is no display for its window.
-    static std::unique_ptr<EditorSession> Create(const std::filesystem::path& bundle, platform::EventLoop& loop,
-                                                 std::string& error);
+    // [ui] An instance of the module's effect with a window named `title` in the
+    // window grid's `slot` (HostWindow::Open); null with a one-line reason in `error`
+    // when the effect cannot be hosted or there is no display for its window. The
+    // module outlives the session.
+    static std::unique_ptr<EditorSession> Create(const Vst3Module& module, platform::EventLoop& loop, int slot,
+                                                 const std::string& title, std::string& error);
     ~EditorSession();
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
@@ -72,7 +74,6 @@ private:
     std::unique_ptr<HostWindow> window_;
     Steinberg::IPtr<HostApplication> application_;
     Steinberg::IPtr<ComponentHandler> handler_;
-    std::unique_ptr<Vst3Module> module_;
     std::unique_ptr<EffectInstance> instance_;
     Steinberg::IPtr<HostFrame> frame_;
     Steinberg::IPtr<Steinberg::IPlugView> view_;

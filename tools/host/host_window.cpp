@@ -3,9 +3,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace cranzel::host {
 
-std::unique_ptr<HostWindow> HostWindow::Open(int width, int height, const std::string& title, std::string& error) {
+std::unique_ptr<HostWindow> HostWindow::Open(int slot, int width, int height, const std::string& title,
+                                             std::string& error) {
     std::unique_ptr<HostWindow> window(new HostWindow());
     window->display_ = XOpenDisplay(nullptr);
     if (!window->display_) {
@@ -14,10 +17,15 @@ std::unique_ptr<HostWindow> HostWindow::Open(int width, int height, const std::s
     }
     Display* display = window->display_;
     const int screen = DefaultScreen(display);
+    const int columns = std::max(1, DisplayWidth(display, screen) / std::max(1, width));
+    const int rows = std::max(1, DisplayHeight(display, screen) / std::max(1, height));
+    const int cell = slot % (columns * rows);
+    const int x = (cell % columns) * width;
+    const int y = (cell / columns) * height;
     window->width_ = width;
     window->height_ = height;
     window->window_ =
-        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+        XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, window->window_, title.c_str());
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -64,6 +72,11 @@ void HostWindow::SetMapped(bool mapped) {
         XMapWindow(display_, window_);
     else
         XUnmapWindow(display_, window_);
+    XFlush(display_);
+}
+
+void HostWindow::Raise() {
+    XRaiseWindow(display_, window_);
     XFlush(display_);
 }
 

@@ -13,9 +13,13 @@ namespace cranzel::host {
 
 class HostWindow {
 public:
-    // [ui] Opens $DISPLAY and maps a window of `width` × `height` named `title`;
-    // null with a reason in `error` when there is no display.
-    static std::unique_ptr<HostWindow> Open(int width, int height, const std::string& title, std::string& error);
+    // [ui] Opens $DISPLAY and maps a window of `width` × `height` named `title`; null
+    // with a reason in `error` when there is no display. A host with several windows
+    // gives each a `slot`: they are laid out left to right and top to bottom in a grid
+    // of cells of that size across the screen, from the top left corner (slot 0), and
+    // start overlapping only when the screen has too few cells.
+    static std::unique_ptr<HostWindow> Open(int slot, int width, int height, const std::string& title,
+                                            std::string& error);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
@@ -29,6 +33,9 @@ public:
     // [ui] Maps or unmaps the window, as hosts hide an editor's window while keeping
     // the editor attached to it.
     void SetMapped(bool mapped);
+    // [ui] Puts the window above the host's others, as hosts bring an editor's window
+    // to the front when they open it.
+    void Raise();
     // [ui] Handles every event the connection has; `onClose` runs when the window
     // manager asks the window to close.
     void ProcessEvents(const std::function<void()>& onClose);

@@ -1,13 +1,16 @@
 // cranzel-host: shows a VST 3 plug-in's editor in a window of its own, without a DAW.
 //
-//   cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [BUNDLE]
+//   cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [--instances N] [BUNDLE]
 //
-// BUNDLE defaults to Cranzel.vst3 beside this program. The editor opens at once
-// unless --no-editor is given. --content-scale makes the host one that scales its
-// user interface by FACTOR and tells the editor so (the "scale" command changes it). Commands on standard input drive the host (see
-// control_channel.h); it prints "ready window=<id> pid=<pid>" once the window and the
-// plug-in are up. It ends on "quit", when the window is closed, or, with
-// --quit-at-end, when standard input ends.
+// BUNDLE defaults to Cranzel.vst3 beside this program. --instances makes N instances
+// of the effect from the one loaded module, each with a window of its own, as a DAW
+// runs every instance in one process (default 1, at most 16). The editors open at
+// once unless --no-editor is given. --content-scale makes the host one that scales
+// its user interface by FACTOR and tells the editors so (the "scale" command changes
+// it). Commands on standard input drive the host (see control_channel.h); it prints
+// "ready window=<id> pid=<pid> windows=<id>,<id>,..." (the first window, then every
+// instance's in order) once the windows and the plug-ins are up. It ends on "quit",
+// when one of its windows is closed, or, with --quit-at-end, when standard input ends.
 
 #include <unistd.h>
 
@@ -15,13 +18,16 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "child_processes.h"
 #include "control_channel.h"
 #include "editor_session.h"
 #include "linux_event_loop.h"
 #include "ref_counted.h"
+#include "vst3_module.h"
 
 namespace {
 using namespace cranzel;
@@ -32,7 +38,17 @@ struct Options {
     bool openEditor = true;
     bool quitAtEnd = false;
     double contentScale = 0.0;  // 0: the host sets no factor
+    int instances = 1;
 };
+
+constexpr int kMostInstances = 16;
+
+// The whole of `text` as a number of the type of `value`.
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -42,10 +58,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (argument == "--quit-at-end")
             options.quitAtEnd = true;
         else if (argument == "--content-scale" && i + 1 < argc) {
-            const std::string factor = argv[++i];
-            const auto parsed = std::from_chars(factor.data(), factor.data() + factor.size(), options.contentScale);
-            if (parsed.ec != std::errc() || parsed.ptr != factor.data() + factor.size() ||
-                !(options.contentScale > 0.0) || options.contentScale > 16.0)
+            if (!ParseNumber(argv[++i], options.contentScale) || !(options.contentScale > 0.0) ||
+                options.contentScale > 16.0)
+                return false;
+        } else if (argument == "--instances" && i + 1 < argc) {
+            if (!ParseNumber(argv[++i], options.instances) || options.instances < 1 ||
+                options.instances > kMostInstances)
                 return false;
         } else if (!argument.empty() && argument[0] != '-' && options.bundle.empty())
             options.bundle = argument;
@@ -78,38 +96,54 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [BUNDLE]\n");
+        std::fprintf(stderr,
+                     "usage: cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [--instances N] "
+                     "[BUNDLE]\n");
         return 2;
     }
     // A reader of our answers that goes away must not end the host.
     std::signal(SIGPIPE, SIG_IGN);
 
-    platform::EventLoop loop;
-    std::string error;
-    auto session = host::EditorSession::Create(options.bundle, loop, error);
-    if (!session) {
+    const auto fail = [](const std::string& error) {
         std::fprintf(stderr, "cranzel-host: %s\n", error.c_str());
         host::ControlChannel::Say("error start " + error);
         return 1;
+    };
+    platform::EventLoop loop;
+    std::string error;
+    const auto module = host::Vst3Module::Load(options.bundle, error);
+    if (!module) return fail(error);
+    std::vector<std::unique_ptr<host::EditorSession>> sessions;
+    std::vector<host::EditorSession*> instances;
+    std::vector<Steinberg::IPtr<WindowEvents>> windowEvents;
+    for (int i = 0; i < options.instances; ++i) {
+        const std::string title = options.instances == 1 ? "cranzel-host" : "cranzel-host " + std::to_string(i + 1);
+        auto session = host::EditorSession::Create(*module, loop, i, title, error);
+        if (!session) return fail(error);
+        if (options.contentScale > 0.0) session->SetContentScale(static_cast<float>(options.contentScale), error);
+        windowEvents.push_back(host::MakeHostObject<WindowEvents>(session->Window(), loop));
+        loop.registerEventHandler(windowEvents.back(), session->Window().ConnectionFd());
+        instances.push_back(session.get());
+        sessions.push_back(std::move(session));
     }
-
-    if (options.contentScale > 0.0) session->SetContentScale(static_cast<float>(options.contentScale), error);
-    auto windowEvents = host::MakeHostObject<WindowEvents>(session->Window(), loop);
-    loop.registerEventHandler(windowEvents, session->Window().ConnectionFd());
     {
         host::ControlChannel control(
-            STDIN_FILENO, loop, *session, [&loop] { loop.Quit(); }, options.quitAtEnd);
-        if (options.openEditor && !session->OpenEditor(error))
-            std::fprintf(stderr, "cranzel-host: %s\n", error.c_str());
-        host::ControlChannel::Say("ready window=" + std::to_string(session->Window().XWindow()) +
-                                  " pid=" + std::to_string(::getpid()));
+            STDIN_FILENO, loop, instances, [&loop] { loop.Quit(); }, options.quitAtEnd);
+        std::string windows;
+        for (host::EditorSession* session : instances) {
+            if (options.openEditor && !session->OpenEditor(error))
+                std::fprintf(stderr, "cranzel-host: %s\n", error.c_str());
+            windows += (windows.empty() ? "" : ",") + std::to_string(session->Window().XWindow());
+        }
+        host::ControlChannel::Say("ready window=" + std::to_string(instances.front()->Window().XWindow()) +
+                                  " pid=" + std::to_string(::getpid()) + " windows=" + windows);
         loop.Run();
     }
 
     // The plug-in's browser helper stays a while after its last editor, for the next
     // one; it ends when the module is unloaded, which ends its control connection.
-    session->CloseEditor();
-    loop.unregisterEventHandler(windowEvents);
-    session.reset();
+    for (host::EditorSession* session : instances) session->CloseEditor();
+    for (const auto& events : windowEvents) loop.unregisterEventHandler(events);
+    sessions.clear();
     return 0;
 }

@@ -1,5 +1,7 @@
 // The peak meter of the stereo mix: a column of LED-like segments from −60 to
-// 0 dBFS with a peak hold, and the held peak as a number below it.
+// 0 dBFS with a peak hold, and the held peak as a number below it. The reading moves
+// in tenths of a dB, the segments in steps of two: only the segments whose look
+// changed are drawn again.
 
 import { CanvasSurface } from './canvas_surface.js';
 import { kMeterFloorDb, MeterBallistics } from './meter_ballistics.js';
@@ -35,6 +37,7 @@ export class PeakMeter {
     #surface;
     #ballistics;
     #shown = { level: undefined, hold: undefined };
+    #segments = []; // the fill each segment was last drawn with
 
     constructor({ element, canvas, readout }, ballistics = new MeterBallistics()) {
         this.#element = element;
@@ -62,23 +65,32 @@ export class PeakMeter {
         this.#element.setAttribute('aria-valuetext', `${dbText(level)} dBFS, peak ${dbText(hold)} dBFS`);
         const text = dbText(hold);
         if (this.#readout.textContent !== text) this.#readout.textContent = text;
-        this.#draw();
+        this.#draw(false);
         return moving;
     }
 
-    #draw() {
+    // Draws the segments whose fill differs from the one they show; all of them after
+    // the canvas was resized (and so cleared).
+    #draw(resized = true) {
         const { context: g, width, height } = this.#surface;
         const { level, hold } = this.#shown;
-        g.clearRect(0, 0, width, height);
+        if (resized) {
+            g.clearRect(0, 0, width, height);
+            this.#segments = [];
+        }
         const pitch = height / kSegmentCount;
         const gap = Math.max(1, Math.round(pitch * 0.25));
         for (let i = 0; i < kSegmentCount; ++i) {
             const bottomDb = kMeterFloorDb + i * kSegmentDb;
             const lit = level !== null && level > bottomDb;
             const held = hold !== null && hold > bottomDb && hold <= bottomDb + kSegmentDb;
-            g.fillStyle = held ? paletteColour('--meter-hold') : segmentColour(bottomDb + kSegmentDb, lit);
+            const fill = held ? paletteColour('--meter-hold') : segmentColour(bottomDb + kSegmentDb, lit);
+            if (this.#segments[i] === fill) continue;
+            this.#segments[i] = fill;
             const top = Math.round(height - (i + 1) * pitch);
             const bottom = Math.round(height - i * pitch);
+            g.clearRect(0, top, width, Math.max(1, bottom - top - gap));
+            g.fillStyle = fill;
             g.fillRect(0, top, width, Math.max(1, bottom - top - gap));
         }
     }

@@ -1,19 +1,23 @@
 // Paces the scope requests to what the eye needs rather than to every frame: 25 a
-// second while the output moves (a smooth picture for a waveform), four a second
-// while it rests (only to notice when sound returns), never more than one waiting
-// for its reply, a fresh one when a reply has not come after a while (the plug-in
-// drops requests while its editor is closing or reloading), and none at all while
-// stopped.
+// second while the output moves (a smooth picture for a waveform), four a second for
+// the first seconds of rest (a pause between takes is over soon), then one a second
+// (only to notice when sound returns: every request wakes the browser, and an editor
+// left open for hours must cost almost nothing), never more than one waiting for its
+// reply, a fresh one when a reply has not come after a while (the plug-in drops
+// requests while its editor is closing or reloading), and none at all while stopped.
 
 export const kScopeReplyTimeoutMs = 500;
 export const kMovingIntervalMs = 40;
 export const kRestingIntervalMs = 250;
+export const kSettledIntervalMs = 1000;
+export const kSettlingMs = 2000; // how long the output rests before the pace drops to the settled one
 
 export class ScopePoller {
     #request;
     #running = false;
     #timer = 0;
     #sentAt = null;
+    #restingSince = null; // when the replies stopped showing anything new
 
     constructor(request) {
         this.#request = request;
@@ -24,6 +28,7 @@ export class ScopePoller {
         if (this.#running) return;
         this.#running = true;
         this.#sentAt = null;
+        this.#restingSince = null;
         this.#schedule(0);
     }
 
@@ -39,10 +44,18 @@ export class ScopePoller {
     // anything new, which decides how soon the next request goes.
     replied(moving) {
         if (!this.#running || this.#sentAt === null) return;
-        const interval = moving ? kMovingIntervalMs : kRestingIntervalMs;
-        const wait = Math.max(0, this.#sentAt + interval - performance.now());
+        const now = performance.now();
+        if (moving) this.#restingSince = null;
+        else this.#restingSince ??= now;
+        const wait = Math.max(0, this.#sentAt + this.#interval(now) - now);
         this.#sentAt = null;
         this.#schedule(wait);
+    }
+
+    // The pace now: moving, resting for a short while, or settled.
+    #interval(now) {
+        if (this.#restingSince === null) return kMovingIntervalMs;
+        return now - this.#restingSince < kSettlingMs ? kRestingIntervalMs : kSettledIntervalMs;
     }
 
     #schedule(delay) {

@@ -1,10 +1,17 @@
 // The waveform scope: the snapshot's points as a sample-and-hold staircase across
 // the whole width, full scale (±1) just inside the top and bottom, over a faint grid
 // and scan lines.
+//
+// What does not move, the grid and the scan lines, is drawn once for the canvas's
+// size and kept as its few distinct rows; the trace and its glow are rasterised over
+// it by the page itself (scope_trace.js) and the rows the old and the new trace cover
+// are put on the canvas at once: a quiet signal repaints a thin band, not the whole
+// scope.
 
 import { CanvasSurface } from './canvas_surface.js';
 import { editorScale } from './editor_scale.js';
-import { paletteColour } from './palette.js';
+import { paletteColour, paletteRgba } from './palette.js';
+import { RowPicture, Staircase, TraceRaster } from './scope_trace.js';
 
 const kHeadroom = 0.9; // full scale reaches 90 % of the half height
 const kGlowWidth = 5; // at the default editor size
@@ -20,6 +27,10 @@ export class ScopeView {
     #surface;
     #points = null;
     #inked = null; // the rows the trace shown covers, glow included: [top, bottom)
+    #grid = null; // the grid's pixels, a RowPicture
+    #image = null; // what is put on the canvas, and its pixels: { data, pixels }
+    #staircase = null;
+    #raster = new TraceRaster();
 
     constructor(canvas) {
         this.#surface = new CanvasSurface(canvas, () => this.#draw());
@@ -27,36 +38,38 @@ export class ScopeView {
     }
 
     // Draws `points` unless they are the ones shown already; true when they were new.
-    // Only the rows the old and the new trace cover are redrawn: a quiet signal
-    // repaints a thin band, not the whole scope.
     show(points) {
         if (this.#points && samePoints(this.#points, points)) return false;
         this.#points = points;
-        const { context: g, width, height } = this.#surface;
+        const { height } = this.#surface;
         const band = this.#traceRows(height);
         const top = Math.min(band[0], this.#inked ? this.#inked[0] : band[0]);
         const bottom = Math.max(band[1], this.#inked ? this.#inked[1] : band[1]);
-        g.save();
-        g.beginPath();
-        g.rect(0, top, width, bottom - top);
-        g.clip();
         this.#paint(top, bottom);
-        g.restore();
         this.#inked = band;
         return true;
     }
 
+    // The whole scope anew, for a new canvas size or the first time.
     #draw() {
-        const { height } = this.#surface;
+        const { context: g, width, height, pixelRatio } = this.#surface;
+        g.clearRect(0, 0, width, height);
+        this.#drawGrid(g, width, height, pixelRatio);
+        this.#grid = new RowPicture(new Uint32Array(g.getImageData(0, 0, width, height).data.buffer), width, height);
+        const data = g.createImageData(width, height);
+        this.#image = { data, pixels: new Uint32Array(data.data.buffer) };
         this.#paint(0, height);
         this.#inked = this.#points ? this.#traceRows(height) : null;
     }
 
+    // The rows from `top` to `bottom`: the grid with the trace over it.
     #paint(top, bottom) {
-        const { context: g, width, height, pixelRatio } = this.#surface;
-        g.clearRect(0, top, width, bottom - top);
-        this.#drawGrid(g, width, height, pixelRatio, top, bottom);
-        if (this.#points) this.#drawTrace(g, width, height, pixelRatio);
+        if (bottom <= top) return;
+        const { context: g, width } = this.#surface;
+        const { data, pixels } = this.#image;
+        if (this.#points) this.#rasteriseTrace(pixels, top, bottom);
+        else this.#grid.copy(pixels, top, bottom);
+        g.putImageData(data, 0, 0, 0, top, width, bottom - top);
     }
 
     #weight(pixelRatio) {
@@ -64,7 +77,7 @@ export class ScopeView {
     }
 
     // Whole rows from above the highest to below the lowest point, with room for the
-    // glow's width and its mitred corners.
+    // glow's width.
     #traceRows(height) {
         const points = this.#points;
         let low = Infinity;
@@ -80,14 +93,13 @@ export class ScopeView {
         return [top, Math.max(top, bottom)];
     }
 
-    // The scan lines (one dark line every three pixels) and the grid, in the rows
-    // from `top` to `bottom`.
-    #drawGrid(g, width, height, pixelRatio, top, bottom) {
+    // The scan lines (one dark line every three pixels) and the grid.
+    #drawGrid(g, width, height, pixelRatio) {
         const mid = height / 2;
         const line = Math.max(1, Math.round(pixelRatio));
         const period = 3 * line;
         g.fillStyle = paletteColour('--scope-scan-line');
-        for (let y = Math.floor(top / period) * period; y < bottom; y += period) g.fillRect(0, y, width, line);
+        for (let y = 0; y < height; y += period) g.fillRect(0, y, width, line);
         g.fillStyle = paletteColour('--scope-grid');
         for (let i = 1; i < 8; ++i) g.fillRect(Math.round((i * width) / 8), 0, line, height);
         for (const level of [-0.5, 0.5]) g.fillRect(0, Math.round(mid - level * mid * kHeadroom), width, line);
@@ -95,31 +107,15 @@ export class ScopeView {
         g.fillRect(0, Math.round(mid), width, line);
     }
 
-    #drawTrace(g, width, height, pixelRatio) {
+    // The grid with the glow and the trace over it into the rows from `top` to `bottom`.
+    #rasteriseTrace(pixels, top, bottom) {
+        const { width, height, pixelRatio } = this.#surface;
         const points = this.#points;
         const mid = height / 2;
-        const step = width / points.length;
-        // Held samples repeat a point many times: each run of equal points is one
-        // horizontal line, so the path (and its strokes) is only as long as the
-        // signal's steps.
-        let level = mid - points[0] * mid * kHeadroom;
-        g.beginPath();
-        g.moveTo(0, level);
-        for (let k = 1; k < points.length; ++k) {
-            const y = mid - points[k] * mid * kHeadroom;
-            if (y === level) continue;
-            g.lineTo(k * step, level);
-            g.lineTo(k * step, y);
-            level = y;
-        }
-        g.lineTo(width, level);
+        if (!this.#staircase || this.#staircase.starts.length < points.length) this.#staircase = new Staircase(points.length);
+        this.#staircase.trace(points, width, mid, mid * kHeadroom);
         const weight = this.#weight(pixelRatio);
-        g.lineJoin = 'miter';
-        g.strokeStyle = paletteColour('--scope-glow');
-        g.lineWidth = kGlowWidth * weight;
-        g.stroke();
-        g.strokeStyle = paletteColour('--scope-trace');
-        g.lineWidth = kTraceWidth * weight;
-        g.stroke();
+        this.#raster.paint(pixels, this.#grid, top, bottom, this.#staircase, kGlowWidth * weight, paletteRgba('--scope-glow'),
+            kTraceWidth * weight, paletteRgba('--scope-trace'));
     }
 }
