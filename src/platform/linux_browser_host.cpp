@@ -1,6 +1,7 @@
-// BrowserHost on Linux: the browser lives in the helper program cranzel-webview,
-// started per OpenBrowser and spoken to over a socket pair (see
-// linux_webview_protocol.h). The host process never loads the browser's toolkit.
+// BrowserHost on Linux: the browser lives in the helper program cranzel-webview, one
+// for every editor of the module in this process (linux_shared_helper.h), and each
+// editor speaks to it over a socket of its own (see linux_webview_protocol.h). The
+// host process never loads the browser's toolkit.
 
 #include "platform/browser_host.h"
 
@@ -14,9 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/web_view.h"
-#include "platform/linux_child_reaper.h"
-#include "platform/linux_helper_process.h"
 #include "platform/linux_line_channel.h"
+#include "platform/linux_shared_helper.h"
 #include "platform/linux_run_loop_handler.h"
 #include "platform/browser_placement.h"
 #include "platform/folders.h"
@@ -56,9 +56,9 @@ struct BrowserHost::Impl {
     class ChannelHandler;
     class FlushTimer;
 
-    // One started helper: everything that goes away on CloseBrowser.
+    // One browser in the helper: everything that goes away on CloseBrowser.
     struct Session {
-        platform::HelperProcess process;
+        platform::EditorConnection connection;
         platform::LineChannel channel;
         Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop;
         Steinberg::IPtr<ChannelHandler> handler;
@@ -131,12 +131,12 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
     Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop = platform::HostRunLoop();
     if (!runLoop) return parent;  // nothing could ever deliver the browser's events
     const std::string program = helperPath.empty() ? DefaultHelperPath() : helperPath;
-    std::optional<platform::HelperProcess> process = platform::StartHelperProcess(program, protocol::kHelperFd);
-    if (!process) return parent;
+    std::optional<platform::EditorConnection> connection = platform::ConnectEditor(program);
+    if (!connection) return parent;
 
     auto started = std::make_unique<Session>();
-    started->process = *process;
-    started->channel = platform::LineChannel(process->socketFd);
+    started->connection = *connection;
+    started->channel = platform::LineChannel(connection->fd);
     started->runLoop = runLoop;
     started->handler = Steinberg::owned(new ChannelHandler(this));
     session = std::move(started);
@@ -175,11 +175,10 @@ void BrowserHost::Impl::EndSession() {
         ending->flushTimer->Detach();
         ending->runLoop->unregisterTimer(ending->flushTimer);
     }
-    // End of file tells the helper to go; the reaper waits for it (and kills it
-    // should it hang) without blocking this thread, whether or not the host serves
-    // its run loop any more.
+    // End of file tells the helper to close this editor's view; the helper itself
+    // stays for the other editors, or lingers and ends by itself after the last.
+    platform::EditorClosed(ending->connection);
     ending->channel.Close();
-    platform::ReapChild(ending->process.pid, ending->process.pidFd);
     // Completions of this browser are dropped uncalled.
 }
 
@@ -314,6 +313,6 @@ namespace cranzel {
 
 bool BrowserHost::BrowserExists() const { return impl_->session && impl_->session->ready; }
 void BrowserHost::SetHelperPath(std::string path) { impl_->helperPath = std::move(path); }
-int BrowserHost::HelperProcessId() const { return impl_->session ? impl_->session->process.pid : -1; }
+int BrowserHost::HelperProcessId() const { return impl_->session ? impl_->session->connection.helper : -1; }
 
 }  // namespace cranzel

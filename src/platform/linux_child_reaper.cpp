@@ -108,6 +108,13 @@ public:
         Wake();
     }
 
+    void Hurry(pid_t pid, Clock::time_point deadline) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Child& child : children_)
+            if (child.pid == pid) child.deadline = std::min(child.deadline, deadline);
+        Wake();
+    }
+
     int Pending() {
         std::lock_guard<std::mutex> lock(mutex_);
         return static_cast<int>(children_.size());
@@ -188,13 +195,28 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Now plus `grace`, without overflow: kUntilItExits (or any grace past the clock's
+// range) is never.
+Clock::time_point DeadlineAfter(std::chrono::milliseconds grace) {
+    const Clock::time_point now = Clock::now();
+    if (grace >= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now))
+        return Clock::time_point::max();
+    return now + grace;
+}
+
+}  // namespace
+
 void ReapChild(pid_t pid, int pidFd, std::chrono::milliseconds grace) {
     if (pid <= 0) {
         if (pidFd >= 0) ::close(pidFd);
         return;
     }
-    Reaper::Instance().Add(Child{pid, pidFd, Clock::now() + grace});
+    Reaper::Instance().Add(Child{pid, pidFd, DeadlineAfter(grace)});
 }
+
+void HurryChild(pid_t pid, std::chrono::milliseconds grace) { Reaper::Instance().Hurry(pid, DeadlineAfter(grace)); }
 
 int ChildrenAwaitingReap() { return Reaper::Instance().Pending(); }
 

@@ -15,11 +15,20 @@
 
 namespace cranzel::platform {
 
+// How long a child that was asked to end may take before it is killed.
+inline constexpr std::chrono::milliseconds kChildGrace = std::chrono::seconds(5);
+// A grace that never runs out: the child is waited for whenever it exits by itself.
+inline constexpr std::chrono::milliseconds kUntilItExits = std::chrono::milliseconds::max();
+
 // [any thread] Takes over `pidFd` (may be -1 when the kernel offers none; the child is
 // then looked at every few milliseconds) and makes sure `pid` is waited for once it
 // exits. A child still running after `grace` is sent SIGKILL. When no thread can be
 // started, the child is killed and waited for at once.
-void ReapChild(pid_t pid, int pidFd, std::chrono::milliseconds grace = std::chrono::seconds(5));
+void ReapChild(pid_t pid, int pidFd, std::chrono::milliseconds grace = kChildGrace);
+
+// [any thread] A child handed over earlier is to end: it is killed should it still run
+// after `grace` from now (or its earlier deadline, whichever comes first).
+void HurryChild(pid_t pid, std::chrono::milliseconds grace = kChildGrace);
 
 // [any thread] Children handed over and not yet gone.
 int ChildrenAwaitingReap();

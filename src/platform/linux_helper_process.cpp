@@ -104,11 +104,12 @@ std::vector<std::string> HelperEnvironment(char* const* environment) {
     return kept;
 }
 
-std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd) {
+std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd,
+                                                const std::vector<std::string>& moreArguments, int socketType) {
     if (program.empty() || program.front() != '/' || childFd < 0) return std::nullopt;
 
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return std::nullopt;
+    if (::socketpair(AF_UNIX, socketType | SOCK_CLOEXEC, 0, pair) != 0) return std::nullopt;
     Fd ours{pair[0]};
     Fd theirs{pair[1]};
     // dup2 onto the same number would keep close-on-exec set: move it away first.
@@ -138,10 +139,12 @@ std::optional<HelperProcess> StartHelperProcess(const std::string& program, int 
         posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0)
         return std::nullopt;
 
-    std::string parentPid = std::to_string(::getpid());
-    std::string programCopy = program;
-    char parentFlag[] = "--parent-pid";
-    char* argv[] = {programCopy.data(), parentFlag, parentPid.data(), nullptr};
+    std::vector<std::string> arguments{program, "--parent-pid", std::to_string(::getpid())};
+    arguments.insert(arguments.end(), moreArguments.begin(), moreArguments.end());
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     std::vector<std::string> environment = HelperEnvironment(environ);
     std::vector<char*> envp;
@@ -150,7 +153,7 @@ std::optional<HelperProcess> StartHelperProcess(const std::string& program, int 
     envp.push_back(nullptr);
 
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv, envp.data()) != 0)
+    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data()) != 0)
         return std::nullopt;
 
     HelperProcess process;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -15,12 +16,15 @@ struct HelperProcess {
 };
 
 // [ui] Starts `program` (an absolute path; no shell, no search path) with its end of
-// a new stream socket pair on descriptor `childFd` and no other descriptor of the
-// host, default signal dispositions and an empty signal mask (the host may have
-// changed both), the host's environment less what steers library loading
-// (HelperEnvironment) and the arguments "--parent-pid <this process's id>".
-// Nothing when the program cannot be started.
-std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd);
+// a new socket pair of `socketType` (SOCK_STREAM, SOCK_SEQPACKET) on descriptor
+// `childFd` and no other descriptor of the host, default signal dispositions and an
+// empty signal mask (the host may have changed both), the host's environment less
+// what steers library loading (HelperEnvironment) and the arguments
+// "--parent-pid <this process's id>" followed by `moreArguments`. Nothing when the
+// program cannot be started.
+std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd,
+                                                const std::vector<std::string>& moreArguments = {},
+                                                int socketType = SOCK_STREAM);
 
 // [any thread] The environment a helper gets: `environment` ("NAME=VALUE" entries,
 // null-terminated) less the variables by which a host steers what its own process

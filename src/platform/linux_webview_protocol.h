@@ -1,9 +1,17 @@
 #pragma once
 // The conversation between BrowserHost (in the plug-in) and the cranzel-webview
-// helper program: one JSON object per line over a stream socket.
+// helper program: one JSON object per line over a stream socket of each editor's own.
 //
-// 1. The plug-in starts the helper with the socket on descriptor kHelperFd and sends
-//    "configure" (parent window, user data folder, settings, page-side scripts, bounds).
+// 0. The plug-in module keeps one helper for every editor of its host process. It
+//    starts it with a sequenced-packet control socket on descriptor kHelperFd and the
+//    arguments kParentPidFlag <its process id> and kLingerFlag <milliseconds>, and
+//    hands it each editor as one kEditorPacket packet carrying the helper's end of a
+//    new stream socket pair (SCM_RIGHTS). The helper ends when the control socket
+//    closes, when the process it names ends, and when it has served no editor for
+//    the linger time. Everything below happens on the editor's own socket, so no
+//    editor ever sees another's messages.
+// 1. The plug-in sends "configure" (parent window, user data folder, settings,
+//    page-side scripts, bounds).
 // 2. The helper creates its window inside the parent, creates and configures the web
 //    view and answers "ready".
 // 3. The plug-in sends "bounds", "navigate", "html" and "script" as its owner asks;
@@ -12,7 +20,10 @@
 //    and "downloadFailed". Questions that need the owner ("allowNavigation",
 //    "allowDownload", "downloadPath") carry an id; the helper keeps WebKit's decision
 //    pending until the "answer" with that id arrives, so neither side ever waits.
-// 5. Closing the socket ends the conversation: the helper exits on end of file.
+// 5. Closing the socket ends the editor's conversation: the helper closes its view.
+//    The helper hangs up by itself when the host's window goes (or there is none):
+//    the plug-in reads end of file, and the helper counts the editor until the
+//    plug-in has closed its end too.
 //
 // Bounds: a line longer than LineChannel::kMaxLineBytes is dropped by the reader as
 // it streams in; a page message longer than kMaxPageMessageBytes
@@ -31,8 +42,14 @@
 
 namespace cranzel::platform::webview_protocol {
 
-// The descriptor on which the helper finds its end of the socket.
+// The descriptor on which the helper finds its end of the control socket.
 inline constexpr int kHelperFd = 3;
+// The helper's arguments: the host process to end with, and how long to stay without
+// an editor.
+inline constexpr const char* kParentPidFlag = "--parent-pid";
+inline constexpr const char* kLingerFlag = "--linger-ms";
+// The one byte of a control packet that hands over an editor's socket.
+inline constexpr char kEditorPacket = 'e';
 
 // The page's folder is served under this scheme and host: <scheme>://<host>/<file>.
 // A scheme of our own, because WebKit does not let an application serve https.

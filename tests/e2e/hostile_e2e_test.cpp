@@ -197,9 +197,9 @@ TEST_F(HostileEndToEnd, AFloodOfTheLargestMessagesLeavesTheEditorOpenAndItsMemor
 
 TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHostAnswering) {
     const fs::path bundle = CopyBundle(WritePage("<title>page</title>"));
-    // The helper replaced by a script that says it is ready, waits for the word to go
-    // (given once the host's memory before the attack is known), then attacks over the
-    // socket, then speaks one gesture as a page would.
+    // The helper replaced by a script that says it is ready on the editor's socket,
+    // waits for the word to go (given once the host's memory before the attack is
+    // known), then attacks over the socket, then speaks one gesture as a page would.
     const fs::path helper = bundle / "Contents" / "x86_64-linux" / "cranzel-webview";
     fs::remove(helper);
     const fs::path go = helper.parent_path() / "go";
@@ -210,26 +210,28 @@ TEST_F(HostileEndToEnd, AHelperSendingLinesWithoutEndNestingAndFloodsLeavesTheHo
                               "\n"
                            << R"({"kind":"message","json":"{\"msg\":\"EPCFUI\",\"paramIdx\":3}"})"
                               "\n";
-    std::ofstream(helper) << "#!/bin/sh\n"
-                             "printf '{\"kind\":\"ready\"}\\n' >&3\n"
-                             "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.01; done\n"
-                             // 100 MB without a newline, ended at last
-                             "head -c 100000000 /dev/zero | tr '\\000' x >&3\n"
-                             "printf '\\n' >&3\n"
-                             // the nested 60 MB line
-                             "head -c 60000000 /dev/zero | tr '\\000' '[' >&3\n"
-                             // a nested page message inside the line bound
-                             "printf '\\n{\"kind\":\"message\",\"json\":\"' >&3\n"
-                             "head -c 400000 /dev/zero | tr '\\000' '[' >&3\n"
-                             "printf '\"}\\n' >&3\n"
-                             // a flood
-                             "yes '"
-                             R"({"kind":"message","json":"{\"msg\":\"flood\"}"})"
-                             "' | head -n 300000 >&3\n"
-                             "cat '" +
-                                 gesture.string() +
-                                 "' >&3\n"
-                                 "exec cat <&3 >/dev/null\n";
+    std::ofstream(helper.string() + ".sh") << "#!/bin/sh\n"
+                                              "printf '{\"kind\":\"ready\"}\\n' >&3\n"
+                                              "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.01; done\n"
+                                              // 100 MB without a newline, ended at last
+                                              "head -c 100000000 /dev/zero | tr '\\000' x >&3\n"
+                                              "printf '\\n' >&3\n"
+                                              // the nested 60 MB line
+                                              "head -c 60000000 /dev/zero | tr '\\000' '[' >&3\n"
+                                              // a nested page message inside the line bound
+                                              "printf '\\n{\"kind\":\"message\",\"json\":\"' >&3\n"
+                                              "head -c 400000 /dev/zero | tr '\\000' '[' >&3\n"
+                                              "printf '\"}\\n' >&3\n"
+                                              // a flood
+                                              "yes '"
+                                              R"({"kind":"message","json":"{\"msg\":\"flood\"}"})"
+                                              "' | head -n 300000 >&3\n"
+                                              "cat '" +
+                                                  gesture.string() +
+                                                  "' >&3\n"
+                                                  "exec cat <&3 >/dev/null\n";
+    // The stand-in takes the editor's socket from the control socket and runs the script on it.
+    fs::copy_file(CRANZEL_EDITOR_SOCKET_TAKER, helper);
     fs::permissions(helper, fs::perms::owner_all);
     ASSERT_TRUE(StartHost(bundle, {NoQuarantine()}));
     ASSERT_TRUE(Open());

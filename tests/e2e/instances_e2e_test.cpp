@@ -52,7 +52,7 @@ TEST_F(SeveralInstances, ClosingOneEditorLeavesTheOtherWorking) {
     ASSERT_TRUE(StartHost(ProbeBundle(), {}, {"--instances", "2"}));
     ASSERT_TRUE(OpenAndLoad(1));
     ASSERT_TRUE(OpenAndLoad(2));
-    ASSERT_EQ(Helpers().size(), 2u);
+    ASSERT_EQ(Helpers().size(), 1u);
 
     ASSERT_TRUE(host->Command("@1 close").ok);
     ASSERT_TRUE(x->WaitFor([&] { return x->Children(static_cast<Window>(HostWindowOf(1))).empty(); }))

@@ -4,6 +4,7 @@
 
 #include "e2e_fixture.h"
 #include "linux_process_usage.h"
+#include "platform/browser_linger.h"
 
 #include <signal.h>
 
@@ -37,14 +38,21 @@ protected:
         if (!Open()) return false;
         return ProbeLoaded(WaitForProbe(ProbeLoaded));
     }
-    // Closes the editor and waits until its helper and the helper's window are gone.
+    // Closes the editor and waits until the helper's window is gone and no helper is
+    // left but the one that stays for the next editor.
     bool CloseAndSettle() {
         if (!Close()) return false;
         return Settle();
     }
     bool Settle() {
         const auto hostWindow = static_cast<Window>(host->Window());
-        return x->WaitFor([&] { return host->Children().empty() && x->Children(hostWindow).empty(); });
+        return x->WaitFor([&] {
+            const std::vector<std::string> children = host->Children();
+            const bool atMostTheLingering =
+                children.empty() || (children.size() == 1 && children[0].find(" Z") == std::string::npos &&
+                                     children[0].find("cranzel-webview") != std::string::npos);
+            return atMostTheLingering && x->Children(hostWindow).empty();
+        });
     }
 };
 
@@ -58,16 +66,26 @@ TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
     ASSERT_GT(descriptors, 0);
     ASSERT_GT(resident, 0);
 
+    ASSERT_EQ(Helpers().size(), 1u);
+    const int helper = PidOf(Helpers().front());
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE(cycle);
         ASSERT_TRUE(OpenAndLoad());
-        ASSERT_EQ(Helpers().size(), 1u) << "one browser helper per open editor";
-        ASSERT_TRUE(CloseAndSettle()) << "the helper outlived its editor: "
+        const std::vector<std::string> helpers = Helpers();
+        ASSERT_EQ(helpers.size(), 1u) << "one browser helper for the editor";
+        ASSERT_EQ(PidOf(helpers.front()), helper) << "an editor reopened soon after starts in the waiting helper";
+        ASSERT_TRUE(CloseAndSettle()) << "the editor left its window or a process behind: "
                                       << ::testing::PrintToString(host->Children());
     }
     EXPECT_EQ(OpenDescriptors(host->Pid()), descriptors);
     EXPECT_LT(ResidentKb(host->Pid()) - resident, kRssToleranceKb)
         << "from " << resident << " kB to " << ResidentKb(host->Pid()) << " kB";
+
+    // Left without an editor, the helper ends after its wait.
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(x->WaitFor([&] { return host->Children().empty(); }, platform::kBrowserLinger + kTimeout))
+        << ::testing::PrintToString(host->Children());
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, platform::kBrowserLinger / 2);
 }
 
 TEST_F(EditorLifecycle, AHelperThatDiesLeavesTheHostRunning) {

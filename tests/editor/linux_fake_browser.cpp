@@ -16,13 +16,14 @@ void FakeBrowserTest::SetUp() {
     ASSERT_TRUE(scratchFolder_.Valid());
     received = scratch / "received.jsonl";
 
-    // The helper's end of the socket is descriptor 3. Appending keeps what earlier
-    // browsers of the same test received.
+    // The stand-in helper puts the editor's socket on descriptor 3 and runs the script
+    // beside it. Appending keeps what earlier browsers of the same test received.
     const std::filesystem::path helper = scratch / "fake-browser";
-    std::ofstream(helper) << "#!/bin/sh\n"
-                             "printf '{\"kind\":\"ready\"}\\n' >&3\n"
-                             "exec cat <&3 >>'"
-                          << received.string() << "'\n";
+    std::ofstream(helper.string() + ".sh") << "#!/bin/sh\n"
+                                              "printf '{\"kind\":\"ready\"}\\n' >&3\n"
+                                              "exec cat <&3 >>'"
+                                           << received.string() << "'\n";
+    std::filesystem::copy_file(CRANZEL_EDITOR_SOCKET_TAKER, helper);
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
 
     loop = std::make_unique<platform::EventLoop>();

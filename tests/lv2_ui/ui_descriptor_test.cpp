@@ -26,6 +26,7 @@
 
 #include "lilv_host.h"
 #include "linux_process_usage.h"
+#include "platform/browser_linger.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "x_observer.h"
@@ -147,7 +148,8 @@ protected:
     }
 
     static constexpr int kBlock = 256;
-    PrivateDisplay display_{1280, 800};
+    // Room for two editors side by side.
+    PrivateDisplay display_{2080, 800};
     Display* xdisplay_ = nullptr;
     Window parent_ = 0;
     LilvHost lilv_;
@@ -166,8 +168,8 @@ protected:
 
 // A host that destroys the UI with cleanup and then calls nothing of the module's
 // again (as a host closing the plug-in's window does; the UI was never hidden, and
-// no idle follows) still sees the helper reaped as soon as it exits: no zombie stays
-// until a UI is opened again.
+// no idle follows) still sees the helper end after its wait for the next UI, and
+// reaped as soon as it exits: no zombie stays until a UI is opened again.
 TEST_F(UiDescriptor, CleanupLeavesNoHelperBehindWithoutAnotherIdle) {
     struct Case {
         const char* what;
@@ -184,7 +186,7 @@ TEST_F(UiDescriptor, CleanupLeavesNoHelperBehindWithoutAnotherIdle) {
         }));
         ASSERT_EQ(helpers.size(), 1u);
         ui_->cleanup(std::exchange(handle_, nullptr));
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::kBrowserLinger + 10s;
         while (!ChildrenNamed(getpid(), "cranzel-webview").empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         const std::vector<ListedProcess> left = ChildrenNamed(getpid(), "cranzel-webview");
@@ -261,6 +263,113 @@ TEST_F(UiDescriptor, PortEventsAndPageGesturesTravelThroughTheHost) {
         EXPECT_LE(value, 100.0f);
     }
     EXPECT_GT(record_.writes.back().second, 55.0f) << "dragging up turns Mix up";
+}
+
+// A second instance with its UI in a window of its own, beside the first: two UIs of
+// the module in one host process.
+class TwoUis : public UiDescriptor {
+protected:
+    void SetUp() override {
+        UiDescriptor::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        parent2_ = XCreateSimpleWindow(xdisplay_, DefaultRootWindow(xdisplay_), 1040, 0, 1024, 627, 0, 0, 0);
+        XMapWindow(xdisplay_, parent2_);
+        XSync(xdisplay_, False);
+        plugin2_ = Lv2Instance::Create(lilv_, 48000, kBlock);
+        ASSERT_TRUE(plugin2_);
+        plugin2_->Activate();
+    }
+    void TearDown() override {
+        if (handle2_) ui_->cleanup(std::exchange(handle2_, nullptr));
+        plugin2_.reset();
+        UiDescriptor::TearDown();
+    }
+    LV2UI_Handle InstantiateSecond() {
+        touch2_ = {&record2_, Touch};
+        resize2_ = {&record2_, Resize};
+        const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(parent2_)};
+        const LV2_Feature instance{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin2_->Instance())};
+        const LV2_Feature touch{LV2_UI__touch, &touch2_};
+        const LV2_Feature resize{LV2_UI__resize, &resize2_};
+        const LV2_Feature* features[] = {&parent, &instance, &touch, &resize, nullptr};
+        LV2UI_Widget widget = nullptr;
+        return ui_->instantiate(ui_, kCranzelLv2Uri, Lv2BundlePath().c_str(), Write, &record2_, &widget, features);
+    }
+    // The host's loop for both: each open UI's idle and a block of each instance.
+    bool RunBoth(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            for (LV2UI_Handle handle : {handle_, handle2_})
+                if (handle) idle_->idle(handle);
+            for (Lv2Instance* plugin : {plugin_.get(), plugin2_.get()}) {
+                for (int c = 0; c < 2; ++c) std::copy_n(signal_.begin() + position_, kBlock, plugin->In(c).begin());
+                plugin->Run(kBlock);
+            }
+            position_ = (position_ + kBlock) % (48000 - kBlock);
+            if (done()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    Window SecondBrowser() {
+        int depth = 0;
+        return FindDeepest(xdisplay_, parent2_, "CRANZEL", 0, depth);
+    }
+
+    Window parent2_ = 0;
+    std::unique_ptr<Lv2Instance> plugin2_;
+    LV2UI_Handle handle2_ = nullptr;
+    HostRecord record2_;
+    LV2UI_Touch touch2_{};
+    LV2UI_Resize resize2_{};
+};
+
+TEST_F(TwoUis, ShareOneHelperAndEachFollowsItsOwnInstanceOnly) {
+    handle_ = Instantiate();
+    handle2_ = InstantiateSecond();
+    ASSERT_TRUE(handle_ && handle2_);
+    XObserver x(display_.Name());
+    ASSERT_TRUE(x.Valid() && x.HasXTest());
+    Window first = 0, second = 0;
+    ScreenImage image;
+    const auto painted = [](const ScreenImage& shot) { return !shot.Empty() && shot.Count(Lit, RingBand(4)) > 500; };
+    ASSERT_TRUE(RunBoth([&] {
+        first = first ? first : Browser();
+        second = second ? second : SecondBrowser();
+        if (!first || !second) return false;
+        image = x.Capture(first);
+        return painted(image) && painted(x.Capture(second));
+    })) << "both pages paint";
+    EXPECT_EQ(ChildrenNamed(getpid(), "cranzel-webview").size(), 1u) << "one helper for both UIs";
+
+    // The host turns the first instance's Volume to 0: only the first page follows.
+    const PixelRect volumeRing = image.Bounds(Lit, RingBand(4));
+    const int vx = volumeRing.x + volumeRing.width / 2, vy = volumeRing.y + volumeRing.width / 2;
+    const int within = volumeRing.width / 2 + 2;
+    const float zero = 0.0f;
+    ui_->port_event(handle_, kVolumePort, sizeof zero, 0, &zero);
+    EXPECT_TRUE(RunBoth([&] { return LitWithin(x.Capture(first), vx, vy, within) < 50; }));
+    EXPECT_GT(LitWithin(x.Capture(second), vx, vy, within), 200) << "the second page kept its own Volume";
+
+    // A drag on the second page's Mix reaches the second instance alone.
+    const PixelRect mixRing = image.Bounds(Lit, RingBand(3));
+    const int mx = RingBand(3).x + RingBand(3).width / 2;
+    const int my = mixRing.y + (mx - mixRing.x);
+    x.Drag(second, mx, my, mx, my - 60, 12);
+    ASSERT_TRUE(RunBoth([&] { return !record2_.calls.empty() && record2_.calls.back() == "touch 7 off"; }));
+    EXPECT_TRUE(record_.writes.empty());
+    EXPECT_TRUE(std::none_of(record_.calls.begin(), record_.calls.end(),
+                             [](const std::string& call) { return call.rfind("touch", 0) == 0; }));
+
+    // The first UI goes; the second goes on, then the helper ends after its wait.
+    ui_->cleanup(std::exchange(handle_, nullptr));
+    ui_->port_event(handle2_, kVolumePort, sizeof zero, 0, &zero);
+    EXPECT_TRUE(RunBoth([&] { return LitWithin(x.Capture(second), vx, vy, within) < 50; }));
+    ui_->cleanup(std::exchange(handle2_, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + platform::kBrowserLinger + 10s;
+    while (!ChildrenNamed(getpid(), "cranzel-webview").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ChildrenNamed(getpid(), "cranzel-webview").empty());
 }
 
 }  // namespace

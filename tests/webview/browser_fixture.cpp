@@ -6,6 +6,7 @@
 #include "file_text.h"
 #include "platform/linux_child_reaper.h"
 #include "platform/linux_run_loop.h"
+#include "platform/linux_shared_helper.h"
 
 namespace cranzel::test {
 
@@ -21,6 +22,8 @@ void BrowserTest::SetUp() {
     // The helper's user data folder follows the plug-in's rule; keep it in the test's scratch.
     setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
 
+    // Every test starts its own helper, which ends with the test's last browser.
+    platform::SetHelperLingerForTesting(0ms);
     loop = std::make_unique<platform::EventLoop>();
     keepAlive = StartTimer([](Timer&) {}, 10);
     platform::OfferHostRunLoop(loop.get());

@@ -4,6 +4,12 @@
 
 namespace cranzel::test {
 
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 X11ParentWindow::X11ParentWindow(int width, int height) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
@@ -28,12 +34,17 @@ std::vector<X11ParentWindow::Child> X11ParentWindow::Children() const {
     unsigned count = 0;
     XSync(display_, False);
     if (!XQueryTree(display_, window_, &root, &parent, &list, &count)) return children;
+    // The children are the helper's windows, which go whenever the helper does (killed,
+    // say): one gone between the two requests is simply not listed.
+    const auto previous = XSetErrorHandler(&IgnoreErrors);
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display_, list[i], &attributes)) continue;
         children.push_back({list[i], attributes.x, attributes.y, attributes.width, attributes.height,
                             attributes.map_state == IsViewable});
     }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
     if (list) XFree(list);
     return children;
 }

@@ -140,10 +140,9 @@ int main(int argc, char** argv) {
         loop.Run();
     }
 
-    // The plug-in's helper processes are ours to outlive: let the plug-in see them go
-    // on the loop before the module is unloaded.
+    // The plug-in's browser helper stays a while after its last editor, for the next
+    // one; it ends when the module is unloaded, which ends its control connection.
     for (host::EditorSession* session : instances) session->CloseEditor();
-    loop.RunUntil([] { return host::ChildProcessesOf(::getpid()).empty(); }, 10s);
     for (const auto& events : windowEvents) loop.unregisterEventHandler(events);
     sessions.clear();
     return 0;

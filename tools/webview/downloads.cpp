@@ -13,7 +13,8 @@ namespace cranzel::webview {
 namespace protocol = platform::webview_protocol;
 using nlohmann::json;
 
-Downloads::Downloads(WebKitWebContext* context, PluginLink& link) : context_(context), link_(link) {
+Downloads::Downloads(WebKitWebContext* context, WebKitWebView* view, PluginLink& link)
+    : context_(context), view_(view), link_(link) {
     g_signal_connect(context_, "download-started", Callback(&Downloads::OnStarted), this);
 }
 
@@ -21,6 +22,8 @@ Downloads::~Downloads() {
     g_signal_handlers_disconnect_by_data(context_, this);
     for (auto& [download, state] : downloads_) {
         g_signal_handlers_disconnect_by_data(download, this);
+        // The network process outlives this editor; its downloads end with it.
+        webkit_download_cancel(download);
         ReleaseDownloadPath(state.reserved);
         g_object_unref(download);
     }
@@ -36,6 +39,7 @@ std::string Downloads::ProposedPath(const std::string& suggestedName, bool& rese
 
 void Downloads::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
     auto* downloads = static_cast<Downloads*>(self);
+    if (webkit_download_get_web_view(download) != downloads->view_) return;  // another editor's
     g_object_ref(download);
     downloads->downloads_[download] = Download{};
     g_signal_connect(download, "decide-destination", Callback(&Downloads::OnDecideDestination), self);

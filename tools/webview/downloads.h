@@ -5,6 +5,8 @@
 // path) in either case; WebKit waits meanwhile. A refused download is cancelled and
 // reported as failed; an allowed one is saved at the chosen path with
 // "downloadProgress" on the way and "downloadFinished" or "downloadFailed" at the end.
+// The web context is shared by every editor's view: each Downloads takes only its own
+// view's downloads, and cancels those still running when its editor goes.
 
 #include <cstdint>
 #include <string>
@@ -18,8 +20,8 @@ class PluginLink;
 
 class Downloads {
 public:
-    // [ui] Watches the downloads of `context`; the object must outlive it.
-    Downloads(WebKitWebContext* context, PluginLink& link);
+    // [ui] Watches the downloads of `view` in `context`; both must outlive the object.
+    Downloads(WebKitWebContext* context, WebKitWebView* view, PluginLink& link);
     ~Downloads();
     Downloads(const Downloads&) = delete;
     Downloads& operator=(const Downloads&) = delete;
@@ -44,6 +46,7 @@ private:
     static void OnFinished(WebKitDownload* download, gpointer self);
 
     WebKitWebContext* context_;
+    WebKitWebView* view_;
     PluginLink& link_;
     // Keyed by the download, which holds a reference of ours until it finishes.
     std::unordered_map<WebKitDownload*, Download> downloads_;

@@ -1,84 +1,102 @@
 #include "helper_app.h"
 
-#include <gdk/gdkx.h>
+#include <algorithm>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
-
-#include "platform/linux_webview_protocol.h"
+#include <sys/pidfd.h>
+#include <unistd.h>
 
 namespace cranzel::webview {
 
-namespace protocol = platform::webview_protocol;
-using nlohmann::json;
-
-namespace {
-
-std::array<int, 4> BoundsOf(const json& message) {
-    std::array<int, 4> bounds{};
-    const auto it = message.find("bounds");
-    if (it == message.end() || !it->is_array() || it->size() != 4) return bounds;
-    for (std::size_t i = 0; i < 4; ++i)
-        if ((*it)[i].is_number_integer()) bounds[i] = (*it)[i].get<int>();
-    return bounds;
+HelperApp::HelperApp(int controlFd, pid_t host, std::chrono::milliseconds linger)
+    : linger_(linger),
+      control_(
+          controlFd, [this](int fd) { AddEditor(fd); }, [this] { Quit(false); }) {
+    hostFd_ = ::pidfd_open(host, 0);
+    // The host that started us is gone already, or is not the process that did.
+    if (hostFd_ < 0 || getppid() != host) {
+        Quit(true);
+        return;
+    }
+    hostSource_ = g_unix_fd_add(hostFd_, G_IO_IN, &HelperApp::OnHostEnded, this);
+    RestartLingerIfIdle();  // the first editor is on its way; should it never come, go
 }
 
-}  // namespace
-
-HelperApp::HelperApp(int fd)
-    : link_(
-          fd, [this](const json& message) { OnMessage(message); }, [this] { Quit(false); }),
-      window_([this] { Quit(false); }) {}
-
-HelperApp::~HelperApp() { visibility_.reset(); }
+HelperApp::~HelperApp() {
+    if (lingerSource_) g_source_remove(lingerSource_);
+    if (retireSource_) g_source_remove(retireSource_);
+    if (hostSource_) g_source_remove(hostSource_);
+    if (hostFd_ >= 0) ::close(hostFd_);
+    retired_.clear();
+    views_.clear();
+}
 
 void HelperApp::Quit(bool failed) {
     failed_ = failed_ || failed;
     if (quitting_) return;
     quitting_ = true;
-    gtk_main_quit();
+    if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-void HelperApp::OnMessage(const json& message) {
-    const std::string kind = protocol::StringMember(message, protocol::kKind);
-    if (kind == protocol::kConfigure) {
-        if (!page_) Configure(message);
-        return;
-    }
-    if (!page_) return;
-    if (kind == protocol::kBounds) {
-        window_.SetBounds(BoundsOf(message));
-        page_->SetZoom(protocol::NumberMember(message, "zoom", 1.0));
-    } else if (kind == protocol::kNavigate) {
-        page_->Navigate(protocol::StringMember(message, "folder"), protocol::StringMember(message, "uri"));
-    } else if (kind == protocol::kHtml) {
-        page_->ShowHtml(protocol::StringMember(message, "html"));
-    } else if (kind == protocol::kScript) {
-        page_->RunScript(protocol::IntegerMember(message, "id"), protocol::StringMember(message, "script"));
-    }
+gboolean HelperApp::OnHostEnded(gint, GIOCondition, gpointer self) {
+    auto* app = static_cast<HelperApp*>(self);
+    app->hostSource_ = 0;
+    app->Quit(false);
+    return G_SOURCE_REMOVE;
 }
 
-void HelperApp::Configure(const json& message) {
-    PageSettings settings;
-    settings.userDataFolder = protocol::StringMember(message, "userDataFolder");
-    settings.devTools = protocol::BoolMember(message, "devTools");
-    settings.opaque = protocol::BoolMember(message, "opaque", true);
-    if (const auto scripts = message.find("scripts"); scripts != message.end() && scripts->is_array())
-        for (const json& script : *scripts)
-            if (script.is_string()) settings.scripts.push_back(script.get<std::string>());
+BrowserContext& HelperApp::ContextFor(const std::string& userDataFolder) {
+    std::unique_ptr<BrowserContext>& context = contexts_[userDataFolder];
+    if (!context) context = std::make_unique<BrowserContext>(userDataFolder);
+    return *context;
+}
 
-    const long long parent = protocol::IntegerMember(message, "parent");
-    page_ = std::make_unique<WebPage>(settings, link_);
-    window_.SetBounds(BoundsOf(message));
-    if (parent <= 0 || !window_.Embed(static_cast<Window>(parent), page_->Widget())) {
-        Quit(true);  // no window to live in: the plug-in sees the socket close
+void HelperApp::AddEditor(int fd) {
+    if (lingerSource_) {
+        g_source_remove(lingerSource_);
+        lingerSource_ = 0;
+    }
+    if (quitting_) {
+        ::close(fd);
         return;
     }
-    page_->SetZoom(protocol::NumberMember(message, "zoom", 1.0));
-    // A page nobody can see is told it is hidden, so it stops drawing and asking.
-    GtkWidget* toplevel = gtk_widget_get_toplevel(page_->Widget());
-    if (GdkWindow* own = gtk_widget_get_window(toplevel))
-        visibility_ = std::make_unique<WindowVisibility>(gdk_x11_window_get_xid(own),
-                                                         [this](bool viewable) { page_->SetShown(viewable); });
-    link_.Send({{protocol::kKind, protocol::kReady}});
+    views_.push_back(std::make_unique<EditorView>(
+        fd, [this](const std::string& folder) -> BrowserContext& { return ContextFor(folder); },
+        [this](EditorView* ended) { EditorEnded(ended); }));
+}
+
+void HelperApp::EditorEnded(EditorView* view) {
+    // Called from inside the view: it is destroyed from the loop, after it returned.
+    const auto found = std::find_if(views_.begin(), views_.end(),
+                                    [&](const std::unique_ptr<EditorView>& v) { return v.get() == view; });
+    if (found == views_.end()) return;
+    retired_.push_back(std::move(*found));
+    views_.erase(found);
+    if (!retireSource_) retireSource_ = g_idle_add(&HelperApp::OnRetire, this);
+    RestartLingerIfIdle();
+}
+
+gboolean HelperApp::OnRetire(gpointer self) {
+    auto* app = static_cast<HelperApp*>(self);
+    app->retireSource_ = 0;
+    app->retired_.clear();
+    return G_SOURCE_REMOVE;
+}
+
+void HelperApp::RestartLingerIfIdle() {
+    if (!views_.empty() || quitting_) return;
+    if (lingerSource_) g_source_remove(lingerSource_);
+    lingerSource_ = g_timeout_add(static_cast<guint>(linger_.count()), &HelperApp::OnLingerOver, this);
+}
+
+gboolean HelperApp::OnLingerOver(gpointer self) {
+    auto* app = static_cast<HelperApp*>(self);
+    // An editor handed over just now is served (taking it stops this wait), and the
+    // helper waits anew should it end.
+    if (app->control_.HasPending()) return G_SOURCE_CONTINUE;
+    app->lingerSource_ = 0;
+    app->Quit(false);
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace cranzel::webview

@@ -1,13 +1,14 @@
 // cranzel-webview: the plug-in's browser, in a process of its own so that the host
-// process never loads GTK 3 or WebKit. Started by the plug-in with its socket on
-// descriptor 3; see src/platform/linux_webview_protocol.h for the conversation.
+// process never loads GTK 3 or WebKit. Started by the plug-in module with its control
+// socket on descriptor 3, through which each editor's own socket arrives; see
+// src/platform/linux_webview_protocol.h for the conversation.
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <gdk/gdk.h>
@@ -18,23 +19,20 @@
 
 namespace {
 
-// The pid given after --parent-pid, or 0.
-pid_t ParentPidArgument(int argc, char** argv) {
+// The number given after `flag`, or `fallback`.
+long long NumberArgument(int argc, char** argv, const std::string& flag, long long fallback) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--parent-pid") return static_cast<pid_t>(std::atol(argv[i + 1]));
-    return 0;
+        if (argv[i] == flag) return std::atoll(argv[i + 1]);
+    return fallback;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace protocol = cranzel::platform::webview_protocol;
-    const pid_t parent = ParentPidArgument(argc, argv);
-    if (parent <= 0) return 2;
-
-    // Go with the plug-in's process even if it cannot close the socket (a crash).
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) return 0;  // it went before the line above took effect
+    const auto parent = static_cast<pid_t>(NumberArgument(argc, argv, protocol::kParentPidFlag, 0));
+    const long long lingerMs = NumberArgument(argc, argv, protocol::kLingerFlag, 0);
+    if (parent <= 0 || lingerMs < 0) return 2;
 
     const int fd = protocol::kHelperFd;
     const int flags = fcntl(fd, F_GETFD);
@@ -48,8 +46,8 @@ int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) return 1;
 
-    auto app = std::make_unique<cranzel::webview::HelperApp>(fd);
-    gtk_main();
+    auto app = std::make_unique<cranzel::webview::HelperApp>(fd, parent, std::chrono::milliseconds(lingerMs));
+    if (!app->Ending()) gtk_main();
     const bool failed = app->Failed();
     app.reset();
     return failed ? 1 : 0;

@@ -35,13 +35,18 @@ void PageScheme::OnRequest(WebKitURISchemeRequest* request, gpointer self) {
     static_cast<PageScheme*>(self)->Answer(request);
 }
 
+std::string PageScheme::FolderFor(WebKitURISchemeRequest* request) const {
+    const auto found = folders_.find(webkit_uri_scheme_request_get_web_view(request));
+    return found == folders_.end() ? std::string() : found->second;
+}
+
 void PageScheme::Answer(WebKitURISchemeRequest* request) {
     ServedFile file;
     if (GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr)) {
         const char* host = g_uri_get_host(uri);
         const std::string expected(protocol::kPageHost);
         if (host && g_ascii_strcasecmp(host, expected.c_str()) == 0)
-            file = ResolveServedFile(folder_, g_uri_get_path(uri));
+            file = ResolveServedFile(FolderFor(request), g_uri_get_path(uri));
         g_uri_unref(uri);
     }
 

@@ -1,6 +1,7 @@
 #include "plugin_link.h"
 
 #include <glib-unix.h>
+#include <sys/socket.h>
 
 #include "platform/linux_webview_protocol.h"
 
@@ -20,7 +21,7 @@ PluginLink::~PluginLink() {
 }
 
 void PluginLink::Send(const nlohmann::json& message) {
-    if (closed_) return;
+    if (closed_ || hungUp_) return;
     std::string line = protocol::EncodeMessage(message);
     if (waiting_.empty())
         Write(line);
@@ -29,7 +30,7 @@ void PluginLink::Send(const nlohmann::json& message) {
 }
 
 void PluginLink::SendPageMessage(std::string json) {
-    if (closed_) return;
+    if (closed_ || hungUp_) return;
     if (waiting_.empty() && !Behind()) {
         Write(protocol::EncodeMessage({{protocol::kKind, protocol::kMessage}, {"json", std::move(json)}}));
         return;
@@ -71,7 +72,7 @@ void PluginLink::PassWaitingOn() {
 }
 
 void PluginLink::Ask(nlohmann::json question, AnswerHandler onAnswer) {
-    if (closed_) return;
+    if (closed_ || hungUp_) return;
     const int64_t id = nextQuestionId_++;
     question["id"] = id;
     questions_.emplace(id, std::move(onAnswer));
@@ -100,9 +101,27 @@ gboolean PluginLink::OnWritable(gint, GIOCondition, gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
+void PluginLink::HangUp() {
+    if (closed_ || hungUp_) return;
+    hungUp_ = true;
+    StopSending();
+    ::shutdown(channel_.Fd(), SHUT_WR);
+}
+
+void PluginLink::StopSending() {
+    if (writeSource_) {
+        g_source_remove(writeSource_);
+        writeSource_ = 0;
+    }
+    questions_.clear();
+    waiting_.clear();
+    waitingPageBytes_ = 0;
+}
+
 void PluginLink::Receive() {
     std::vector<std::string> lines;
     const bool open = channel_.Receive(lines);
+    if (hungUp_) lines.clear();
     for (const std::string& line : lines) {
         std::optional<nlohmann::json> message = protocol::DecodeMessage(line);
         if (!message) continue;
@@ -123,13 +142,7 @@ void PluginLink::Receive() {
 void PluginLink::Fail() {
     if (closed_) return;
     closed_ = true;
-    if (writeSource_) {
-        g_source_remove(writeSource_);
-        writeSource_ = 0;
-    }
-    questions_.clear();
-    waiting_.clear();
-    waitingPageBytes_ = 0;
+    StopSending();
     if (onClosed_) onClosed_();
 }
 

@@ -3,6 +3,10 @@
 // Messages are dispatched as they arrive; questions carry an id and their answer
 // reaches the callback given with the question. When the plug-in closes its end (or
 // goes away), OnClosed runs once.
+//
+// The helper may end the conversation too (HangUp): the plug-in reads end of file,
+// and the socket stays open here until the plug-in has closed its end, so that the
+// helper counts the editor as open for as long as the plug-in does.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +51,9 @@ public:
     // [ui] Sends `question` with a fresh "id"; `onAnswer` receives the answer
     // with that id. Unanswered questions are dropped when the link closes.
     void Ask(nlohmann::json question, AnswerHandler onAnswer);
+    // [ui] Ends the conversation from this side: nothing more is sent, what
+    // arrives is dropped, and OnClosed runs once the plug-in has closed its end.
+    void HangUp();
 
 private:
     static gboolean OnReadable(gint fd, GIOCondition condition, gpointer self);
@@ -59,6 +66,9 @@ private:
 
     void Receive();
     void Fail();
+    // Nothing more leaves: output still pending stays unsent, and unanswered
+    // questions and waiting page messages are dropped.
+    void StopSending();
     bool Behind() const noexcept { return channel_.PendingOutputBytes() > kBehindBytes; }
     void Write(const std::string& line);
     void PassWaitingOn();
@@ -69,6 +79,7 @@ private:
     guint readSource_ = 0;
     guint writeSource_ = 0;
     bool closed_ = false;
+    bool hungUp_ = false;
     int64_t nextQuestionId_ = 1;
     std::unordered_map<int64_t, AnswerHandler> questions_;
     std::deque<Waiting> waiting_;

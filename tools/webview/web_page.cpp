@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "browser_context.h"
 #include "downloads.h"
 #include "editor/json_limits.h"
 #include "glib_callback.h"
 #include "gobject_ref.h"
-#include "page_scheme.h"
 #include "open_uri.h"
 #include "page_zoom.h"
 #include "platform/linux_webview_protocol.h"
@@ -22,6 +22,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kHandlerName = "cranzel";
+// The least time between two reloads of a page whose process ended.
+constexpr gint64 kReloadPauseMicroseconds = G_USEC_PER_SEC;
 // The script world of the bridge below: page scripts never run in it, so they cannot
 // reach the message handler registered there.
 constexpr const char* kBridgeWorld = "cranzel-bridge";
@@ -174,19 +176,12 @@ struct ScriptRequest {
 
 }  // namespace
 
-WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), devTools_(settings.devTools) {
-    WebKitWebsiteDataManager* data =
-        settings.userDataFolder.empty()
-            ? webkit_website_data_manager_new_ephemeral()
-            : webkit_website_data_manager_new("base-data-directory", settings.userDataFolder.c_str(),
-                                              "base-cache-directory", (settings.userDataFolder + "/cache").c_str(),
-                                              nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    scheme_ = std::make_unique<PageScheme>(context_);
-    downloads_ = std::make_unique<Downloads>(context_, link_);
-
-    content_ = webkit_user_content_manager_new();
+WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link)
+    : link_(link), context_(context), devTools_(settings.devTools) {
+    const BrowserContext::FreshView fresh = context_.TakeView();
+    view_ = fresh.view;
+    content_ = fresh.content;
+    // What the view runs from the next document on: it has shown only the empty one.
     AddScript(content_, PostMessageShim().c_str());
     AddBridge(content_);
     for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
@@ -194,20 +189,9 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
                      this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, kBridgeWorld);
 
-    WebKitSettings* webSettings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(webSettings, TRUE);
-    webkit_settings_set_enable_developer_extras(webSettings, settings.devTools);
-    // Only a gesture may open a window: the engine's own check comes before the
-    // new-window decision below, which asks the user's press as well.
-    webkit_settings_set_javascript_can_open_windows_automatically(webSettings, FALSE);
-    // Without a GPU the engine's compositor renders through software GL on every core;
-    // the page draws little, and painting it directly costs a fraction of that.
-    webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                         content_, "settings", webSettings, nullptr));
-    g_object_unref(webSettings);
-    g_object_ref_sink(view_);
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), settings.devTools);
+    downloads_ = std::make_unique<Downloads>(context_.Context(), view_, link_);
+    context_.Add(view_);
     zoom_ = std::make_unique<PageZoom>(view_, content_);
     gestures_ = std::make_unique<UserGestures>(GTK_WIDGET(view_));
     if (!settings.opaque) {
@@ -221,24 +205,28 @@ WebPage::WebPage(const PageSettings& settings, PluginLink& link) : link_(link), 
     g_signal_connect(view_, "context-menu", Callback(&WebPage::OnContextMenu), this);
     g_signal_connect(view_, "create", Callback(&WebPage::OnCreate), this);
     g_signal_connect(view_, "notify::title", Callback(&MirrorTitle), this);
+    g_signal_connect(view_, "web-process-terminated", Callback(&WebPage::OnProcessEnded), this);
     cancellable_ = g_cancellable_new();
 }
 
 WebPage::~WebPage() {
+    if (reloadSource_) g_source_remove(reloadSource_);
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
+    context_.Remove(view_);
     downloads_.reset();
     zoom_.reset();
     gestures_.reset();
+    context_.Scheme().Forget(view_);
     g_object_unref(view_);
     g_object_unref(content_);
-    g_object_unref(context_);
     g_object_unref(cancellable_);
 }
 
 void WebPage::Navigate(const std::string& folder, const std::string& uri) {
-    scheme_->MapFolder(folder);
+    context_.Scheme().MapFolder(view_, folder);
+    html_.clear();
     webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -246,7 +234,38 @@ void WebPage::Navigate(const std::string& folder, const std::string& uri) {
 // injected scripts may post from it as from the page).
 void WebPage::ShowHtml(const std::string& html) {
     const std::string base = std::string(protocol::kPageScheme) + "://" + std::string(protocol::kPageHost) + "/";
+    html_ = html;
     webkit_web_view_load_html(view_, html.c_str(), base.c_str());
+}
+
+void WebPage::OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    auto* page = static_cast<WebPage*>(self);
+    if (page->reloadSource_) return;  // a reload is due already
+    // A page whose process ends again and again is shown again at most once per
+    // pause, so a page that cannot live costs a restart per pause, not a busy loop.
+    const gint64 since = g_get_monotonic_time() - page->lastReload_;
+    const gint64 wait = page->lastReload_ == 0 ? 0 : kReloadPauseMicroseconds - since;
+    if (wait <= 0) {
+        page->ShowAgain();
+        return;
+    }
+    page->reloadSource_ = g_timeout_add(static_cast<guint>((wait + 999) / 1000), &WebPage::OnReloadDue, page);
+}
+
+gboolean WebPage::OnReloadDue(gpointer self) {
+    auto* page = static_cast<WebPage*>(self);
+    page->reloadSource_ = 0;
+    page->ShowAgain();
+    return G_SOURCE_REMOVE;
+}
+
+void WebPage::ShowAgain() {
+    lastReload_ = g_get_monotonic_time();
+    if (!html_.empty()) {
+        ShowHtml(std::string(html_));
+        return;
+    }
+    webkit_web_view_reload(view_);
 }
 
 void WebPage::RunScript(int64_t id, const std::string& script) {

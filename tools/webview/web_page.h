@@ -1,9 +1,15 @@
 #pragma once
-// WebPage: the web view and everything it is configured with - its own web context
-// on the shared user data folder, the page scheme, the settings, the page-side
+// WebPage: one editor's web view and everything it is configured with - its folder
+// under the page scheme of the shared web context, the settings, the page-side
 // scripts and the message handler behind window.chrome.webview.postMessage - plus
 // the page's events: messages, navigation decisions, loads, new-window requests,
 // script results and downloads.
+//
+// The view is one the shared web context kept ready or makes anew, and the views of
+// a context share one web process (browser_context.h). A page whose
+// process ends (a crash, the system's memory killer, a hang ended by the context) is
+// shown again by itself: reloaded, it loads anew and the plug-in gives it its
+// description and values as on every load.
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +20,8 @@
 
 namespace cranzel::webview {
 
+class BrowserContext;
 class PluginLink;
-class PageScheme;
 class Downloads;
 class PageZoom;
 class UserGestures;
@@ -29,8 +35,8 @@ struct PageSettings {
 
 class WebPage {
 public:
-    // [ui]
-    WebPage(const PageSettings& settings, PluginLink& link);
+    // [ui] A view in `context`, which outlives it.
+    WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
@@ -61,19 +67,26 @@ private:
     static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                   WebKitHitTestResult* hit, gpointer self);
     static void OnScriptDone(GObject* view, GAsyncResult* result, gpointer request);
+    static void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
+    static gboolean OnReloadDue(gpointer self);
     void OpenElsewhere(const std::string& uri, bool userGesture);
+    void ShowAgain();
 
     PluginLink& link_;
+    BrowserContext& context_;
     bool devTools_;
-    WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GCancellable* cancellable_ = nullptr;
-    std::unique_ptr<PageScheme> scheme_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<PageZoom> zoom_;
     std::unique_ptr<UserGestures> gestures_;
     bool loadFailed_ = false;
+    // What the view shows, to show it again after its process ended: the plug-in's
+    // document text, or (empty) the address the view was at.
+    std::string html_;
+    gint64 lastReload_ = 0;  // monotonic time of the last reload after an ended process
+    guint reloadSource_ = 0;
 };
 
 }  // namespace cranzel::webview

@@ -1,0 +1,128 @@
+// Several instances' editors in one host process share one browser helper, as a DAW
+// opens them: each page hears only its own instance, a helper that dies empties every
+// editor and the next openings start another, pages whose process ends come back by
+// themselves with their values, and the helper ends after the last editor and its wait.
+
+#include <signal.h>
+
+#include "e2e_fixture.h"
+#include "linux_process_usage.h"
+#include "platform/browser_linger.h"
+
+namespace cranzel::test {
+namespace {
+
+bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
+
+class SharedHelperEndToEnd : public EditorEndToEnd {
+protected:
+    SharedHelperEndToEnd() { screenWidth = 2048; }
+
+    bool StartTwo() { return StartHost(ProbeBundle(), {}, {"--instances", "2"}) && host->Windows().size() == 2; }
+    // The editor of instance `n` (from 1), opened and loaded.
+    bool OpenAndLoad(int n) {
+        if (!host->Command("@" + std::to_string(n) + " open").ok) return false;
+        return ProbeLoaded(WaitForProbeIn(HostWindowOf(n), ProbeLoaded));
+    }
+    unsigned long HostWindowOf(int n) { return host->Windows().at(static_cast<std::size_t>(n - 1)); }
+    bool BrowserGoneFrom(int n) {
+        return x->WaitFor([&] { return x->Children(static_cast<Window>(HostWindowOf(n))).empty(); });
+    }
+    // Waits until instance `n`'s page shows `value` for parameter `id`.
+    bool PageShows(int n, int id, double value) {
+        const nlohmann::json state = WaitForProbeIn(
+            HostWindowOf(n), [&](const nlohmann::json& s) { return s["values"][std::to_string(id)] == value; });
+        return state["values"][std::to_string(id)] == value;
+    }
+};
+
+TEST_F(SharedHelperEndToEnd, TwoEditorsShareOneHelperAndEachFollowsOnlyItsInstance) {
+    ASSERT_TRUE(StartTwo());
+    ASSERT_TRUE(OpenAndLoad(1));
+    ASSERT_TRUE(OpenAndLoad(2));
+    const std::vector<std::string> helpers = Helpers();
+    ASSERT_EQ(helpers.size(), 1u) << "one helper for both editors";
+
+    // Each page's gesture reached its own instance alone, and each page hears only its
+    // own instance's values.
+    const std::vector<std::string> gesture{"event begin 3", "event perform 3 0.80000000000000004", "event end 3"};
+    EXPECT_EQ(host->Command("@1 events").lines, gesture);
+    EXPECT_EQ(host->Command("@2 events").lines, gesture);
+    ASSERT_TRUE(host->Command("@1 set 2 0.25").ok);
+    ASSERT_TRUE(host->Command("@2 set 2 0.75").ok);
+    EXPECT_TRUE(PageShows(1, 2, 0.25));
+    EXPECT_TRUE(PageShows(2, 2, 0.75));
+
+    // Closing one leaves the other working in the same helper.
+    ASSERT_TRUE(host->Command("@1 close").ok);
+    ASSERT_TRUE(BrowserGoneFrom(1));
+    ASSERT_TRUE(host->Command("@2 set 1 0.5").ok);
+    EXPECT_TRUE(PageShows(2, 1, 0.5)) << "the second editor still hears its instance";
+    EXPECT_EQ(Helpers().size(), 1u);
+    EXPECT_EQ(PidOf(Helpers().front()), PidOf(helpers.front()));
+
+    // After the last editor the helper waits for the next one, then ends.
+    ASSERT_TRUE(host->Command("@2 close").ok);
+    ASSERT_TRUE(BrowserGoneFrom(2));
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_EQ(Helpers().size(), 1u) << "the helper stays a while for the next editor";
+    EXPECT_TRUE(x->WaitFor([&] { return host->Children().empty(); }, platform::kBrowserLinger + kTimeout))
+        << ::testing::PrintToString(host->Children());
+    EXPECT_GE(std::chrono::steady_clock::now() - closed, platform::kBrowserLinger / 2);
+}
+
+TEST_F(SharedHelperEndToEnd, AHelperKilledWhileTwoAreOpenEmptiesBothAndReopeningWorks) {
+    ASSERT_TRUE(StartTwo());
+    ASSERT_TRUE(OpenAndLoad(1));
+    ASSERT_TRUE(OpenAndLoad(2));
+    ASSERT_TRUE(host->Command("@1 set 2 0.25").ok);
+    ASSERT_TRUE(host->Command("@2 set 2 0.75").ok);
+    const std::vector<std::string> helpers = Helpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    ASSERT_EQ(kill(PidOf(helpers.front()), SIGKILL), 0);
+
+    // Both editor areas empty, the helper waited for, the host answering.
+    EXPECT_TRUE(BrowserGoneFrom(1));
+    EXPECT_TRUE(BrowserGoneFrom(2));
+    EXPECT_TRUE(x->WaitFor([&] { return host->Children().empty(); }));
+    EXPECT_TRUE(host->Command("ping").ok);
+
+    ASSERT_TRUE(host->Command("@1 close").ok);
+    ASSERT_TRUE(host->Command("@2 close").ok);
+    ASSERT_TRUE(OpenAndLoad(1)) << "the next opening starts a helper afresh";
+    ASSERT_TRUE(OpenAndLoad(2));
+    EXPECT_TRUE(PageShows(1, 2, 0.25));
+    EXPECT_TRUE(PageShows(2, 2, 0.75));
+    ASSERT_EQ(Helpers().size(), 1u);
+    EXPECT_NE(PidOf(Helpers().front()), PidOf(helpers.front()));
+}
+
+// The pages share one web process: killed, every page comes back with its values.
+TEST_F(SharedHelperEndToEnd, PagesWhoseProcessEndsComeBackWithTheirValues) {
+    ASSERT_TRUE(StartTwo());
+    ASSERT_TRUE(OpenAndLoad(1));
+    ASSERT_TRUE(OpenAndLoad(2));
+    ASSERT_EQ(Helpers().size(), 1u);
+    const pid_t helper = PidOf(Helpers().front());
+    const std::vector<ListedProcess> pages = ChildrenNamed(helper, "WebKitWebProces");
+    ASSERT_EQ(pages.size(), 1u) << "one web process for both pages";
+    // Values the host set: each page counts more value calls than a load gives.
+    ASSERT_TRUE(host->Command("@1 set 2 0.25").ok);
+    ASSERT_TRUE(host->Command("@2 set 2 0.75").ok);
+    ASSERT_TRUE(PageShows(1, 2, 0.25));
+    ASSERT_TRUE(PageShows(2, 2, 0.75));
+    const std::size_t parameters = ProbeStateIn(HostWindowOf(1))["names"].size();
+
+    ASSERT_EQ(kill(pages.front().pid, SIGKILL), 0);
+    // Loaded anew: the description and every value once, the host's values among them.
+    for (const auto& [n, value] : {std::pair{1, 0.25}, std::pair{2, 0.75}}) {
+        const nlohmann::json reloaded = WaitForProbeIn(
+            HostWindowOf(n), [&](const nlohmann::json& s) { return ProbeLoaded(s) && s["valueCalls"] == parameters; });
+        EXPECT_EQ(reloaded["valueCalls"], parameters) << n << ": " << reloaded.dump();
+        EXPECT_EQ(reloaded["values"]["2"], value) << n;
+    }
+    EXPECT_EQ(PidOf(Helpers().front()), helper);
+}
+
+}  // namespace
+}  // namespace cranzel::test
