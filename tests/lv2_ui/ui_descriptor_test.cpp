@@ -104,19 +104,28 @@ protected:
     }
 
     LV2UI_Handle Instantiate(bool withInstance = true) {
-        touch_ = {&record_, Touch};
-        resize_ = {&record_, Resize};
-        const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(parent_)};
-        const LV2_Feature instance{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin_->Instance())};
-        const LV2_Feature touch{LV2_UI__touch, &touch_};
-        const LV2_Feature resize{LV2_UI__resize, &resize_};
-        const LV2_Feature* withAll[] = {&parent, &instance, &touch, &resize, nullptr};
-        const LV2_Feature* withoutInstance[] = {&parent, &touch, &resize, nullptr};
         LV2UI_Widget widget = nullptr;
-        LV2UI_Handle handle = ui_->instantiate(ui_, kCranzelLv2Uri, Lv2BundlePath().c_str(), Write, &record_, &widget,
-                                               withInstance ? withAll : withoutInstance);
+        LV2UI_Handle handle =
+            InstantiateIn(parent_, withInstance ? plugin_.get() : nullptr, record_, touch_, resize_, widget);
         if (handle) widget_ = reinterpret_cast<uintptr_t>(widget);
         return handle;
+    }
+
+    // A UI in `parent`, with access to `plugin` when there is one, whose host calls go
+    // to `record`; `touch` and `resize` hold the features' data for as long as it lives.
+    LV2UI_Handle InstantiateIn(Window parent, Lv2Instance* plugin, HostRecord& record, LV2UI_Touch& touch,
+                               LV2UI_Resize& resize, LV2UI_Widget& widget) {
+        touch = {&record, Touch};
+        resize = {&record, Resize};
+        const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+        const LV2_Feature instance{LV2_INSTANCE_ACCESS_URI,
+                                   plugin ? lilv_instance_get_handle(plugin->Instance()) : nullptr};
+        const LV2_Feature touchFeature{LV2_UI__touch, &touch};
+        const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+        const LV2_Feature* withAll[] = {&parentFeature, &instance, &touchFeature, &resizeFeature, nullptr};
+        const LV2_Feature* withoutInstance[] = {&parentFeature, &touchFeature, &resizeFeature, nullptr};
+        return ui_->instantiate(ui_, kCranzelLv2Uri, Lv2BundlePath().c_str(), Write, &record, &widget,
+                                plugin ? withAll : withoutInstance);
     }
 
     // The host's loop: the UI's idle, a block of audio (the UI's writes reach the
@@ -285,15 +294,8 @@ protected:
         UiDescriptor::TearDown();
     }
     LV2UI_Handle InstantiateSecond() {
-        touch2_ = {&record2_, Touch};
-        resize2_ = {&record2_, Resize};
-        const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(parent2_)};
-        const LV2_Feature instance{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin2_->Instance())};
-        const LV2_Feature touch{LV2_UI__touch, &touch2_};
-        const LV2_Feature resize{LV2_UI__resize, &resize2_};
-        const LV2_Feature* features[] = {&parent, &instance, &touch, &resize, nullptr};
         LV2UI_Widget widget = nullptr;
-        return ui_->instantiate(ui_, kCranzelLv2Uri, Lv2BundlePath().c_str(), Write, &record2_, &widget, features);
+        return InstantiateIn(parent2_, plugin2_.get(), record2_, touch2_, resize2_, widget);
     }
     // The host's loop for both: each open UI's idle and a block of each instance.
     bool RunBoth(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
