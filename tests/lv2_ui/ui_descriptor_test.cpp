@@ -73,9 +73,7 @@ protected:
         setenv("DISPLAY", display_.Name().c_str(), 1);
         xdisplay_ = XOpenDisplay(display_.Name().c_str());
         ASSERT_TRUE(xdisplay_);
-        parent_ = XCreateSimpleWindow(xdisplay_, DefaultRootWindow(xdisplay_), 0, 0, 1024, 627, 0, 0, 0);
-        XMapWindow(xdisplay_, parent_);
-        XSync(xdisplay_, False);
+        parent_ = MapHostWindow(0);
 
         plugin_ = Lv2Instance::Create(lilv_, 48000, kBlock);
         ASSERT_TRUE(plugin_);
@@ -154,6 +152,14 @@ protected:
     Window Browser() {
         int depth = 0;
         return FindDeepest(xdisplay_, parent_, "CRANZEL", 0, depth);
+    }
+
+    // A host's window for a UI, mapped, `x` pixels from the screen's left edge.
+    Window MapHostWindow(int x) {
+        const Window window = XCreateSimpleWindow(xdisplay_, DefaultRootWindow(xdisplay_), x, 0, 1024, 627, 0, 0, 0);
+        XMapWindow(xdisplay_, window);
+        XSync(xdisplay_, False);
+        return window;
     }
 
     static constexpr int kBlock = 256;
@@ -281,9 +287,7 @@ protected:
     void SetUp() override {
         UiDescriptor::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        parent2_ = XCreateSimpleWindow(xdisplay_, DefaultRootWindow(xdisplay_), 1040, 0, 1024, 627, 0, 0, 0);
-        XMapWindow(xdisplay_, parent2_);
-        XSync(xdisplay_, False);
+        parent2_ = MapHostWindow(1040);
         plugin2_ = Lv2Instance::Create(lilv_, 48000, kBlock);
         ASSERT_TRUE(plugin2_);
         plugin2_->Activate();
