@@ -38,11 +38,11 @@ public:
 
     std::optional<EditorConnection> Connect(const std::string& program) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (running_ && owner_ != ::getpid()) Forget();  // inherited through fork: the parent's, not ours
-        if (running_ && !Usable(program)) Abandon();
+        if (Running() && owner_ != ::getpid()) Forget();  // inherited through fork: the parent's, not ours
+        if (Running() && !Usable(program)) Abandon();
         // A helper that went just before the packet reached it gets one successor.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!running_ && !Start(program)) return std::nullopt;
+            if (!Running() && !Start(program)) return std::nullopt;
             if (std::optional<EditorConnection> connection = HandOver()) return connection;
             Abandon();
         }
@@ -51,7 +51,7 @@ public:
 
     void Closed(const EditorConnection& connection) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_ || connection.helperId != helperId_ || editors_ == 0) return;
+        if (!Running() || connection.helperId != helperId_ || editors_ == 0) return;
         if (--editors_ == 0) idleSince_ = Clock::now();
     }
 
@@ -64,6 +64,9 @@ private:
     // The reaper is made first, so that it is still there when this object goes at the
     // module's end (statics go in the reverse order of their making).
     SharedHelper() { ChildrenAwaitingReap(); }
+
+    // A helper runs for this module while its control socket is open here.
+    bool Running() const { return control_ >= 0; }
 
     // Whether the running helper can take one more editor now.
     bool Usable(const std::string& program) const {
@@ -87,7 +90,6 @@ private:
         if (!process) return false;
         // Waited for the moment it exits, however it ends, without the host's run loop.
         ReapChild(process->pid, process->pidFd, kUntilItExits);
-        running_ = true;
         owner_ = ::getpid();
         pid_ = process->pid;
         control_ = process->socketFd;
@@ -117,7 +119,7 @@ private:
 
     // Lets the helper go: it ends on the control socket's close, or is killed soon after.
     void Abandon() {
-        if (!running_) return;
+        if (!Running()) return;
         const pid_t pid = pid_;
         Forget();
         HurryChild(pid);
@@ -126,16 +128,14 @@ private:
     void Forget() {
         if (control_ >= 0) ::close(control_);
         control_ = -1;
-        running_ = false;
         pid_ = -1;
         editors_ = 0;
     }
 
     std::mutex mutex_;
-    bool running_ = false;
     pid_t owner_ = -1;  // the process that started the helper
     pid_t pid_ = -1;
-    int control_ = -1;
+    int control_ = -1;  // the running helper's control socket, -1 when none runs
     std::string program_;
     std::chrono::milliseconds linger_ = kBrowserLinger;         // for helpers started from now on
     std::chrono::milliseconds startedLinger_ = kBrowserLinger;  // the running helper's
