@@ -9,6 +9,15 @@ namespace cranzel::webview {
 
 namespace protocol = platform::webview_protocol;
 
+namespace {
+
+// The line that carries one of the page's messages to the plug-in.
+std::string EncodePageMessage(std::string json) {
+    return protocol::EncodeMessage({{protocol::kKind, protocol::kMessage}, {"json", std::move(json)}});
+}
+
+}  // namespace
+
 PluginLink::PluginLink(int fd, MessageHandler onMessage, std::function<void()> onClosed)
     : channel_(fd), onMessage_(std::move(onMessage)), onClosed_(std::move(onClosed)) {
     readSource_ = g_unix_fd_add(channel_.Fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
@@ -32,7 +41,7 @@ void PluginLink::Send(const nlohmann::json& message) {
 void PluginLink::SendPageMessage(std::string json) {
     if (closed_ || hungUp_) return;
     if (waiting_.empty() && !Behind()) {
-        Write(protocol::EncodeMessage({{protocol::kKind, protocol::kMessage}, {"json", std::move(json)}}));
+        Write(EncodePageMessage(std::move(json)));
         return;
     }
     waitingPageBytes_ += json.size();
@@ -64,7 +73,7 @@ void PluginLink::PassWaitingOn() {
         waiting_.pop_front();
         if (next.pageMessage) {
             waitingPageBytes_ -= next.text.size();
-            Write(protocol::EncodeMessage({{protocol::kKind, protocol::kMessage}, {"json", std::move(next.text)}}));
+            Write(EncodePageMessage(std::move(next.text)));
         } else {
             Write(next.text);
         }
