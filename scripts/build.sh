@@ -20,9 +20,14 @@ case "$flavour" in
 esac
 
 dir=build/$flavour
-# Rebuilds of unchanged sources come from ccache when it is installed.
+# Rebuilds of unchanged sources come from ccache when it is installed. The test
+# programs share a precompiled header, which ccache caches only with this sloppiness:
+# it cannot see the macros and time macros hidden in the header, and the header is
+# made moments before the files that include it. The setting goes into the launcher,
+# so that a build started from the tree itself (cmake --build) caches the same way.
 if command -v ccache >/dev/null; then
-  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  launcher="env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;ccache"
+  options+=("-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")
 fi
 cmake -S . -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANZEL_SANITIZE="$sanitize" \
   -DCRANZEL_WERROR=ON >/dev/null
