@@ -11,6 +11,9 @@
 //   hidden  the tone still running, the host's window unmapped (the editor attached)
 //   floor   the same helper showing a static page: the page's markup and styles
 //           without its scripts, in a second host
+//   canvas  the same helper showing a bare page whose one canvas, the scope's size,
+//           is given a new picture 25 times a second, with no message to or from the
+//           plug-in: what the web engine's painting alone costs at the scope's pace
 // Several editors in one host process, as a DAW runs its instances: one host with
 // --instances N opens one editor after another, and with 1, 2, 4, ... N of them open
 // measures them at rest and with a tone playing in each, and what each added editor
@@ -116,7 +119,7 @@ std::vector<int> EditorCounts(int most) {
 
 // What one run measured.
 struct Run {
-    Usage rest, tone, hidden, floor;
+    Usage rest, tone, hidden, floor, canvas;
     std::map<int, Usage> restWith, toneWith;  // by the number of editors open
     double cold = 0;
     std::vector<double> warm;
@@ -202,13 +205,15 @@ void MeasureOneEditor(const Options& options, const std::string& display, const 
     }
 }
 
-void MeasureFloor(const Options& options, const std::string& display, const std::filesystem::path& scratch,
-                  const std::filesystem::path& bundle, PaintWatch& watch, Run& run) {
+// A page of no moving part, or one of no message, shown in a host of its own.
+Usage MeasurePage(const Options& options, const std::string& display, const std::filesystem::path& scratch,
+                  const std::filesystem::path& bundle, PaintWatch& watch, const char* state) {
     auto host = StartHost(display, scratch, bundle);
-    if (!watch.TimeOpening(*host, "open", static_cast<Window>(host->Window()))) Fail("the static page never painted");
+    if (!watch.TimeOpening(*host, "open", static_cast<Window>(host->Window())))
+        Fail(std::string("the ") + state + " page never painted");
     Sleep(options.settle);
-    std::fprintf(stderr, "  floor...\n");
-    run.floor = Measure(host->Pid(), options.seconds);
+    std::fprintf(stderr, "  %s...\n", state);
+    return Measure(host->Pid(), options.seconds);
 }
 
 // Several editors in one host, opened one after another.
@@ -244,8 +249,11 @@ double MedianOf(const std::vector<Run>& runs, const std::function<double(const R
 }
 
 void PrintOneEditor(const Options& options, const std::vector<Run>& runs) {
-    const std::vector<std::pair<const char*, Usage Run::*>> states = {
-        {"rest", &Run::rest}, {"tone", &Run::tone}, {"hidden", &Run::hidden}, {"floor", &Run::floor}};
+    const std::vector<std::pair<const char*, Usage Run::*>> states = {{"rest", &Run::rest},
+                                                                      {"tone", &Run::tone},
+                                                                      {"hidden", &Run::hidden},
+                                                                      {"floor", &Run::floor},
+                                                                      {"canvas", &Run::canvas}};
     std::vector<std::string> names;
     for (const Run& run : runs)
         for (const auto& [_, state] : states)
@@ -255,8 +263,10 @@ void PrintOneEditor(const Options& options, const std::vector<Run>& runs) {
     std::printf("\nOne editor: CPU in %% of one core (all threads), PSS in MB; median of %zu run%s, %.0f s windows\n\n",
                 runs.size(), runs.size() == 1 ? "" : "s", options.seconds);
     std::printf(
-        "| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS | floor CPU | floor PSS |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS | floor CPU | floor PSS | "
+        "canvas "
+        "CPU | canvas PSS |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     const auto of = [](const std::map<std::string, double>& figures, const std::string& name) {
         const auto found = figures.find(name);
         return found == figures.end() ? 0.0 : found->second;
@@ -376,6 +386,8 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Run>> runs(pages.size());
     {
         std::vector<std::unique_ptr<test::BundleCopy>> real, still;
+        const test::BundleCopy canvas(CRANZEL_BUNDLE_DIR, scratch, "canvas", CRANZEL_CANVAS_PAGE_DIR);
+        if (!canvas.Valid()) Fail("cannot copy the bundle");
         for (std::size_t p = 0; p < pages.size(); ++p) {
             const std::filesystem::path staticWeb = scratch / ("static-web-" + std::to_string(p));
             if (!WriteStaticPage(pages[p], staticWeb)) Fail("cannot write the static page");
@@ -390,7 +402,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "run %d of %d, %s\n", i + 1, options.runs, pages[p].c_str());
                 Run run;
                 MeasureOneEditor(options, display.Name(), scratch, real[p]->Path(), watch, run);
-                MeasureFloor(options, display.Name(), scratch, still[p]->Path(), watch, run);
+                run.floor = MeasurePage(options, display.Name(), scratch, still[p]->Path(), watch, "floor");
+                run.canvas = MeasurePage(options, display.Name(), scratch, canvas.Path(), watch, "canvas");
                 MeasureSeveralEditors(options, display.Name(), scratch, real[p]->Path(), watch, run);
                 runs[p].push_back(std::move(run));
             }
