@@ -205,7 +205,8 @@ void MeasureOneEditor(const Options& options, const std::string& display, const 
     }
 }
 
-// A page of no moving part, or one of no message, shown in a host of its own.
+// One editor showing a page other than the real one (the static page, the bare canvas),
+// in a host of its own.
 Usage MeasurePage(const Options& options, const std::string& display, const std::filesystem::path& scratch,
                   const std::filesystem::path& bundle, PaintWatch& watch, const char* state) {
     auto host = StartHost(display, scratch, bundle);
@@ -263,9 +264,8 @@ void PrintOneEditor(const Options& options, const std::vector<Run>& runs) {
     std::printf("\nOne editor: CPU in %% of one core (all threads), PSS in MB; median of %zu run%s, %.0f s windows\n\n",
                 runs.size(), runs.size() == 1 ? "" : "s", options.seconds);
     std::printf(
-        "| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS | floor CPU | floor PSS | "
-        "canvas "
-        "CPU | canvas PSS |\n");
+        "| process | rest CPU | rest PSS | tone CPU | tone PSS | hidden CPU | hidden PSS "
+        "| floor CPU | floor PSS | canvas CPU | canvas PSS |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     const auto of = [](const std::map<std::string, double>& figures, const std::string& name) {
         const auto found = figures.find(name);
