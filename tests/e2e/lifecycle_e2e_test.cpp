@@ -73,7 +73,9 @@ TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
     const int helper = PidOf(Helpers().front());
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE(cycle);
-        ASSERT_TRUE(OpenAndLoad());
+        ASSERT_TRUE(OpenAndLoad()) << "title \"" << Title() << "\", host's children "
+                                   << ::testing::PrintToString(host->Children()) << ", windows in the host's "
+                                   << x->Children(static_cast<Window>(host->Window())).size();
         const std::vector<std::string> helpers = Helpers();
         ASSERT_EQ(helpers.size(), 1u) << "one browser helper for the editor";
         ASSERT_EQ(PidOf(helpers.front()), helper) << "an editor reopened soon after starts in the waiting helper";
