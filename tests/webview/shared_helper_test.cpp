@@ -217,6 +217,20 @@ TEST_F(SharedHelper, PagesWhoseProcessEndsComeBackByThemselves) {
     EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
 }
 
+// A page whose process ends before its first load committed is still shown again.
+TEST_F(SharedHelper, APageWhoseProcessEndsBeforeItsLoadCommittedComesBack) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    const std::vector<pid_t> processes = WebProcesses(view->Browser().HelperProcessId());
+    ASSERT_EQ(processes.size(), 1u);
+    other.view->events.clear();
+    other.view->NavigateToFile(WriteOtherPage("second").string());
+    ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return other.view->Count("loaded") >= 1; }));
+    EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out') && document.getElementById('out').textContent"),
+              "\"second\"");
+}
+
 // A page caught in a loop stalls the process the pages share; it is ended, and every
 // page comes back.
 TEST_F(SharedHelper, APageThatHangsIsEndedAndEveryPageComesBack) {

@@ -227,6 +227,7 @@ WebPage::~WebPage() {
 void WebPage::Navigate(const std::string& folder, const std::string& uri) {
     context_.Scheme().MapFolder(view_, folder);
     html_.clear();
+    uncommittedUri_ = uri;
     webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -235,6 +236,7 @@ void WebPage::Navigate(const std::string& folder, const std::string& uri) {
 void WebPage::ShowHtml(const std::string& html) {
     const std::string base = std::string(protocol::kPageScheme) + "://" + std::string(protocol::kPageHost) + "/";
     html_ = html;
+    uncommittedUri_.clear();
     webkit_web_view_load_html(view_, html.c_str(), base.c_str());
 }
 
@@ -263,6 +265,10 @@ void WebPage::ShowAgain() {
     lastReload_ = g_get_monotonic_time();
     if (!html_.empty()) {
         ShowHtml(std::string(html_));
+        return;
+    }
+    if (!uncommittedUri_.empty()) {
+        webkit_web_view_load_uri(view_, uncommittedUri_.c_str());
         return;
     }
     webkit_web_view_reload(view_);
@@ -377,6 +383,8 @@ void WebPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
     auto* page = static_cast<WebPage*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
         page->loadFailed_ = false;
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        page->uncommittedUri_.clear();
     } else if (event == WEBKIT_LOAD_FINISHED && !page->loadFailed_) {
         page->link_.Send({{protocol::kKind, protocol::kLoaded}});
     }

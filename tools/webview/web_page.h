@@ -85,6 +85,9 @@ private:
     // What the view shows, to show it again after its process ended: the plug-in's
     // document text, or (empty) the address the view was at.
     std::string html_;
+    // The address asked for until its load commits: a process that ends before then
+    // leaves the view at the document it showed before, which a reload would show.
+    std::string uncommittedUri_;
     gint64 lastReload_ = 0;  // monotonic time of the last reload after an ended process
     guint reloadSource_ = 0;
 };
