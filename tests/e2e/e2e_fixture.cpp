@@ -65,6 +65,11 @@ nlohmann::json EditorEndToEnd::ProbeStateIn(unsigned long window) {
     return state.is_object() ? state : nlohmann::json();
 }
 
+bool EditorEndToEnd::OpenAndLoad(int n) {
+    if (!host->Command("@" + std::to_string(n) + " open").ok) return false;
+    return ProbeLoaded(WaitForProbeIn(HostWindowOf(n), ProbeLoaded));
+}
+
 nlohmann::json EditorEndToEnd::WaitForProbeIn(unsigned long window,
                                               const std::function<bool(const nlohmann::json&)>& done,
                                               std::chrono::milliseconds timeout) {
@@ -100,6 +105,10 @@ std::vector<std::string> EditorEndToEnd::Helpers() {
     for (const std::string& child : host->Children())
         if (child.find(" cranzel-webview ") != std::string::npos) helpers.push_back(child);
     return helpers;
+}
+
+bool ProbeLoaded(const nlohmann::json& state) {
+    return state.is_object() && state.value("sentGesture", false) && !state["scope"].is_null();
 }
 
 int PidOf(const std::string& child) { return std::atoi(child.c_str()); }

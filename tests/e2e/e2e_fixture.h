@@ -70,6 +70,11 @@ protected:
     ScreenImage Screenshot(const std::string& name, const std::function<bool(const ScreenImage&)>& done,
                            std::chrono::milliseconds timeout = kTimeout);
 
+    // The host window of instance `n` (from 1) of a host started with --instances.
+    unsigned long HostWindowOf(int n) { return host->Windows().at(static_cast<std::size_t>(n - 1)); }
+    // Opens instance `n`'s editor and waits until its probe page has loaded and spoken.
+    bool OpenAndLoad(int n);
+
     // The host's child processes named cranzel-webview, as "pid name state".
     std::vector<std::string> Helpers();
 
@@ -86,6 +91,10 @@ protected:
 private:
     std::vector<std::unique_ptr<BundleCopy>> bundles_;
 };
+
+// Whether the probe page's state says it has loaded and played its part: it sent its
+// gesture and got the scope reply. A probe that never spoke (null) has not loaded.
+bool ProbeLoaded(const nlohmann::json& state);
 
 // The value of a "pid name state" line's pid.
 int PidOf(const std::string& child);

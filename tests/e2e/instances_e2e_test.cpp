@@ -7,18 +7,10 @@
 namespace cranzel::test {
 namespace {
 
-bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
-
 class SeveralInstances : public EditorEndToEnd {
 protected:
     SeveralInstances() { screenWidth = 2048; }
 
-    // The editor of instance `n` (from 1), opened and loaded.
-    bool OpenAndLoad(int n) {
-        if (!host->Command("@" + std::to_string(n) + " open").ok) return false;
-        return ProbeLoaded(WaitForProbeIn(HostWindowOf(n), ProbeLoaded));
-    }
-    unsigned long HostWindowOf(int n) { return host->Windows().at(static_cast<std::size_t>(n - 1)); }
     std::vector<std::string> Lines(const std::string& command) { return host->Command(command).lines; }
 };
 

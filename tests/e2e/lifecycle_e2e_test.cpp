@@ -29,11 +29,6 @@ std::pair<std::string, std::string> NoQuarantine() {
     return {"ASAN_OPTIONS", std::string(options ? options : "") + ":quarantine_size_mb=0"};
 }
 
-// A probe that never spoke (null after the wait) has not loaded either.
-bool ProbeLoaded(const nlohmann::json& state) {
-    return state.is_object() && state.value("sentGesture", false) && !state["scope"].is_null();
-}
-
 class EditorLifecycle : public EditorEndToEnd {
 protected:
     // Opens the editor and waits until the probe page has loaded and spoken.

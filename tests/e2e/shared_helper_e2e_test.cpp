@@ -12,19 +12,11 @@
 namespace cranzel::test {
 namespace {
 
-bool ProbeLoaded(const nlohmann::json& state) { return state.value("sentGesture", false) && !state["scope"].is_null(); }
-
 class SharedHelperEndToEnd : public EditorEndToEnd {
 protected:
     SharedHelperEndToEnd() { screenWidth = 2048; }
 
     bool StartTwo() { return StartHost(ProbeBundle(), {}, {"--instances", "2"}) && host->Windows().size() == 2; }
-    // The editor of instance `n` (from 1), opened and loaded.
-    bool OpenAndLoad(int n) {
-        if (!host->Command("@" + std::to_string(n) + " open").ok) return false;
-        return ProbeLoaded(WaitForProbeIn(HostWindowOf(n), ProbeLoaded));
-    }
-    unsigned long HostWindowOf(int n) { return host->Windows().at(static_cast<std::size_t>(n - 1)); }
     bool BrowserGoneFrom(int n) {
         return x->WaitFor([&] { return x->Children(static_cast<Window>(HostWindowOf(n))).empty(); });
     }
