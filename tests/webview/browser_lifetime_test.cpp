@@ -14,6 +14,8 @@
 #include <thread>
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -290,6 +292,47 @@ TEST_F(BrowserLifetime, AHostsLibraryAndToolkitSteeringDoesNotReachTheHelper) {
     EXPECT_TRUE(has("CRANZEL_TEST_KEPT=kept"));
     EXPECT_TRUE(has(std::string("DISPLAY=") + std::getenv("DISPLAY")));
     EXPECT_TRUE(has(std::string("XDG_DATA_HOME=") + std::getenv("XDG_DATA_HOME")));
+}
+
+// What `fd` of process `pid` refers to (device and inode), or nothing.
+std::optional<std::pair<dev_t, ino_t>> ObjectOf(int pid, int fd) {
+    struct stat info {};
+    if (::stat(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), &info) != 0) return {};
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+// A host driven through pipes on its standard input and output (as a host started by
+// a script, or the project's own test host) keeps them to itself: the helper reads
+// /dev/null and writes to the host's error output.
+TEST_F(BrowserLifetime, TheHelperHoldsNeitherTheHostsStandardInputNorItsOutput) {
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    std::fflush(stdout);
+    const int savedInput = dup(STDIN_FILENO);
+    const int savedOutput = dup(STDOUT_FILENO);
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    const bool ready = OpenAndWaitReady();
+    dup2(savedInput, STDIN_FILENO);
+    dup2(savedOutput, STDOUT_FILENO);
+    for (const int fd : {savedInput, savedOutput, input[1], output[0]}) close(fd);
+    ASSERT_TRUE(ready);
+
+    const int helper = view->Browser().HelperProcessId();
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(helper) + "/fd/0", error), "/dev/null");
+    EXPECT_EQ(ObjectOf(helper, 1), ObjectOf(getpid(), STDERR_FILENO));
+    EXPECT_EQ(ObjectOf(helper, 2), ObjectOf(getpid(), STDERR_FILENO));
+    const auto inputPipe = ObjectOf(getpid(), input[0]);
+    const auto outputPipe = ObjectOf(getpid(), output[1]);
+    for (int fd = 0; fd < 3; ++fd) {
+        EXPECT_NE(ObjectOf(helper, fd), inputPipe) << fd;
+        EXPECT_NE(ObjectOf(helper, fd), outputPipe) << fd;
+    }
+    close(input[0]);
+    close(output[1]);
 }
 
 TEST(HelperEnvironment, DropsWhatSteersLoadingAndKeepsTheDesktopSession) {
