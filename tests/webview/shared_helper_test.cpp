@@ -71,11 +71,30 @@ protected:
         return otherFolder / "index.html";
     }
 
-    // The helper's web processes now.
+    // The helper's web processes now (zombies included).
     std::vector<pid_t> WebProcesses(pid_t helper) {
         std::vector<pid_t> pids;
         for (const ListedProcess& process : ChildrenNamed(helper, "WebKitWebProces")) pids.push_back(process.pid);
         return pids;
+    }
+    // The helper's web processes that run (not ended, or ending).
+    std::vector<pid_t> RunningWebProcesses(pid_t helper) {
+        std::vector<pid_t> pids;
+        for (const ListedProcess& process : ChildrenNamed(helper, "WebKitWebProces"))
+            if (process.state != 'Z' && process.state != 'X') pids.push_back(process.pid);
+        return pids;
+    }
+    // Waits until both editors' pages have loaded once more than `loads` says, and
+    // their owners heard it; false after `timeout`.
+    bool BothLoadedAgain(std::pair<int, int> loads, std::chrono::milliseconds timeout = kTimeout) {
+        return WaitFor(
+            [&] { return view->Count("loaded") > loads.first && other.view->Count("loaded") > loads.second; }, timeout);
+    }
+    std::pair<int, int> Loads() { return {view->Count("loaded"), other.view->Count("loaded")}; }
+    // Both pages answer, each with its own document.
+    void ExpectBothPagesAnswer() {
+        EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
+        EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
     }
 
     OtherEditor other;
@@ -211,10 +230,74 @@ TEST_F(SharedHelper, PagesWhoseProcessEndsComeBackByThemselves) {
     other.view->events.clear();
     ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
     // Loaded anew: each owner hears its page's load (and gives it its state again).
-    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }))
+        << view->Count("loaded") << " and " << other.view->Count("loaded") << " loads";
     EXPECT_TRUE(WaitForMessage("\"boot\""));
-    EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
-    EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
+    ExpectBothPagesAnswer();
+    // In one web process again, as before: the pages do not come back one process each.
+    const pid_t helper = view->Browser().HelperProcessId();
+    EXPECT_TRUE(WaitFor([&] { return RunningWebProcesses(helper).size() == 1; }))
+        << ::testing::PrintToString(RunningWebProcesses(helper));
+    loop->RunFor(1s);  // and the view kept ready for the next editor joins it too
+    EXPECT_EQ(RunningWebProcesses(helper).size(), 1u);
+}
+
+// After the pages came back from an ended process, the one that hangs then (here the
+// second editor's) is watched as the first was: ended, and both pages come back.
+TEST_F(SharedHelper, APageThatHangsAfterARecoveryIsEndedToo) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    const pid_t helper = view->Browser().HelperProcessId();
+    std::pair<int, int> loads = Loads();
+    ASSERT_EQ(kill(WebProcesses(helper).front(), SIGKILL), 0);
+    ASSERT_TRUE(BothLoadedAgain(loads));
+
+    loads = Loads();
+    const auto hung = std::chrono::steady_clock::now();
+    other.view->RunScript("for (;;) {}", {});
+    ASSERT_TRUE(BothLoadedAgain(loads)) << "the second page's process was never ended";
+    EXPECT_GE(std::chrono::steady_clock::now() - hung, 5s) << "ended before it could be called hung";
+    ExpectBothPagesAnswer();
+}
+
+// A page that keeps the process it shares busy, with short breaks in which a question
+// gets its answer, starves the other pages as a loop does: it is ended as a loop is.
+TEST_F(SharedHelper, APageBusyWithShortBreaksIsEndedAsOneThatHangs) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    const std::pair<int, int> loads = Loads();
+    view->RunScript(
+        "(function busy() { const until = Date.now() + 9000; while (Date.now() < until) {}"
+        " setTimeout(busy, 50); })()",
+        {});
+    ASSERT_TRUE(BothLoadedAgain(loads, 60s)) << "the busy page's process was never ended";
+    ExpectBothPagesAnswer();
+}
+
+// The last editor closed while its page hangs takes the hung process along at once,
+// though the helper stays for the next editor: nobody needs a process that spins.
+TEST_F(SharedHelper, AnEditorClosedWhileItsPageHangsTakesItsProcessAlong) {
+    platform::SetHelperLingerForTesting(6s);
+    ASSERT_TRUE(OpenStandardPage());
+    const pid_t helper = view->Browser().HelperProcessId();
+    loop->RunFor(1s);  // the view kept ready shares the process
+    const std::vector<pid_t> processes = RunningWebProcesses(helper);
+    ASSERT_EQ(processes.size(), 1u);
+    view->RunScript("for (;;) {}", {});
+    loop->RunFor(3s);  // its process has left a question waiting
+    view->CloseBrowser();
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return RunningWebProcesses(helper) != processes; }, 5s))
+        << "the hung process outlived its last editor";
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, 5s);
+    EXPECT_EQ(platform::ChildrenAwaitingReap(), 1) << "the helper itself stays for the next editor";
+
+    // The next editor starts in a fresh process.
+    ASSERT_TRUE(OpenStandardPage());
+    EXPECT_EQ(view->Browser().HelperProcessId(), helper);
+    EXPECT_EQ(Evaluate("'fresh'"), "\"fresh\"");
 }
 
 // A page whose process ends before its first load committed is still shown again.

@@ -39,9 +39,7 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     filterInstalled_ = true;
 
     window_ = gtk_window_new(GTK_WINDOW_POPUP);
-    gtk_container_add(GTK_CONTAINER(window_), content);
-    gtk_widget_add_events(content, GDK_BUTTON_PRESS_MASK);
-    g_signal_connect(content, "button-press-event", Callback(&BrowserWindow::OnButtonPress), this);
+    Hold(content);
     gtk_widget_realize(window_);
 
     gdk_x11_display_error_trap_push(gdkDisplay);
@@ -56,6 +54,19 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     Apply();
     gtk_widget_show_all(window_);
     return true;
+}
+
+void BrowserWindow::Hold(GtkWidget* content) {
+    gtk_container_add(GTK_CONTAINER(window_), content);
+    gtk_widget_add_events(content, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(content, "button-press-event", Callback(&BrowserWindow::OnButtonPress), this);
+}
+
+void BrowserWindow::SetContent(GtkWidget* content) {
+    if (!window_) return;
+    if (GtkWidget* held = gtk_bin_get_child(GTK_BIN(window_))) gtk_container_remove(GTK_CONTAINER(window_), held);
+    Hold(content);
+    gtk_widget_show(content);
 }
 
 void BrowserWindow::SetBounds(const std::array<int, 4>& bounds) {
