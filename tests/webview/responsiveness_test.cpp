@@ -85,18 +85,17 @@ TEST_P(ResponsivenessRule, EndsWhatStarvesThePagesAndSparesWhatWorksHard) {
 using enum Responsiveness::Verdict;
 INSTANTIATE_TEST_SUITE_P(
     Timelines, ResponsivenessRule,
-    ::testing::Values(
-        Case{"idle", [](int64_t) { return false; }, kAnswering, 0, 0},
-        Case{"a loop for good from 5 s", Bursts(5000, 1 << 30, -1), kHung, 15000, 16000},
-        Case{"busy 15 s once", Bursts(5000, 15000, -1), kHung, 15000, 16000},
-        // The flood test's page: 5 s of posting without a break, once.
-        Case{"busy 5 s once", Bursts(5000, 5000, -1), kAnswering, 0, 0},
-        Case{"busy 5 s out of every 15", Bursts(5000, 5000, 10000), kAnswering, 0, 0},
-        Case{"a few seconds' work now and then", Bursts(5000, 3500, 25000), kAnswering, 0, 0},
-        Case{"busy 9.95 s, free 50 ms, again", Bursts(5000, 9950, 50), kStarving, 20000, 26000},
-        Case{"busy 9 s, free 50 ms, again", Bursts(5000, 9000, 50), kStarving, 20000, 26000},
-        Case{"busy 4 s, free 50 ms, again", Bursts(5000, 4000, 50), kStarving, 15000, 35000},
-        Case{"busy 3 s, free 50 ms, again", Bursts(5000, 3000, 50), kStarving, 15000, 60000}),
+    ::testing::Values(Case{"idle", [](int64_t) { return false; }, kAnswering, 0, 0},
+                      Case{"a loop for good from 5 s", Bursts(5000, 1 << 30, -1), kHung, 15000, 16000},
+                      Case{"busy 15 s once", Bursts(5000, 15000, -1), kHung, 15000, 16000},
+                      // The flood test's page: 5 s of posting without a break, once.
+                      Case{"busy 5 s once", Bursts(5000, 5000, -1), kAnswering, 0, 0},
+                      Case{"busy 5 s out of every 15", Bursts(5000, 5000, 10000), kAnswering, 0, 0},
+                      Case{"a few seconds' work now and then", Bursts(5000, 3500, 25000), kAnswering, 0, 0},
+                      Case{"busy 9.95 s, free 50 ms, again", Bursts(5000, 9950, 50), kStarving, 20000, 26000},
+                      Case{"busy 9 s, free 50 ms, again", Bursts(5000, 9000, 50), kStarving, 20000, 26000},
+                      Case{"busy 4 s, free 50 ms, again", Bursts(5000, 4000, 50), kStarving, 15000, 35000},
+                      Case{"busy 3 s, free 50 ms, again", Bursts(5000, 3000, 50), kStarving, 15000, 60000}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "browser_fixture.h"
@@ -273,6 +276,33 @@ TEST_F(SharedHelper, APageBusyWithShortBreaksIsEndedAsOneThatHangs) {
         " setTimeout(busy, 50); })()",
         {});
     ASSERT_TRUE(BothLoadedAgain(loads, 60s)) << "the busy page's process was never ended";
+    ExpectBothPagesAnswer();
+}
+
+// What `pid` holds resident of its own (no file, nothing shared), in bytes.
+uint64_t OwnResidentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0, resident = 0, shared = 0;
+    if (!(statm >> size >> resident >> shared) || shared > resident) return 0;
+    return (resident - shared) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A page that takes memory without end (5 GB here, 100 MB at a time without a break)
+// has its process ended well before it has it all, and every page comes back.
+TEST_F(SharedHelper, APageThatTakesTooMuchMemoryIsEndedAndEveryPageComesBack) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    const pid_t helper = view->Browser().HelperProcessId();
+    const std::pair<int, int> loads = Loads();
+    view->RunScript("window.held = []; for (let i = 0; i < 50; ++i) held.push(new Uint8Array(1e8).fill(1));", {});
+    uint64_t most = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const pid_t process : RunningWebProcesses(helper)) most = std::max(most, OwnResidentBytes(process));
+        return view->Count("loaded") > loads.first && other.view->Count("loaded") > loads.second;
+    })) << "the process was never ended; it held "
+        << (most >> 20) << " MB";
+    EXPECT_LT(most, uint64_t{3} << 30) << (most >> 20) << " MB";
     ExpectBothPagesAnswer();
 }
 

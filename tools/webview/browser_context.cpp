@@ -225,6 +225,7 @@ void BrowserContext::Add(WebKitWebView* view) {
     found->second.editor = true;
     ++editors_;
     if (!pingSource_) pingSource_ = g_timeout_add(kPingMs, &BrowserContext::OnPing, this);
+    memoryCeiling_.Watch(true);
 }
 
 void BrowserContext::Remove(WebKitWebView* view) {
@@ -245,6 +246,7 @@ void BrowserContext::Remove(WebKitWebView* view) {
 
 void BrowserContext::StopPinging() {
     if (pingSource_) g_source_remove(std::exchange(pingSource_, 0));
+    memoryCeiling_.Watch(false);
     for (auto& [view, known] : known_) {
         if (!known.question) continue;
         g_cancellable_cancel(known.question);

@@ -16,6 +16,8 @@
 //     every process that shows a page is watched, and one that stops answering (a page
 //     caught in a loop) or answers late too often (a page that keeps it busy with
 //     short breaks: responsiveness.h) is ended, and its pages come back;
+//   - a web process that grows past a ceiling is ended (memory_ceiling.h), and its
+//     pages come back;
 //   - a web process is ended when the last editor's view in it goes and no other
 //     editor needs it, unless it holds the view kept ready for the next editor and
 //     answers well (see below).
@@ -43,6 +45,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "memory_ceiling.h"
 #include "page_scheme.h"
 #include "responsiveness.h"
 
@@ -133,6 +136,7 @@ private:
     GCancellable* readyQuestion_ = nullptr;
     guint readySource_ = 0;
     guint pingSource_ = 0;
+    MemoryCeiling memoryCeiling_;
     std::map<int, std::function<void()>> waiting_;  // WhenRunning's, by ticket
     int lastTicket_ = 0;
 };
