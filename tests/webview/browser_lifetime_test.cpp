@@ -23,6 +23,7 @@
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
 #include "platform/linux_helper_process.h"
+#include "platform/linux_shared_helper.h"
 
 namespace cranzel::test {
 namespace {
@@ -115,17 +116,18 @@ TEST_F(BrowserLifetime, ReopeningAfterCloseRaisesReadyAgain) {
     EXPECT_EQ(Evaluate("'again'"), "\"again\"");
 }
 
-TEST_F(BrowserLifetime, AHelperThatDiesLeavesAHealthyOwnerAndTheNextOpenWorks) {
+// What a browser that died had on its way is dropped uncalled; the editor comes back
+// by itself, and what is asked of the new browser is answered.
+TEST_F(BrowserLifetime, AHelperThatDiesComesBackByItselfAndDropsWhatWasPending) {
     ASSERT_TRUE(OpenAndWaitReady());
     const int pid = view->Browser().HelperProcessId();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; }));
-    EXPECT_FALSE(view->Browser().BrowserExists());
     bool called = false;
     view->RunScript("1", [&](const std::string&) { called = true; });
-    EXPECT_FALSE(called);
-    ASSERT_TRUE(OpenAndWaitReady());
+    ASSERT_TRUE(WaitFor([&] { return view->Count("ready") == 2; }));
+    EXPECT_TRUE(view->Browser().BrowserExists());
+    EXPECT_NE(view->Browser().HelperProcessId(), pid);
     EXPECT_EQ(Evaluate("'alive'"), "\"alive\"");
     EXPECT_FALSE(called);
 }
@@ -149,6 +151,10 @@ TEST_F(BrowserLifetime, AHelperThatCannotStartLeavesAnEmptyEditor) {
         c.arrange();
         EXPECT_EQ(view->OpenBrowser(c.parentWindow), c.parentWindow) << c.what;
         EXPECT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; })) << c.what;
+        // A helper that died at its start (no display) is started again (and dies
+        // again) until the editor is closed.
+        loop->RunFor(platform::kHelperRestartPause * 3 / 2);
+        view->CloseBrowser();
         c.undo();
         EXPECT_EQ(view->Count("ready"), 0) << c.what;
         EXPECT_TRUE(parent->Children().empty()) << c.what;

@@ -1,8 +1,9 @@
 // Several editors of one module in one host process: one helper serves them all, and
 // each editor's page, messages, scripts, downloads and closing stay its own. The
-// helper lingers after the last editor and then ends; a helper that dies takes every
-// editor to its empty state and the next opening starts another; pages whose process
-// ends come back by themselves, and a page that hangs is ended and shown again.
+// helper lingers after the last editor and then ends; a helper that dies is replaced
+// and every open editor comes back in the new one, with a notice meanwhile; pages
+// whose process ends come back by themselves, in one process, and a page that hangs,
+// starves the others or takes too much memory is ended and shown again.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
+#include "file_text.h"
 #include "platform/linux_child_reaper.h"
+#include "platform/linux_helper_notice.h"
 #include "platform/linux_shared_helper.h"
 
 namespace cranzel::test {
@@ -201,24 +204,78 @@ TEST_F(SharedHelper, AnEditorReopenedWhileTheHelperWaitsStartsInTheSameWebProces
     EXPECT_TRUE(WaitForMessage("its own"));
 }
 
-TEST_F(SharedHelper, AHelperThatDiesEmptiesEveryEditorAndTheNextOpenStartsAnother) {
-    ASSERT_TRUE(OpenAndWaitReady());
-    ASSERT_TRUE(OpenOther());
-    const int helper = view->Browser().HelperProcessId();
-    ASSERT_EQ(kill(helper, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor(
-        [&] { return view->Browser().HelperProcessId() == -1 && other.view->Browser().HelperProcessId() == -1; }));
-    EXPECT_FALSE(view->Browser().BrowserExists());
-    EXPECT_FALSE(other.view->Browser().BrowserExists());
-    EXPECT_TRUE(WaitFor([&] { return parent->Children().empty() && other.parent->Children().empty(); }));
+// Whether `window` shows the plug-in's notice saying `text`.
+bool ShowsNotice(const X11ParentWindow& window, const char* text) {
+    for (const X11ParentWindow::Child& child : window.Children())
+        if (child.name == text && child.viewable) return true;
+    return false;
+}
 
-    ASSERT_TRUE(OpenAndWaitReady());
+// A helper that dies takes every editor's browser along: each editor says so at once
+// over its area, drawn by the plug-in, and comes back by itself in one new helper.
+TEST_F(SharedHelper, AHelperThatDiesIsReplacedAndEveryEditorComesBackByItself) {
+    ASSERT_TRUE(OpenStandardPage());
     ASSERT_TRUE(OpenOther());
+    const std::filesystem::path otherPage = WriteOtherPage("second");
+    ASSERT_TRUE(Show(*other.view, otherPage));
+    const int helper = view->Browser().HelperProcessId();
+    const int readies = view->Count("ready");
+    const int otherReadies = other.view->Count("ready");
+    bool lateCompletion = false;
+    ASSERT_EQ(kill(helper, SIGKILL), 0);
+    view->RunScript("1", [&](const std::string&) { lateCompletion = true; });
+
+    constexpr const char* kRestarting = platform::HelperNotice::kRestartingText;
+    EXPECT_TRUE(WaitFor([&] { return ShowsNotice(*parent, kRestarting) && ShowsNotice(*other.parent, kRestarting); }));
+    ASSERT_TRUE(WaitFor([&] { return view->Count("ready") > readies && other.view->Count("ready") > otherReadies; }))
+        << "no editor came back";
     const int successor = view->Browser().HelperProcessId();
+    EXPECT_GT(successor, 0);
     EXPECT_NE(successor, helper);
-    EXPECT_EQ(other.view->Browser().HelperProcessId(), successor);
-    EXPECT_EQ(Evaluate("'first'"), "\"first\"");
-    EXPECT_EQ(EvaluateIn(*other.view, "'second'"), "\"second\"");
+    EXPECT_EQ(other.view->Browser().HelperProcessId(), successor) << "both in one new helper";
+
+    // The owners show their pages again, as the plug-in does when its browser is
+    // ready; with the pages the notices go.
+    ASSERT_TRUE(Navigate());
+    ASSERT_TRUE(Show(*other.view, otherPage));
+    ExpectBothPagesAnswer();
+    EXPECT_TRUE(
+        WaitFor([&] { return !ShowsNotice(*parent, kRestarting) && !ShowsNotice(*other.parent, kRestarting); }));
+    EXPECT_FALSE(lateCompletion) << "a script of the browser that died was answered";
+}
+
+// A helper that dies again and again is started at most once per pause, and no more
+// after a few that ended young; the notice stays then, and says so.
+TEST_F(SharedHelper, AHelperThatKeepsDyingIsGivenUpWithTheNoticeLeftUp) {
+    const std::filesystem::path starts = scratch / "starts.txt";
+    const std::filesystem::path dying = scratch / "dying-helper";
+    std::ofstream(dying) << "#!/bin/sh\ndate +%s%N >> '" << starts.string() << "'\n";
+    std::filesystem::permissions(dying, std::filesystem::perms::owner_all);
+    view->Browser().SetHelperPath(dying.string());
+    view->OpenBrowser(parent->Handle());
+
+    ASSERT_TRUE(WaitFor([&] { return ShowsNotice(*parent, platform::HelperNotice::kGivenUpText); }))
+        << ::testing::PrintToString(ReadFile(starts));
+    loop->RunFor(2500ms);  // and nothing more is started
+    std::vector<long long> startedNs;
+    std::ifstream lines(starts);
+    for (long long ns = 0; lines >> ns;) startedNs.push_back(ns);
+    ASSERT_EQ(startedNs.size(), 1u + platform::kMostHelperRestarts) << "the opening and the restarts";
+    for (std::size_t i = 1; i < startedNs.size(); ++i)
+        EXPECT_GE(startedNs[i] - startedNs[i - 1], 500'000'000) << "restart " << i << " came too soon";
+    EXPECT_EQ(view->Count("ready"), 0);
+    // Over the whole area (the owner set no bounds); its pixels are checked end to end,
+    // where the test has a display to itself.
+    const std::vector<X11ParentWindow::Child> shown = parent->Children();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().width, 1024);
+    EXPECT_EQ(shown.front().height, 627);
+
+    // Closing takes the notice away; the next opening tries afresh.
+    view->CloseBrowser();
+    EXPECT_TRUE(WaitFor([&] { return parent->Children().empty(); }));
+    view->Browser().SetHelperPath(CRANZEL_WEBVIEW_HELPER);
+    EXPECT_TRUE(OpenAndWaitReady());
 }
 
 // The pages share one web process: when it ends, every page comes back by itself.
