@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "platform/win_web_view_system.h"
+#include "webview/win_web_view_system.h"
 
 namespace cranzel::platform {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 #include "platform/folders.h"
 
 namespace cranzel::test {

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "platform/desktop_scale.h"
-#include "platform/win_web_view_system.h"
+#include "webview/win_web_view_system.h"
 #include "win_browser_fixture.h"
 
 namespace cranzel::test {

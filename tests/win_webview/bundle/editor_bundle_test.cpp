@@ -24,7 +24,7 @@
 #include "fake_webview2.h"
 #include "fake_webview2_checks.h"
 #include "host_application.h"
-#include "platform/browser_linger.h"
+#include "webview/browser_linger.h"
 #include "vst3_module.h"
 #include "win_message_loop.h"
 #include "win_wide_text.h"
