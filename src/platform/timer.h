@@ -1,5 +1,6 @@
 #pragma once
-// The framework's UI-thread timer.
+// The UI-thread timer the platform offers every layer (the framework's idle tick,
+// the web view host's linger).
 //
 // Every running timer of the process sits in one registry guarded by one recursive
 // lock. A tick enters the lock, finds the timer by its identifier and runs its

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/editor_scale.h"
-
 namespace cranzel::platform {
 namespace {
 
@@ -22,7 +20,8 @@ int32_t PlusOne(int32_t edge) { return edge == INT32_MAX ? edge : edge + 1; }
 }  // namespace
 
 BrowserPlacement PlaceBrowser(float x, float y, float width, float height, float scale) {
-    const float s = UsableScale(scale) ? scale : 1.0f;
+    // Usable: positive and finite, the rule of the editor's own scale (framework/editor_scale.h).
+    const float s = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
     BrowserPlacement placement;
     placement.bounds.left = ScaledEdge(s * x);
     placement.bounds.top = ScaledEdge(s * y);

@@ -19,7 +19,7 @@
 #include "webview/linux_shared_helper.h"
 #include "platform/linux_run_loop_handler.h"
 #include "webview/browser_placement.h"
-#include "platform/folders.h"
+#include "webview/browser_data_folder.h"
 #include "webview/linux_webview_protocol.h"
 #include "platform/linux_run_loop.h"
 

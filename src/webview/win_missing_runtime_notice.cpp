@@ -1,6 +1,6 @@
 #include "webview/win_missing_runtime_notice.h"
 
-#include "webview/win_web_view_system.h"
+#include "platform/win_display_dpi.h"
 
 namespace cranzel::platform {
 

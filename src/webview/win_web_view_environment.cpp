@@ -15,7 +15,7 @@
 
 #include "platform/timer.h"
 #include "webview/browser_linger.h"
-#include "platform/folders.h"
+#include "webview/browser_data_folder.h"
 #include "platform/win_module_pin.h"
 #include "webview/win_web_view_com.h"
 #include "webview/win_web_view_loader.h"

@@ -1,6 +1,6 @@
 #pragma once
-// What the web view host and the editor's scale ask of Windows itself: DPI, opening
-// an address in the user's browser, and the folder downloads go to.
+// What the web view host asks of Windows itself: opening an address in the user's
+// browser, and the folder downloads go to (the DPI is the seam's, platform/win_display_dpi.h).
 
 #include <functional>
 #include <string>
@@ -9,15 +9,6 @@
 #include <windows.h>
 
 namespace cranzel::platform {
-
-// [ui] The DPI of `window` through GetDpiForWindow, which older systems lack: it is
-// looked up by name in user32.dll once and kept for the process (looked up again on
-// later calls while it is missing). 0 when the system has no such function.
-unsigned WindowDpi(HWND window);
-
-// [ui] The system's DPI (GetDpiForSystem, looked up the same way; else the screen's
-// logical pixels per inch). 0 when neither can be learned.
-unsigned SystemDpi();
 
 // [any thread] Whether `uri` is an http or https address (scheme compared
 // case-insensitively): the only kind the host hands to the user's default browser,

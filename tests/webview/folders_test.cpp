@@ -12,6 +12,7 @@
 
 #include "webview/web_view.h"
 #include "platform/folders.h"
+#include "webview/browser_data_folder.h"
 
 namespace cranzel::test {
 namespace {
