@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cwchar>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -28,7 +29,20 @@ namespace {
 
 constexpr std::size_t kMaxUserDataFolderUnits = 4096;
 
-std::atomic<int64_t> lingerMs{kBrowserLinger.count()};
+constexpr int64_t kLingerNotSet = -1;
+std::atomic<int64_t> lingerMs{kLingerNotSet};
+
+// The linger before SetWebViewEnvironmentLinger: kBrowserLinger, or the shorter one
+// the process asks for (win_web_view_environment.h).
+int64_t DefaultLingerMs() {
+    wchar_t text[24] = {};
+    const DWORD length = GetEnvironmentVariableW(kWebViewLingerVariable, text, 24);
+    if (length == 0 || length >= 24) return kBrowserLinger.count();
+    wchar_t* end = nullptr;
+    const long long asked = std::wcstoll(text, &end, 10);
+    if (end == text || *end != L'\0' || asked < 0 || asked > kBrowserLinger.count()) return kBrowserLinger.count();
+    return asked;
+}
 
 class Claim;
 
@@ -212,7 +226,8 @@ void ThreadEnvironment::Settle() {
     // The host may unload the module now: it stays until this is over.
     if (!pin_) pin_.emplace();
     if (!environment_ || lingering_) return;  // a start under way settles again when answered
-    const int64_t linger = lingerMs.load(std::memory_order_relaxed);
+    const int64_t set = lingerMs.load(std::memory_order_relaxed);
+    const int64_t linger = set == kLingerNotSet ? DefaultLingerMs() : set;
     if (linger <= 0) {
         Release();
         return;
@@ -257,7 +272,7 @@ std::unique_ptr<WebViewEnvironmentClaim> ClaimWebViewEnvironment(EnvironmentDeli
 }
 
 void SetWebViewEnvironmentLinger(std::chrono::milliseconds linger) {
-    lingerMs.store(linger.count(), std::memory_order_relaxed);
+    lingerMs.store(std::max<int64_t>(linger.count(), 0), std::memory_order_relaxed);
 }
 
 }  // namespace cranzel::platform

@@ -48,6 +48,14 @@ std::unique_ptr<WebViewEnvironmentClaim> ClaimWebViewEnvironment(EnvironmentDeli
 // [ui] How long an environment stays after its last claim: kBrowserLinger unless set
 // here (tests shorten it; zero releases it as soon as the last claim ends). Applies
 // to lingers that begin afterwards.
+//
+// Until it is set, a process may ask for a shorter linger through the environment
+// variable kWebViewLingerVariable, in whole milliseconds: the tests that load the
+// built module as a host does, and so cannot call in here, end each test's
+// environment soon after its editor closes. A value above kBrowserLinger, or no
+// number, is ignored: the module never stays loaded longer than it would without.
 void SetWebViewEnvironmentLinger(std::chrono::milliseconds linger);
+
+inline constexpr wchar_t kWebViewLingerVariable[] = L"CRANZEL_BROWSER_LINGER_MS";
 
 }  // namespace cranzel::platform
