@@ -1,7 +1,7 @@
 #pragma once
 // Who the plug-in is, wherever a host, a project or the user's disk names it: its
 // and its vendor's names and codes, the VST 3 class ID, the LV2 URIs and bundle file
-// names, and the vendor's folder in the user's data. Hosts store the class ID and
+// names, the CLAP plug-in ID and module names, and the vendor's folder in the user's data. Hosts store the class ID and
 // the plug-in URI in their projects and the web view keeps the user's data under the
 // folder names, so none of these ever changes. The format bindings build their own
 // structures from these values (vst3/cranzel_class_info.h, the LV2 descriptors and
@@ -59,4 +59,17 @@ inline constexpr const char* kBinaryFile = "Cranzel.so";
 inline constexpr const char* kDescriptionFile = "cranzel.ttl";
 
 }  // namespace lv2_identity
+
+namespace clap_identity {
+
+// The CLAP plug-in ID hosts store in projects, under the vendor's name as the LV2 URI is.
+inline constexpr const char* kPluginId = "orlinvex.cranzel";
+inline constexpr const char* kDescription = "A stereo lo-fi effect: sample hold, bits, gate, mix, clip, volume";
+
+// The module, and the folder that holds it with the editor page and the browser
+// helper (CLAP hosts look for modules in subfolders too).
+inline constexpr const char* kModuleFile = "Cranzel.clap";
+inline constexpr const char* kModuleFolder = "Cranzel";
+
+}  // namespace clap_identity
 }  // namespace cranzel
