@@ -55,7 +55,8 @@ bool IPlugCLAP::SaveState(const clap_ostream_t& stream) const {
     StateChunk chunk;
     BindingCore::BypassFlag flag{};
     if (!binding_.WriteState(chunk, flag)) return false;
-    return WriteAll(stream, chunk.GetData(), chunk.Size()) && WriteAll(stream, flag.data(), BindingCore::kBypassFlagBytes);
+    return WriteAll(stream, chunk.GetData(), chunk.Size()) &&
+           WriteAll(stream, flag.data(), BindingCore::kBypassFlagBytes);
 }
 
 bool IPlugCLAP::LoadState(const clap_istream_t& stream) {

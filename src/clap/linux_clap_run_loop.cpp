@@ -100,7 +100,8 @@ void ClapRunLoop::Bind(Entry& entry) {
 
 void ClapRunLoop::Unbind(Entry& entry) {
     if (IsUnbound(entry)) return;
-    const auto bound = std::find_if(drivers_.begin(), drivers_.end(), [&](const Driver& d) { return d.owner == boundOwner_; });
+    const auto bound =
+        std::find_if(drivers_.begin(), drivers_.end(), [&](const Driver& d) { return d.owner == boundOwner_; });
     const bool reachable = bound != drivers_.end() && OnHostThread();
     if (entry.hostTimer) {
         if (reachable)
@@ -129,7 +130,8 @@ void ClapRunLoop::BindAll() {
 }
 
 void ClapRunLoop::UnbindAll() {
-    const auto bound = std::find_if(drivers_.begin(), drivers_.end(), [&](const Driver& d) { return d.owner == boundOwner_; });
+    const auto bound =
+        std::find_if(drivers_.begin(), drivers_.end(), [&](const Driver& d) { return d.owner == boundOwner_; });
     if (bound != drivers_.end() && OnHostThread()) {
         const ClapHost& host = bound->host;
         for (const clap_id id : staleHostTimers_) host.timerSupport->unregister_timer(host.host, id);
@@ -233,7 +235,8 @@ tresult ClapRunLoop::Remove(Handler* handler) {
         }
         if (OnHostThread())
             UpdateServing();
-        else if (const Driver* driver = CurrentDriver(); driver && (!staleHostTimers_.empty() || !staleHostFds_.empty()))
+        else if (const Driver* driver = CurrentDriver();
+                 driver && (!staleHostTimers_.empty() || !staleHostFds_.empty()))
             driver->host.RequestCallback();
     }
     // The handlers' last references go outside the lock: a destructor may come back.
@@ -324,8 +327,8 @@ void ClapRunLoop::OnMainThread(const void*) {
         std::unique_lock lock(mutex_);
         callbackPending_ = false;
         // What was registered or removed away from the main thread is settled now.
-        if (const auto bound = std::find_if(drivers_.begin(), drivers_.end(),
-                                            [&](const Driver& d) { return d.owner == boundOwner_; });
+        if (const auto bound =
+                std::find_if(drivers_.begin(), drivers_.end(), [&](const Driver& d) { return d.owner == boundOwner_; });
             bound != drivers_.end() && OnHostThread()) {
             for (const clap_id id : staleHostTimers_) bound->host.timerSupport->unregister_timer(bound->host.host, id);
             for (const int fd : staleHostFds_) bound->host.fdSupport->unregister_fd(bound->host.host, fd);

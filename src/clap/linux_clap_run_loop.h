@@ -75,11 +75,11 @@ private:
     };
     struct Entry {
         uint64_t serial;
-        Steinberg::IPtr<Steinberg::Linux::IEventHandler> fdHandler;  // a descriptor's, or null
+        Steinberg::IPtr<Steinberg::Linux::IEventHandler> fdHandler;     // a descriptor's, or null
         Steinberg::IPtr<Steinberg::Linux::ITimerHandler> timerHandler;  // a timer's, or null
         int fd = -1;
         uint32_t intervalMs = 0;
-        Clock::time_point due;            // an unbound timer's next tick
+        Clock::time_point due;             // an unbound timer's next tick
         std::optional<clap_id> hostTimer;  // bound: the host timer's ID
         bool hostFd = false;               // bound: the host watches the descriptor
     };

@@ -293,7 +293,8 @@ bool IPlugCLAP::AudioPortInfo(uint32_t index, bool isInput, clap_audio_port_info
     std::string name;
     BusName(isInput ? kBusInput : kBusOutput, 0, 1, name);
     name.copy(info.name, sizeof info.name - 1);
-    info.flags = CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS | CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE;
+    info.flags =
+        CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS | CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE;
     info.channel_count = static_cast<uint32_t>(channels);
     info.port_type = channels == 2 ? CLAP_PORT_STEREO : (channels == 1 ? CLAP_PORT_MONO : nullptr);
     info.in_place_pair = CLAP_INVALID_ID;

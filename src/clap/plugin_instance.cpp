@@ -308,7 +308,7 @@ bool GuiHide(const clap_plugin_t* plugin) noexcept {
     return MainCall(plugin, false, [](IPlugCLAP& plug) { return plug.GuiHide(); });
 }
 
-const clap_plugin_gui_t kGui = {GuiIsApiSupported, GuiGetPreferredApi, GuiCreate,     GuiDestroy,    GuiSetScale,
+const clap_plugin_gui_t kGui = {GuiIsApiSupported, GuiGetPreferredApi, GuiCreate,         GuiDestroy,    GuiSetScale,
                                 GuiGetSize,        GuiCanResize,       GuiGetResizeHints, GuiAdjustSize, GuiSetSize,
                                 GuiSetParent,      GuiSetTransient,    GuiSuggestTitle,   GuiShow,       GuiHide};
 
@@ -358,9 +358,8 @@ const clap_plugin_t* MakeClapPlugin(const clap_plugin_descriptor_t* descriptor, 
         }
         if (!instance->plug) return nullptr;
         instance->host = host;
-        instance->plugin = clap_plugin_t{descriptor, instance.get(), Init,         Destroy,       Activate,
-                                         Deactivate, StartProcessing, StopProcessing, Reset,       Process,
-                                         GetExtension, OnMainThread};
+        instance->plugin = clap_plugin_t{descriptor,      instance.get(), Init,  Destroy, Activate,     Deactivate,
+                                         StartProcessing, StopProcessing, Reset, Process, GetExtension, OnMainThread};
         return &instance.release()->plugin;
     } catch (const std::exception&) {
         return nullptr;

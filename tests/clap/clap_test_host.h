@@ -20,8 +20,8 @@ protected:
 
 inline const clap_plugin_descriptor_t& TestDescriptor() {
     static const char* const features[] = {nullptr};
-    static const clap_plugin_descriptor_t descriptor = {CLAP_VERSION_INIT, "test.cranzel", "CRANZEL", "", "", "", "",
-                                                        "1", "", features};
+    static const clap_plugin_descriptor_t descriptor = {
+        CLAP_VERSION_INIT, "test.cranzel", "CRANZEL", "", "", "", "", "1", "", features};
     return descriptor;
 }
 

@@ -47,7 +47,8 @@ public:
         Stereo in = input ? *input : Stereo{};
         const float* inputs[] = {in.left.data(), in.right.data()};
         float* outputs[] = {output.left.data(), output.right.data()};
-        EXPECT_TRUE(instance_->ProcessStereo(input ? inputs : nullptr, outputs, static_cast<uint32_t>(frames), events_));
+        EXPECT_TRUE(
+            instance_->ProcessStereo(input ? inputs : nullptr, outputs, static_cast<uint32_t>(frames), events_));
         events_.clear();
         return output;
     }
@@ -64,7 +65,8 @@ public:
             if (event.type == CLAP_EVENT_PARAM_VALUE)
                 log_.push_back(HostValueLine(index, event.value));
             else
-                log_.push_back((event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "begin " : "end ") + std::to_string(index));
+                log_.push_back((event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "begin " : "end ") +
+                               std::to_string(index));
         }
         instance_->ClearOutEvents();
         for (std::size_t i = resizes_; i < instance_->ResizeRequests().size(); ++i) {

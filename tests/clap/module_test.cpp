@@ -166,7 +166,8 @@ Rendered RenderVst3(int block, int blocks) {
     EXPECT_TRUE(effect->Start(kRate, block, Vst::kRealtime, error)) << error;
     const int frames = block * blocks;
     const std::vector<float> inL = Signal(frames, 0), inR = Signal(frames, 1);
-    Rendered out{std::vector<float>(static_cast<std::size_t>(frames)), std::vector<float>(static_cast<std::size_t>(frames))};
+    Rendered out{std::vector<float>(static_cast<std::size_t>(frames)),
+                 std::vector<float>(static_cast<std::size_t>(frames))};
     for (int b = 0; b < blocks; ++b) {
         auto changes = host::MakeHostObject<host::ParameterChanges>();
         for (int p = 0; p < 5; ++p) changes->Add(static_cast<Vst::ParamID>(p), 0, Position(b, p));
@@ -189,7 +190,8 @@ Rendered RenderClap(int block, int blocks) {
     const std::vector<host::ClapParamInfo> params = instance->Parameters();
     const int frames = block * blocks;
     const std::vector<float> inL = Signal(frames, 0), inR = Signal(frames, 1);
-    Rendered out{std::vector<float>(static_cast<std::size_t>(frames)), std::vector<float>(static_cast<std::size_t>(frames))};
+    Rendered out{std::vector<float>(static_cast<std::size_t>(frames)),
+                 std::vector<float>(static_cast<std::size_t>(frames))};
     for (int b = 0; b < blocks; ++b) {
         std::vector<host::ClapParamEvent> events;
         for (int p = 0; p < 5; ++p) {
@@ -233,8 +235,8 @@ TEST(ClapModule, StateIsTheVst3BytesAndComesBackWithTheSameSound) {
     ASSERT_TRUE(module);
     auto first = Instantiate(*module);
     ASSERT_TRUE(first->Activate(kRate, 1, 256) && first->StartProcessing());
-    const host::ClapParamEvent settings[] = {{0, 0, 35.0}, {1, 0, 23.0}, {2, 0, 60.0}, {3, 0, 90.0}, {4, 0, 80.0},
-                                             {0x10000, 0, 1.0}};
+    const host::ClapParamEvent settings[] = {{0, 0, 35.0}, {1, 0, 23.0}, {2, 0, 60.0},
+                                             {3, 0, 90.0}, {4, 0, 80.0}, {0x10000, 0, 1.0}};
     std::vector<float> silence(256), out(256);
     const float* inputs[] = {silence.data(), silence.data()};
     float* outputs[] = {out.data(), out.data()};
@@ -290,7 +292,8 @@ TEST(ClapModule, StreamsThatHoldNoStateAreRefused) {
         {"a few bytes", {'X', 'M', 'L'}, 50.0},
         {"half a chunk", shortChunk, 12.0},
         {"no bypass flag", paramsOnly, 12.0},
-        {"a bypass flag cut short", [&] {
+        {"a bypass flag cut short",
+         [&] {
              auto b = paramsOnly;
              b.insert(b.end(), {1, 0});
              return b;

@@ -103,9 +103,7 @@ const void* ClapInstance::HostExtension(const clap_host_t* host, const char* id)
         [](const clap_host_t*, bool) {},
     };
     static const clap_host_thread_check_t threadCheck = {
-        [](const clap_host_t* h) {
-            return std::this_thread::get_id() == Of(h).mainThread_ && !Of(h).inAudioCall_;
-        },
+        [](const clap_host_t* h) { return std::this_thread::get_id() == Of(h).mainThread_ && !Of(h).inAudioCall_; },
         [](const clap_host_t* h) { return Of(h).inAudioCall_; },
     };
     static const clap_host_latency_t latency = {[](const clap_host_t*) {}};
@@ -117,7 +115,8 @@ const void* ClapInstance::HostExtension(const clap_host_t* host, const char* id)
             // The tick needs its ID, known once AddTimer returns (no tick comes before:
             // both happen on the main thread).
             auto known = std::make_shared<uint64_t>(0);
-            if (!self.options_.mainLoop->AddTimer(periodMs, [&self, known] { self.OnTimer(*known); }, *known))
+            if (!self.options_.mainLoop->AddTimer(
+                    periodMs, [&self, known] { self.OnTimer(*known); }, *known))
                 return false;
             *timerId = static_cast<clap_id>(*known);
             ++self.timers_;
@@ -333,14 +332,14 @@ bool ClapInstance::LoadState(const std::vector<uint8_t>& bytes, std::size_t piec
         std::size_t at;
         std::size_t piece;
     } source{bytes, 0, std::max<std::size_t>(piece, 1)};
-    clap_istream_t stream{&source, [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
-                              auto& from = *static_cast<Source*>(s->ctx);
-                              const std::size_t n = std::min({static_cast<std::size_t>(size), from.piece,
-                                                              from.bytes.size() - from.at});
-                              std::memcpy(buffer, from.bytes.data() + from.at, n);
-                              from.at += n;
-                              return static_cast<int64_t>(n);
-                          }};
+    clap_istream_t stream{
+        &source, [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+            auto& from = *static_cast<Source*>(s->ctx);
+            const std::size_t n = std::min({static_cast<std::size_t>(size), from.piece, from.bytes.size() - from.at});
+            std::memcpy(buffer, from.bytes.data() + from.at, n);
+            from.at += n;
+            return static_cast<int64_t>(n);
+        }};
     return state->load(plugin_, &stream);
 }
 

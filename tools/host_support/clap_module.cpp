@@ -20,8 +20,7 @@ std::unique_ptr<ClapModule> ClapModule::Load(const std::filesystem::path& file, 
         error = file.string() + ": the module refused init";
         return nullptr;
     }
-    module->factory_ =
-        static_cast<const clap_plugin_factory_t*>(module->entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    module->factory_ = static_cast<const clap_plugin_factory_t*>(module->entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
     if (!module->factory_) {
         error = file.string() + " has no plug-in factory";
         return nullptr;

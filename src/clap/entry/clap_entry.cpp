@@ -24,16 +24,8 @@ const char* const kFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_F
                                  CLAP_PLUGIN_FEATURE_DISTORTION, nullptr};
 
 const clap_plugin_descriptor_t kDescriptor = {
-    CLAP_VERSION_INIT,
-    clap_identity::kPluginId,
-    kCranzelName,
-    kCranzelVendorName,
-    "",
-    "",
-    "",
-    kCranzelVersionText,
-    clap_identity::kDescription,
-    kFeatures,
+    CLAP_VERSION_INIT,   clap_identity::kPluginId,    kCranzelName, kCranzelVendorName, "", "", "",
+    kCranzelVersionText, clap_identity::kDescription, kFeatures,
 };
 
 std::unique_ptr<IPlugCLAP> MakeCranzel() { return std::make_unique<CranzelClap>(); }
@@ -45,7 +37,8 @@ const clap_plugin_descriptor_t* PluginDescriptor(const clap_plugin_factory_t*, u
     return index == 0 ? &kDescriptor : nullptr;
 }
 
-const clap_plugin_t* CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* pluginId) noexcept {
+const clap_plugin_t* CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host,
+                                  const char* pluginId) noexcept {
     if (!pluginId || std::strcmp(pluginId, kDescriptor.id) != 0) return nullptr;
     return MakeClapPlugin(&kDescriptor, host, MakeCranzel);
 }
@@ -68,6 +61,5 @@ const void* GetFactory(const char* factoryId) noexcept {
 }  // namespace
 }  // namespace cranzel::clap_entry
 
-extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry = {CLAP_VERSION_INIT, cranzel::clap_entry::Init,
-                                                                cranzel::clap_entry::Deinit,
-                                                                cranzel::clap_entry::GetFactory};
+extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry = {
+    CLAP_VERSION_INIT, cranzel::clap_entry::Init, cranzel::clap_entry::Deinit, cranzel::clap_entry::GetFactory};
