@@ -95,8 +95,9 @@ const void* ClapInstance::HostExtension(const clap_host_t* host, const char* id)
     static const clap_host_gui_t gui = {
         [](const clap_host_t*) {},
         [](const clap_host_t* h, uint32_t width, uint32_t height) {
-            Of(h).resizeRequests_.emplace_back(width, height);
-            return true;
+            ClapInstance& self = Of(h);
+            self.resizeRequests_.emplace_back(width, height);
+            return !self.options_.onResize || self.options_.onResize(width, height);
         },
         [](const clap_host_t*) { return false; },
         [](const clap_host_t*) { return false; },

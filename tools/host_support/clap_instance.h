@@ -68,6 +68,9 @@ public:
         bool threadCheck = true;
         // Null: no timer-support and no posix-fd-support.
         ClapMainLoop* mainLoop = nullptr;
+        // The host's answer to the plug-in's request_resize (physical pixels); null
+        // accepts every size.
+        std::function<bool(uint32_t, uint32_t)> onResize;
     };
     using Create = std::function<const clap_plugin_t*(const clap_host_t*)>;
 

@@ -15,8 +15,7 @@ int RenderEffect::Find(const std::string& title) const {
     const auto& parameters = Parameters();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const std::string& name = parameters[i].title;
-        if (name.size() == title.size() &&
-            std::equal(name.begin(), name.end(), title.begin(), [](char a, char b) {
+        if (name.size() == title.size() && std::equal(name.begin(), name.end(), title.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             }))
             return static_cast<int>(i);
