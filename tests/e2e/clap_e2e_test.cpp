@@ -74,7 +74,8 @@ TEST_F(ClapEditor, ThePageAndThePlugInSpeakThroughTheGuiExtension) {
 
     // Closing leaves the host only the idle tick.
     ASSERT_TRUE(Close());
-    ASSERT_TRUE(x->WaitFor([&] { return host->Command("support").lines == std::vector<std::string>{"support timers 1 fds 0"}; }));
+    ASSERT_TRUE(x->WaitFor(
+        [&] { return host->Command("support").lines == std::vector<std::string>{"support timers 1 fds 0"}; }));
 }
 
 TEST_F(ClapEditor, TwoInstancesEditorsShareOneHelper) {
