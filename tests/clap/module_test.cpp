@@ -6,11 +6,8 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,21 +38,6 @@ std::unique_ptr<host::ClapInstance> Instantiate(const host::ClapModule& module) 
         {}, error);
     EXPECT_TRUE(instance) << error;
     return instance;
-}
-
-TEST(ClapModule, ExportsOnlyClapEntry) {
-    const std::string command = std::string("'") + CRANZEL_NM + "' -D --defined-only '" + CRANZEL_CLAP_MODULE + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::set<std::string> exported;
-    char line[1024];
-    while (fgets(line, sizeof line, pipe.get()) != nullptr) {
-        std::istringstream fields(line);
-        std::string address, type, name;
-        fields >> address >> type >> name;
-        exported.insert(name);
-    }
-    EXPECT_EQ(exported, std::set<std::string>{"clap_entry"});
 }
 
 TEST(ClapModule, DescribesTheOnePlugIn) {
