@@ -32,7 +32,8 @@ normalize_tree "$out/debug/$name" "$SOURCE_DATE_EPOCH"
 tar_gz "$stage" "$name" "$out/$name.tar.gz"
 
 # The Debian package, from the same stripped files. cranzel-render finds the bundle
-# beside its own file: it lives in /usr/lib/cranzel beside a link to the VST 3 bundle,
+# beside its own file: it lives in /usr/lib/cranzel beside links to the VST 3 bundle
+# and the CLAP folder,
 # and /usr/bin holds a link to it.
 root=$stage/deb
 doc=$root/usr/share/doc/cranzel
@@ -43,6 +44,7 @@ cp -R "$archive/Cranzel.lv2" "$root/usr/lib/lv2/"
 cp -R "$archive/Cranzel" "$root/usr/lib/clap/"
 cp "$archive/cranzel-render" "$root/usr/lib/cranzel/"
 ln -s ../vst3/Cranzel.vst3 "$root/usr/lib/cranzel/Cranzel.vst3"
+ln -s ../clap/Cranzel "$root/usr/lib/cranzel/Cranzel"
 ln -s ../lib/cranzel/cranzel-render "$root/usr/bin/cranzel-render"
 gzip -9 -n <"$packaging_dir/debian/cranzel-render.1" >"$root/usr/share/man/man1/cranzel-render.1.gz"
 sed "s/@VENDOR@/$CRANZEL_VENDOR/; s/@YEAR@/$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)/" \

@@ -36,8 +36,8 @@ Tables TablesOf(void* module) {
     }
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress != 0) {
-        for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-             entry->Name; ++entry) {
+        for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name;
+             ++entry) {
             std::string name = reinterpret_cast<const char*>(base + entry->Name);
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
             tables.importedDlls.insert(name);
@@ -51,7 +51,7 @@ TEST(ClapModule, ExportsOnlyClapEntryAndImportsOnlyWindows) {
     ASSERT_TRUE(library.Loaded()) << library.Error();
     const Tables tables = TablesOf(library.Handle());
     EXPECT_EQ(tables.exports, std::set<std::string>{"clap_entry"});
-    const std::set<std::string> system = {"advapi32.dll", "gdi32.dll",  "kernel32.dll", "msvcrt.dll",
+    const std::set<std::string> system = {"advapi32.dll", "gdi32.dll",   "kernel32.dll", "msvcrt.dll",
                                           "ole32.dll",    "shell32.dll", "user32.dll",   "wininet.dll"};
     for (const std::string& dll : tables.importedDlls)
         EXPECT_TRUE(system.count(dll) || dll.rfind("api-ms-win-", 0) == 0) << dll << " is not a DLL of Windows";
