@@ -72,6 +72,14 @@ void ClapRunLoop::Leave(const void* owner) {
     std::erase_if(drivers_, [owner](const Driver& d) { return d.owner == owner; });
     if (drivers_.empty()) {
         StopWaker(lock);
+        // The loop outlives every instance, and a host may unload the module then: it
+        // keeps no memory of its own past the last one.
+        if (entries_.empty()) {
+            std::vector<Driver>().swap(drivers_);
+            std::vector<Entry>().swap(entries_);
+            std::vector<clap_id>().swap(staleHostTimers_);
+            std::vector<int>().swap(staleHostFds_);
+        }
         return;
     }
     if (wasBound) BindAll();

@@ -337,7 +337,7 @@ bool ClapInstance::LoadState(const std::vector<uint8_t>& bytes, std::size_t piec
         &source, [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
             auto& from = *static_cast<Source*>(s->ctx);
             const std::size_t n = std::min({static_cast<std::size_t>(size), from.piece, from.bytes.size() - from.at});
-            std::memcpy(buffer, from.bytes.data() + from.at, n);
+            if (n > 0) std::memcpy(buffer, from.bytes.data() + from.at, n);
             from.at += n;
             return static_cast<int64_t>(n);
         }};
