@@ -8,8 +8,8 @@
 
 #include "e2e_fixture.h"
 #include "linux_process_usage.h"
-#include "platform/browser_linger.h"
-#include "platform/linux_helper_notice.h"
+#include "webview/browser_linger.h"
+#include "webview/linux_helper_notice.h"
 
 #include <chrono>
 #include <filesystem>

@@ -26,7 +26,7 @@
 
 #include "lilv_host.h"
 #include "linux_process_usage.h"
-#include "platform/browser_linger.h"
+#include "webview/browser_linger.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "x_observer.h"

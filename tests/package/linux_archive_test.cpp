@@ -1,8 +1,8 @@
 // The Linux tarball's install.sh, run as a user runs it from the unpacked archive:
-// both bundles copied where hosts look (for the user, or with --system for every
-// user), readable by every user whatever the umask, and --uninstall taking them away
-// again without leaving anything behind - but nothing the user had before either.
-// A copy cut short leaves no half bundle.
+// the VST 3 and LV2 bundles and the CLAP folder copied where hosts look (for the user,
+// or with --system for every user), readable by every user whatever the umask, and
+// --uninstall taking them away again without leaving anything behind - but nothing the
+// user had before either. A copy cut short leaves no half bundle.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,7 @@ struct Destination {
     bool destdir;      // --system under DESTDIR, as a packager runs it: nothing leaves the scratch folder
     const char* vst3;  // relative to the scratch folder
     const char* lv2;
+    const char* clap;
     const char* emptied;  // what holds nothing once uninstalled
 };
 
@@ -95,6 +96,7 @@ TEST_P(InstallScript, InstallsBothBundlesAndUninstallsThemWithoutATrace) {
     ASSERT_TRUE(Succeeded(installed)) << installed.err << installed.out;
     EXPECT_TRUE(SameTree(folder_ / to.vst3 / "Cranzel.vst3", archive_ / "Cranzel.vst3"));
     EXPECT_TRUE(SameTree(folder_ / to.lv2 / "Cranzel.lv2", archive_ / "Cranzel.lv2"));
+    EXPECT_TRUE(SameTree(folder_ / to.clap / "Cranzel", archive_ / "Cranzel"));
 
     const ChildResult again = Install(to.options, environment);  // over the first copy
     ASSERT_TRUE(Succeeded(again)) << again.err;
@@ -108,17 +110,17 @@ TEST_P(InstallScript, InstallsBothBundlesAndUninstallsThemWithoutATrace) {
     EXPECT_TRUE(fs::is_empty(folder_ / to.emptied)) << ::testing::PrintToString(FilesBelow(folder_ / to.emptied));
 }
 
-INSTANTIATE_TEST_SUITE_P(LinuxArchive, InstallScript,
-                         ::testing::Values(Destination{"ForTheUser", {}, false, "home/.vst3", "home/.lv2", "home"},
-                                           Destination{"ForEveryUser",
-                                                       {"--system"},
-                                                       true,
-                                                       "destdir/usr/local/lib/vst3",
-                                                       "destdir/usr/local/lib/lv2",
-                                                       "destdir/usr/local/lib"}),
-                         [](const ::testing::TestParamInfo<Destination>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LinuxArchive, InstallScript,
+    ::testing::Values(Destination{"ForTheUser", {}, false, "home/.vst3", "home/.lv2", "home/.clap", "home"},
+                      Destination{"ForEveryUser",
+                                  {"--system"},
+                                  true,
+                                  "destdir/usr/local/lib/vst3",
+                                  "destdir/usr/local/lib/lv2",
+                                  "destdir/usr/local/lib/clap",
+                                  "destdir/usr/local/lib"}),
+    [](const ::testing::TestParamInfo<Destination>& info) { return std::string(info.param.name); });
 
 // As `sudo` runs it for a user whose umask is 077, from an archive that user unpacked:
 // every user's host must still load the plug-in.
@@ -130,7 +132,7 @@ TEST_F(LinuxArchive, UnderAStrictUmaskEveryUserCanReadWhatIsInstalled) {
         RunTool({"sh", "-c", "umask 077 && exec \"$0\" \"$@\"", (archive_ / "install.sh").string(), "--system"},
                 folder_, environment);
     ASSERT_TRUE(Succeeded(installed)) << installed.err << installed.out;
-    for (const char* folder : {"usr/local/lib/vst3", "usr/local/lib/lv2"}) {
+    for (const char* folder : {"usr/local/lib/vst3", "usr/local/lib/lv2", "usr/local/lib/clap"}) {
         ASSERT_TRUE(fs::is_directory(destdir_ / folder)) << folder;
         EXPECT_EQ(WronglyModed(destdir_ / folder), std::vector<std::string>{}) << folder;
     }
@@ -142,14 +144,13 @@ TEST_F(LinuxArchive, UnderAStrictUmaskEveryUserCanReadWhatIsInstalled) {
 
 // A folder the user had made before is the user's: uninstalling takes only the bundle.
 TEST_F(LinuxArchive, UninstallKeepsTheFoldersTheUserHad) {
-    fs::create_directories(home_ / ".vst3");
-    fs::create_directories(home_ / ".lv2");
+    for (const char* folder : {".vst3", ".lv2", ".clap"}) fs::create_directories(home_ / folder);
     const std::vector<std::string> environment{"HOME=" + home_.string()};
     const ChildResult installed = Install({}, environment);
     ASSERT_TRUE(Succeeded(installed)) << installed.err;
     const ChildResult removed = Install({"--uninstall"}, environment);
     ASSERT_TRUE(Succeeded(removed)) << removed.err;
-    for (const char* folder : {".vst3", ".lv2"}) {
+    for (const char* folder : {".vst3", ".lv2", ".clap"}) {
         ASSERT_TRUE(fs::is_directory(home_ / folder)) << folder;
         EXPECT_TRUE(fs::is_empty(home_ / folder)) << ::testing::PrintToString(FilesBelow(home_ / folder));
     }
@@ -176,10 +177,12 @@ TEST_F(LinuxArchive, NoTemporaryCopyOutlivesAnInterruptedInstall) {
          {std::vector<std::string>{}, std::vector<std::string>{"--uninstall"}}) {
         fs::create_directories(home_ / ".vst3" / ".Cranzel.vst3.Ab12Cd" / "Contents");
         fs::create_directories(home_ / ".lv2" / ".Cranzel.lv2.xY34zW");
+        fs::create_directories(home_ / ".clap" / ".Cranzel.q1W2e3");
         const ChildResult run = Install(options, environment);
         ASSERT_TRUE(Succeeded(run)) << run.err;
         EXPECT_EQ(TemporaryCopies(home_ / ".vst3"), std::vector<std::string>{}) << run.out;
         EXPECT_EQ(TemporaryCopies(home_ / ".lv2"), std::vector<std::string>{}) << run.out;
+        EXPECT_EQ(TemporaryCopies(home_ / ".clap"), std::vector<std::string>{}) << run.out;
     }
 }
 
@@ -193,6 +196,7 @@ TEST_F(LinuxArchive, InstallScriptRefusesAFolderWithoutTheBundlesAndInstallsNoth
 
 TEST_F(LinuxArchive, HoldsBothBundlesTheRenderToolTheInstallScriptAndTheLicence) {
     for (const char* file : {"Cranzel.vst3/Contents/x86_64-linux/Cranzel.so", "Cranzel.lv2/manifest.ttl",
+                             "Cranzel/Cranzel.clap", "Cranzel/cranzel-webview", "Cranzel/web/index.html",
                              "cranzel-render", "install.sh", "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(fs::is_regular_file(archive_ / file)) << file;
     EXPECT_EQ(fs::status(archive_ / "install.sh").permissions(), fs::perms(0755));

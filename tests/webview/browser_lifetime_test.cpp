@@ -22,8 +22,8 @@
 
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
-#include "platform/linux_helper_process.h"
-#include "platform/linux_shared_helper.h"
+#include "webview/linux_helper_process.h"
+#include "webview/linux_shared_helper.h"
 
 namespace cranzel::test {
 namespace {

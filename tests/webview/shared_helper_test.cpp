@@ -22,8 +22,8 @@
 #include "linux_process_usage.h"
 #include "file_text.h"
 #include "platform/linux_child_reaper.h"
-#include "platform/linux_helper_notice.h"
-#include "platform/linux_shared_helper.h"
+#include "webview/linux_helper_notice.h"
+#include "webview/linux_shared_helper.h"
 
 namespace cranzel::test {
 namespace {
