@@ -40,7 +40,8 @@ struct Rect {
 };
 
 Rect RectOf(const NoticeArea& area, uint16_t parentWidth, uint16_t parentHeight) {
-    if (area.right <= area.left || area.bottom <= area.top) return {0, 0, std::max<uint16_t>(parentWidth, 1), std::max<uint16_t>(parentHeight, 1)};
+    if (area.right <= area.left || area.bottom <= area.top)
+        return {0, 0, std::max<uint16_t>(parentWidth, 1), std::max<uint16_t>(parentHeight, 1)};
     auto clamp16 = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); };
     auto size16 = [](int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 1, 65535)); };
     return {clamp16(area.left), clamp16(area.top), size16(area.right - area.left), size16(area.bottom - area.top)};
@@ -119,9 +120,9 @@ bool HelperNotice::Show(unsigned long parent, const NoticeArea& area, const std:
 
     window_ = xcb_generate_id(connection_);
     const uint32_t windowValues[] = {PixelOf(kGround, depth), XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, parentWindow, rect.x, rect.y, rect.width,
-                      rect.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, windowValues);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, parentWindow, rect.x, rect.y, rect.width, rect.height,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      windowValues);
     gc_ = xcb_generate_id(connection_);
     const uint32_t gcValues[] = {PixelOf(kInk, depth), PixelOf(kGround, depth), font_};
     xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | XCB_GC_FONT, gcValues);
@@ -188,8 +189,8 @@ void HelperNotice::Paint() {
     const int width = geometry->width;
     const int height = geometry->height;
     std::free(geometry);
-    const auto perLine =
-        std::min<std::size_t>(kMostPerRequest, static_cast<std::size_t>(std::max(1, (width - 2 * kMargin) / charWidth_)));
+    const auto perLine = std::min<std::size_t>(
+        kMostPerRequest, static_cast<std::size_t>(std::max(1, (width - 2 * kMargin) / charWidth_)));
     const std::vector<std::string> lines = Lines(text_, perLine);
     int y = std::max(kMargin, (height - static_cast<int>(lines.size()) * lineHeight_) / 2);
     for (const std::string& line : lines) {

@@ -30,8 +30,7 @@ struct NoticeArea {
 class HelperNotice {
 public:
     // What the notice says while a new helper is on its way, and once none will be.
-    static constexpr const char* kRestartingText =
-        "The Cranzel editor's browser stopped. Starting it again...";
+    static constexpr const char* kRestartingText = "The Cranzel editor's browser stopped. Starting it again...";
     static constexpr const char* kGivenUpText =
         "The Cranzel editor's browser stopped and could not be started again. Close the editor and open it "
         "again to retry. The sound of Cranzel is not affected.";
