@@ -42,6 +42,10 @@ public:
     bool OpenEditor(std::string& error);
     // [ui] Removes and releases the view; nothing when the editor is not open.
     void CloseEditor();
+    // [ui] Destroys the window, with the editor still in it when it is open, and then
+    // closes the editor, as hosts that close a session do; the session has no window
+    // from then on (OpenEditor fails).
+    void DropWindow();
     // [ui] The content scale factor this host uses for its user interface, as a host
     // that scales its windows tells the view (IPlugViewContentScaleSupport): given to
     // every view before its size is asked, and at once to the open one, which then

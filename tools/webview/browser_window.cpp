@@ -43,9 +43,10 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     gtk_widget_add_events(content, GDK_BUTTON_PRESS_MASK);
     g_signal_connect(content, "button-press-event", Callback(&BrowserWindow::OnButtonPress), this);
     gtk_widget_realize(window_);
+    own_ = gdk_x11_window_get_xid(gtk_widget_get_window(window_));
 
     gdk_x11_display_error_trap_push(gdkDisplay);
-    XReparentWindow(display_, gdk_x11_window_get_xid(gtk_widget_get_window(window_)), parent_, 0, 0);
+    XReparentWindow(display_, own_, parent_, 0, 0);
     XSync(display_, False);
     if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) return false;
 
@@ -88,10 +89,20 @@ GdkFilterReturn BrowserWindow::FilterParentEvents(GdkXEvent* xevent, GdkEvent*, 
         window->parentWidth_ = event->xconfigure.width;
         window->parentHeight_ = event->xconfigure.height;
         if (window->window_) window->Apply();
-    } else if (event->type == DestroyNotify && event->xdestroywindow.window == window->parent_) {
-        if (window->onParentGone_) window->onParentGone_();
+    } else if (event->type == DestroyNotify && event->xdestroywindow.window != 0 &&
+               (event->xdestroywindow.window == window->own_ || event->xdestroywindow.window == window->parent_)) {
+        // The server reports the destruction of our window (inside the parent's) before
+        // the parent's own, and this filter sees it before the toolkit does.
+        window->ParentGone();  // `window` may be gone now
     }
     return GDK_FILTER_CONTINUE;
+}
+
+void BrowserWindow::ParentGone() {
+    if (!onParentGone_) return;
+    const std::function<void()> gone = std::move(onParentGone_);
+    onParentGone_ = nullptr;
+    gone();
 }
 
 gboolean BrowserWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
