@@ -42,8 +42,7 @@ void RecordTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
 }
 
 int RecordResize(LV2UI_Feature_Handle handle, int width, int height) {
-    static_cast<HostRecord*>(handle)->calls.push_back("resize " + std::to_string(width) + "x" +
-                                                      std::to_string(height));
+    static_cast<HostRecord*>(handle)->calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
     return 0;
 }
 

@@ -12,8 +12,8 @@ namespace cranzel::test {
 
 // [any thread] Every line of `output` that is such a complaint, in order.
 inline std::vector<std::string> ToolkitComplaints(const std::string& output) {
-    static constexpr const char* kMarks[] = {"WARNING **", "CRITICAL **", "ERROR **", "AddressSanitizer",
-                                             "LeakSanitizer", "runtime error:"};
+    static constexpr const char* kMarks[] = {"WARNING **",       "CRITICAL **",   "ERROR **",
+                                             "AddressSanitizer", "LeakSanitizer", "runtime error:"};
     std::vector<std::string> complaints;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)

@@ -36,12 +36,13 @@ class CloseOrder : public BrowserTest {
 protected:
     // A page that draws a new picture every frame, as the editor's scope does.
     void WriteDrawingPage() {
-        WriteFile("index.html",
-                  "<!doctype html><html><body style='margin:0'><canvas id='c' width='480' height='320'></canvas>"
-                  "<script>const g = document.getElementById('c').getContext('2d'); let frame = 0;"
-                  "function draw() { g.fillStyle = 'hsl(' + (frame * 7 % 360) + ',80%,50%)'; g.fillRect(0, 0, 480, 320);"
-                  " if (++frame === 3) IPlugSendMsg({msg: 'drawing'}); requestAnimationFrame(draw); }"
-                  "requestAnimationFrame(draw);</script></body></html>");
+        WriteFile(
+            "index.html",
+            "<!doctype html><html><body style='margin:0'><canvas id='c' width='480' height='320'></canvas>"
+            "<script>const g = document.getElementById('c').getContext('2d'); let frame = 0;"
+            "function draw() { g.fillStyle = 'hsl(' + (frame * 7 % 360) + ',80%,50%)'; g.fillRect(0, 0, 480, 320);"
+            " if (++frame === 3) IPlugSendMsg({msg: 'drawing'}); requestAnimationFrame(draw); }"
+            "requestAnimationFrame(draw);</script></body></html>");
     }
 
     // `count` editors open on the drawing page, each drawing.
