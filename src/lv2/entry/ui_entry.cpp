@@ -1,6 +1,8 @@
-// The module's UI side toward LV2 hosts: the descriptor of the one X11 UI and the
-// calls hosts make on it. The UI needs the plug-in instance (instance access) and a
-// parent window; without either it is refused and the plug-in runs without it.
+// The module's UI side toward LV2 hosts: the descriptors of its two UIs and the calls
+// hosts make on them. The X11 UI, for hosts that embed, needs the plug-in instance
+// (instance access) and a parent window; the external UI, for hosts that cannot
+// embed, needs the instance and opens a window of its own. Without what it needs a
+// UI is refused and the plug-in runs without it.
 
 #include <exception>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "effect/cranzel_identity.h"
 #include "lv2/editor_ui.h"
+#include "lv2/external_editor_ui.h"
 #include "lv2/lv2_features.h"
 #include "lv2/lv2_instance.h"
 
@@ -74,9 +77,64 @@ const void* ExtensionData(const char* uri) noexcept {
 
 const LV2UI_Descriptor kUiDescriptor = {lv2_identity::kUiUri, Instantiate, Cleanup, PortEvent, ExtensionData};
 
+// ---- The external UI ---------------------------------------------------------------
+
+Lv2ExternalEditorUi& ExternalUi(LV2UI_Handle handle) noexcept { return *static_cast<Lv2ExternalEditorUi*>(handle); }
+
+// [ui]
+LV2UI_Handle InstantiateExternal(const LV2UI_Descriptor*, const char* pluginUri, const char*,
+                                 LV2UI_Write_Function writeFunction, LV2UI_Controller controller, LV2UI_Widget* widget,
+                                 const LV2_Feature* const* features) noexcept {
+    if (!pluginUri || std::string_view(pluginUri) != lv2_identity::kPluginUri || !widget) return nullptr;
+    IPlugLV2* plug = PluginOfHandle(const_cast<void*>(Lv2FeatureData(features, LV2_INSTANCE_ACCESS_URI)));
+    if (!plug) return nullptr;
+    Lv2ExternalEditorUi::HostSide host;
+    host.write = writeFunction;
+    host.controller = controller;
+    host.touch = static_cast<const LV2UI_Touch*>(Lv2FeatureData(features, LV2_UI__touch));
+    // Hosts offer the feature under its current URI or the older one, with the same data.
+    const void* external = Lv2FeatureData(features, kExternalUiHostUri);
+    if (!external) external = Lv2FeatureData(features, kExternalUiLegacyUri);
+    host.external = static_cast<const Lv2ExternalUiHost*>(external);
+    try {
+        std::unique_ptr<Lv2ExternalEditorUi> ui = Lv2ExternalEditorUi::Open(*plug, host);
+        if (!ui) return nullptr;
+        *widget = ui->Widget();
+        return ui.release();  // the host's until cleanup
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// [ui]
+void CleanupExternal(LV2UI_Handle handle) noexcept {
+    try {
+        std::unique_ptr<Lv2ExternalEditorUi> gone(static_cast<Lv2ExternalEditorUi*>(handle));
+    } catch (const std::exception&) {}
+}
+
+// [ui]
+void PortEventExternal(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format,
+                       const void* buffer) noexcept {
+    try {
+        ExternalUi(handle).PortEvent(port, bufferSize, format, buffer);
+    } catch (const std::exception&) {}
+}
+
+// [any thread] The host drives the external UI through its widget, not an interface.
+const void* ExtensionDataExternal(const char*) noexcept { return nullptr; }
+
+const LV2UI_Descriptor kExternalUiDescriptor = {lv2_identity::kExternalUiUri, InstantiateExternal, CleanupExternal,
+                                                PortEventExternal, ExtensionDataExternal};
+
 }  // namespace
 }  // namespace cranzel::lv2_entry
 
+// The embedded UI first: hosts that look UIs up by index meet it first.
 extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
-    return index == 0 ? &cranzel::lv2_entry::kUiDescriptor : nullptr;
+    switch (index) {
+        case 0: return &cranzel::lv2_entry::kUiDescriptor;
+        case 1: return &cranzel::lv2_entry::kExternalUiDescriptor;
+        default: return nullptr;
+    }
 }
