@@ -36,7 +36,7 @@ add_library(webview2_sdk INTERFACE)
 target_include_directories(webview2_sdk SYSTEM INTERFACE "${WEBVIEW2_INCLUDE_DIR}")
 # mingw-w64 cannot link the MSVC-built static loader reliably, so the module loads the
 # package's WebView2Loader.dll from its own folder by full path
-# (src/platform/win_web_view_loader.cpp): every bundle ships it beside the module.
+# (src/webview/win_web_view_loader.cpp): every bundle ships it beside the module.
 set_property(GLOBAL APPEND PROPERTY CRANZEL_BUNDLE_ARCH_FILES "${WEBVIEW2_LOADER_DIR}/WebView2Loader.dll")
 
 # nlohmann JSON is header-only, but Debian installs it among the build machine's own

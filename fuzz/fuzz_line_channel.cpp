@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux_line_channel.h"
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_line_channel.h"
+#include "webview/linux_webview_protocol.h"
 
 using namespace cranzel::platform;
 namespace protocol = cranzel::platform::webview_protocol;

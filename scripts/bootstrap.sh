@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  # toolchain and test libraries
-  cmake g++ make pkg-config git
+  # toolchain and test libraries; ccache, which scripts/build.sh uses when it is there
+  cmake g++ make pkg-config git ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the code style check (scripts/check-format.sh)
   clang-format

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/base64.h"
-#include "editor/json_limits.h"
+#include "webview/json_limits.h"
 #include "editor/key_translation.h"
 
 namespace cranzel {

@@ -16,7 +16,7 @@
 // is decoded only when it is a string, otherwise the message carries no bytes.
 //
 // Everything else is outside the protocol and reads as nothing: text longer than
-// kMaxPageMessageBytes or nested deeper than kMaxJsonDepth (editor/json_limits.h),
+// kMaxPageMessageBytes or nested deeper than kMaxJsonDepth (webview/json_limits.h),
 // text that is not a JSON object, no "msg" or an unknown one, a missing or mistyped member, a parameter
 // index outside the parameter list, a non-finite value, a whole number that does not
 // fit its field, data whose decoded size would be negative. None of that throws;

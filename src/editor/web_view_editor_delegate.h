@@ -31,7 +31,7 @@
 #include <string>
 
 #include "editor/editor_scripts.h"
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 #include "framework/editor_delegate.h"
 
 namespace cranzel {

@@ -1,9 +1,9 @@
 #pragma once
-// Who the plug-in is, wherever a host, a project or the user's disk names it: its
-// and its vendor's names and codes, the VST 3 class ID, the LV2 URIs and bundle file
-// names, and the vendor's folder in the user's data. Hosts store the class ID and
-// the plug-in URI in their projects and the web view keeps the user's data under the
-// folder names, so none of these ever changes. The format bindings build their own
+// Who the plug-in is, wherever a host or a project names it: its and its vendor's
+// names and codes, the VST 3 class ID, the LV2 URIs and bundle file names (the
+// browser's folder in the user's data is the web view host's own,
+// webview/browser_data_folder.h). Hosts store the class ID and the plug-in URI in
+// their projects, so none of these ever changes. The format bindings build their own
 // structures from these values (vst3/cranzel_class_info.h, the LV2 descriptors and
 // the Turtle generator); the version is in effect/cranzel_version.h, written by the
 // build. Data only, and no format's headers, so every layer can include it.
@@ -35,11 +35,6 @@ inline constexpr uint32_t kClassIdWord4 = 0x43727A6C;
 static_assert(kClassIdWord3 == static_cast<uint32_t>(kCranzelVendorId) &&
                   kClassIdWord4 == static_cast<uint32_t>(kCranzelEffectId),
               "the class ID ends with the vendor's and the plug-in's codes");
-
-// The vendor's folder inside the user's data folder, and the web view's data inside it
-// (platform/folders.h).
-inline constexpr const char* kVendorFolder = "orlinvex";
-inline constexpr const char* kWebViewDataFolder = "WebViewCache";
 
 }  // namespace identity
 

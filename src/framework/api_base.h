@@ -20,7 +20,7 @@
 #include "framework/midi_message.h"
 #include "framework/plugin_base.h"
 #include "framework/plugin_config.h"
-#include "framework/timer.h"
+#include "platform/timer.h"
 #include "framework/transfer_queue.h"
 
 namespace cranzel {

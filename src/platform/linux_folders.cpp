@@ -3,8 +3,6 @@
 
 #include "platform/folders.h"
 
-#include "effect/cranzel_identity.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
@@ -62,7 +60,7 @@ std::string DesktopFolder() {
     return desktop;
 }
 
-std::string WebViewUserDataFolder() {
+std::string UserDataFolder(std::string_view vendorFolder, std::string_view name) {
     std::string base;
     // A relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/') {
@@ -73,7 +71,7 @@ std::string WebViewUserDataFolder() {
         base = home + "/.local/share";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/" + identity::kVendorFolder + "/" + identity::kWebViewDataFolder;
+    return base + "/" + std::string(vendorFolder) + "/" + std::string(name);
 }
 
 }  // namespace cranzel::platform

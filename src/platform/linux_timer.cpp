@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/timer.h"
+#include "platform/timer.h"
 #include "platform/linux_run_loop.h"
 #include "platform/linux_run_loop_handler.h"
 

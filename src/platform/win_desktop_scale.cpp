@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "platform/win_web_view_system.h"
+#include "platform/win_display_dpi.h"
 
 namespace cranzel::platform {
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "effect/cranzel_identity.h"
 #include "platform/win_utf16.h"
 
 namespace cranzel::platform {
@@ -24,10 +23,10 @@ std::string ShellFolder(int csidl) {
 
 std::string DesktopFolder() { return ShellFolder(CSIDL_DESKTOPDIRECTORY); }
 
-std::string WebViewUserDataFolder() {
+std::string UserDataFolder(std::string_view vendorFolder, std::string_view name) {
     const std::string appData = ShellFolder(CSIDL_APPDATA);
     if (appData.empty()) return {};
-    return appData + "\\" + identity::kVendorFolder + "\\" + identity::kWebViewDataFolder;
+    return appData + "\\" + std::string(vendorFolder) + "\\" + std::string(name);
 }
 
 }  // namespace cranzel::platform

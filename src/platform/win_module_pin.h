@@ -3,7 +3,7 @@
 //
 // A host may unload the module as soon as its last plug-in instance is gone, while a
 // timer or a completion handler of the module's own is still to run (the shared web
-// view environment waits a while after its last editor, win_web_view_environment.h):
+// view environment waits a while after its last editor, webview/win_web_view_environment.h):
 // the system would then call into code no longer mapped. A ModulePin is a reference
 // the module holds on itself, so that the host's FreeLibrary leaves it loaded.
 //

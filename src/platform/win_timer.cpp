@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/timer.h"
+#include "platform/timer.h"
 
 namespace cranzel {
 namespace {

@@ -5,7 +5,7 @@
 // may trust them.
 
 #include "e2e_fixture.h"
-#include "editor/json_limits.h"
+#include "webview/json_limits.h"
 #include "linux_process_usage.h"
 
 #include <sys/stat.h>

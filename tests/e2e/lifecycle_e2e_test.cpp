@@ -4,7 +4,7 @@
 
 #include "e2e_fixture.h"
 #include "linux_process_usage.h"
-#include "platform/browser_linger.h"
+#include "webview/browser_linger.h"
 
 #include <signal.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/timer.h"
+#include "platform/timer.h"
 #include "linux_event_loop.h"
 #include "scratch_folder.h"
 #include "protocol_plugin.h"

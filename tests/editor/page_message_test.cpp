@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "editor/json_limits.h"
+#include "webview/json_limits.h"
 #include "editor/key_translation.h"
 #include "page_message_cases.h"
 

@@ -23,7 +23,7 @@
 
 #include "linux_process_usage.h"
 #include "page_geometry.h"
-#include "platform/browser_linger.h"
+#include "webview/browser_linger.h"
 #include "scratch_folder.h"
 #include "standard_error_capture.h"
 #include "toolkit_complaints.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "linux_process_usage.h"
-#include "platform/browser_linger.h"
+#include "webview/browser_linger.h"
 
 namespace cranzel::test {
 

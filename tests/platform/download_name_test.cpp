@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/download_name.h"
+#include "webview/download_name.h"
 
 namespace cranzel::test {
 namespace {

@@ -3,7 +3,7 @@
 // The timer registry and its run-loop reference are process-wide: every test
 // cancels all of its timers, which also gives the run loop back.
 
-#include "framework/timer.h"
+#include "platform/timer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "editor/json_limits.h"
-#include "platform/page_message_budget.h"
+#include "webview/json_limits.h"
+#include "webview/page_message_budget.h"
 
 namespace cranzel::test {
 namespace {

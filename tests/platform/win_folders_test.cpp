@@ -10,6 +10,7 @@
 
 #include "framework/utf8_path.h"
 #include "platform/folders.h"
+#include "webview/browser_data_folder.h"
 
 namespace cranzel::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/timer.h"
+#include "platform/timer.h"
 #include "win_message_loop.h"
 
 namespace cranzel::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/linux_descriptor_packet.h"
+#include "webview/linux_descriptor_packet.h"
 
 int main(int, char** argv) {
     cranzel::platform::DescriptorPacket packet;

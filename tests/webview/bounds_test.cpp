@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 
 namespace cranzel::test {
 namespace {

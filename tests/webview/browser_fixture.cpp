@@ -6,7 +6,7 @@
 #include "file_text.h"
 #include "platform/linux_child_reaper.h"
 #include "platform/linux_run_loop.h"
-#include "platform/linux_shared_helper.h"
+#include "webview/linux_shared_helper.h"
 
 namespace cranzel::test {
 

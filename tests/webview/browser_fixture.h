@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/timer.h"
+#include "platform/timer.h"
 #include "linux_event_loop.h"
 #include "scratch_folder.h"
 #include "recording_web_view.h"

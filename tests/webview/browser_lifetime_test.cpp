@@ -20,7 +20,7 @@
 
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
-#include "platform/linux_helper_process.h"
+#include "webview/linux_helper_process.h"
 
 namespace cranzel::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/linux_line_channel.h"
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_line_channel.h"
+#include "webview/linux_webview_protocol.h"
 
 namespace cranzel::test {
 namespace {

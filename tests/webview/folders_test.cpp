@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 #include "platform/folders.h"
+#include "webview/browser_data_folder.h"
 
 namespace cranzel::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "browser_fixture.h"
-#include "editor/json_limits.h"
+#include "webview/json_limits.h"
 
 namespace cranzel::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 
 namespace cranzel::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "browser_fixture.h"
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 #include "platform/desktop_scale.h"
 #include "platform/linux_display_dpi.h"
 

@@ -17,7 +17,7 @@
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
 #include "platform/linux_child_reaper.h"
-#include "platform/linux_shared_helper.h"
+#include "webview/linux_shared_helper.h"
 
 namespace cranzel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "platform/desktop_scale.h"
-#include "platform/win_web_view_system.h"
+#include "platform/win_display_dpi.h"
 #include "win_browser_fixture.h"
 
 namespace cranzel::test {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "editor/json_limits.h"
+#include "webview/json_limits.h"
 #include "win_browser_fixture.h"
 
 namespace cranzel::test {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/win_web_view_loader.h"
+#include "webview/win_web_view_loader.h"
 #include "recording_web_view.h"
 #include "win_message_loop.h"
 

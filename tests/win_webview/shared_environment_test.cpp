@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_web_view_environment.h"
+#include "webview/win_web_view_environment.h"
 #include "win_browser_fixture.h"
 
 namespace cranzel::test {

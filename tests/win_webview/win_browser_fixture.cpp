@@ -4,10 +4,10 @@
 #include <wininet.h>
 
 #include "fake_webview2_checks.h"
-#include "platform/browser_linger.h"
-#include "platform/win_web_view_environment.h"
-#include "platform/win_web_view_loader.h"
-#include "platform/win_web_view_system.h"
+#include "webview/browser_linger.h"
+#include "webview/win_web_view_environment.h"
+#include "webview/win_web_view_loader.h"
+#include "webview/win_web_view_system.h"
 #include "win_message_loop.h"
 
 namespace cranzel::test {

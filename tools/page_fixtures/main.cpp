@@ -16,7 +16,7 @@
 #include <string>
 #include <system_error>
 
-#include "editor/web_view.h"
+#include "webview/web_view.h"
 #include "fixture_sources.h"
 #include "page_modules.h"
 

@@ -5,8 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/linux_descriptor_packet.h"
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_descriptor_packet.h"
+#include "webview/linux_webview_protocol.h"
 
 namespace cranzel::webview {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/download_name.h"
+#include "webview/download_name.h"
 
 namespace cranzel::webview {
 
@@ -17,7 +17,7 @@ std::string DownloadFolder(const std::string& xdgDownloadFolder, const std::stri
 // [any thread] `suggestedName` (from the page or a server) reduced to a plain name:
 // its last path component without leading dots ("download" when nothing is left), so
 // that it names neither another folder nor a hidden file such as a shell profile.
-// The rule every platform shares (platform/download_name.h).
+// The rule every platform shares (webview/download_name.h).
 using platform::PlainDownloadName;
 
 // [any thread] A path in `folder` for `suggestedName` whose file this call has just

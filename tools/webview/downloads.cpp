@@ -5,7 +5,7 @@
 #include "download_name.h"
 #include "glib_callback.h"
 #include "gobject_ref.h"
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_webview_protocol.h"
 #include "plugin_link.h"
 
 namespace cranzel::webview {

@@ -3,7 +3,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_webview_protocol.h"
 
 namespace cranzel::webview {
 

@@ -1,7 +1,7 @@
 // cranzel-webview: the plug-in's browser, in a process of its own so that the host
 // process never loads GTK 3 or WebKit. Started by the plug-in module with its control
 // socket on descriptor 3, through which each editor's own socket arrives; see
-// src/platform/linux_webview_protocol.h for the conversation.
+// src/webview/linux_webview_protocol.h for the conversation.
 
 #include <chrono>
 #include <csignal>
@@ -15,7 +15,7 @@
 #include <gtk/gtk.h>
 
 #include "helper_app.h"
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_webview_protocol.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_webview_protocol.h"
 #include "served_file.h"
 
 namespace cranzel::webview {

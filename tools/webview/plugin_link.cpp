@@ -3,7 +3,7 @@
 #include <glib-unix.h>
 #include <sys/socket.h>
 
-#include "platform/linux_webview_protocol.h"
+#include "webview/linux_webview_protocol.h"
 
 namespace cranzel::webview {
 

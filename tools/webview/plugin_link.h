@@ -18,7 +18,7 @@
 #include <glib.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/linux_line_channel.h"
+#include "webview/linux_line_channel.h"
 
 namespace cranzel::webview {
 

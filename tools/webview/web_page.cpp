@@ -4,13 +4,13 @@
 
 #include "browser_context.h"
 #include "downloads.h"
-#include "editor/json_limits.h"
+#include "webview/json_limits.h"
 #include "glib_callback.h"
 #include "gobject_ref.h"
 #include "open_uri.h"
 #include "page_zoom.h"
-#include "platform/linux_webview_protocol.h"
-#include "platform/page_origin.h"
+#include "webview/linux_webview_protocol.h"
+#include "webview/page_origin.h"
 #include "plugin_link.h"
 #include "user_gestures.h"
 

@@ -24,7 +24,8 @@
 #include "fake_webview2.h"
 #include "fake_webview2_checks.h"
 #include "host_application.h"
-#include "platform/browser_linger.h"
+#include "webview/browser_linger.h"
+#include "webview/win_web_view_environment.h"
 #include "vst3_module.h"
 #include "win_message_loop.h"
 #include "win_wide_text.h"
@@ -50,6 +51,10 @@ protected:
         ASSERT_NE(control, nullptr);
         fake = control();
         fake->Reset({});
+        // The module's environment lingers a second after the last editor, not the
+        // ten seconds a user's does: long enough for the host to unload the module
+        // while it lingers, as TearDown does.
+        ASSERT_TRUE(SetEnvironmentVariableW(platform::kWebViewLingerVariable, L"1000"));
 
         parent = CreateWindowExW(0, L"STATIC", L"Cranzel bundle host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                                  1100, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
