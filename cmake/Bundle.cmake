@@ -37,45 +37,22 @@ function(cranzel_add_vst3_bundle name)
   endif()
   set(resources_dir "${bundle}/Contents/Resources")
 
-  # The module. The static libraries it links are built with default visibility;
-  # the version script keeps them out of the dynamic symbol table, -Bsymbolic binds
-  # the module's calls to its own code whatever else the host has loaded, and
-  # --no-undefined makes a missing definition (such as the create hook) a link error
-  # instead of a load failure in the host.
-  # Entry points of the other platform (<other>_*.cpp) stay out.
+  # The module, exporting only the VST 3 entry points (cranzel_module_exports: a
+  # missing definition, such as the create hook, is a link error). Entry points of
+  # the other platform (<other>_*.cpp) stay out.
   file(GLOB entry_sources CONFIGURE_DEPENDS "${entry_dir}/*.cpp")
   list(FILTER entry_sources EXCLUDE REGEX "/${CRANZEL_OTHER_PLATFORM_PREFIX}_[^/]*$")
   add_library(${name}_module MODULE ${entry_sources} ${ARG_SOURCES})
   cranzel_target_warnings(${name}_module)
   target_link_libraries(${name}_module PRIVATE cranzel_core ${ARG_LIBS})
   if(WIN32)
-    # The definition file names the three exports and nothing else. -static (the
-    # toolchain's) keeps the compiler's runtime inside the DLL, so the module depends
-    # on Windows' own DLLs only.
-    set(export_list "${entry_dir}/exports.def")
-    target_sources(${name}_module PRIVATE "${export_list}")
-    target_link_options(${name}_module PRIVATE -Wl,--no-undefined)
+    cranzel_module_exports(${name}_module "${entry_dir}/exports.def")
     set(module_suffix ".vst3")
-    # The version resource, compiled by windres on its own: the project's compile
-    # options are the C++ compiler's, not windres'.
-    set(CRANZEL_RESOURCE_FILE_NAME "${name}.vst3")
-    set(CRANZEL_RESOURCE_DESCRIPTION "${name} audio effect (VST 3 plug-in)")
-    set(version_rc "${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc")
-    set(version_res "${CMAKE_CURRENT_BINARY_DIR}/${name}_version.res.obj")
-    configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionResource.rc.in" "${version_rc}" @ONLY)
-    add_custom_command(
-      OUTPUT "${version_res}"
-      COMMAND "${CMAKE_RC_COMPILER}" --input-format=rc --output-format=coff -i "${version_rc}" -o "${version_res}"
-      DEPENDS "${version_rc}"
-      COMMENT "Compiling the version resource of ${name}.vst3"
-      VERBATIM)
-    target_sources(${name}_module PRIVATE "${version_res}")
   else()
-    set(export_list "${entry_dir}/exports.map")
-    target_link_options(${name}_module PRIVATE
-      "-Wl,--version-script=${export_list}" -Wl,--no-undefined -Wl,-Bsymbolic)
+    cranzel_module_exports(${name}_module "${entry_dir}/exports.map")
     set(module_suffix ".so")
   endif()
+  cranzel_module_version_resource(${name}_module "${name}.vst3" "${name} audio effect (VST 3 plug-in)")
   # The generator expression keeps multi-configuration generators from adding a
   # configuration folder inside the bundle.
   set_target_properties(${name}_module PROPERTIES
@@ -83,8 +60,7 @@ function(cranzel_add_vst3_bundle name)
     PREFIX ""
     SUFFIX "${module_suffix}"
     LIBRARY_OUTPUT_DIRECTORY "${arch_dir}$<0:>"
-    RUNTIME_OUTPUT_DIRECTORY "${arch_dir}$<0:>"
-    LINK_DEPENDS "${export_list}")
+    RUNTIME_OUTPUT_DIRECTORY "${arch_dir}$<0:>")
 
   # moduleinfo.json, read back from the built module as a host reads it (for a
   # Windows module: by the Windows build of the tool, under the emulator).

@@ -1,5 +1,6 @@
 # Steps every bundle of the project takes alike (cmake/Bundle.cmake for VST 3,
-# cmake/Lv2Bundle.cmake for LV2); each bundle decides where their results go.
+# cmake/Lv2Bundle.cmake for LV2, cmake/ClapBundle.cmake for CLAP); each bundle
+# decides where their results go.
 include_guard(GLOBAL)
 
 # cranzel_bundle_arguments(<function> "<list keywords>" <arguments>...)
@@ -55,4 +56,44 @@ function(cranzel_bundle_helper_step target folder label)
     COMMENT "Placing the web view helper in ${label}"
     VERBATIM)
   add_dependencies(${target} ${target}_webview_helper)
+endfunction()
+
+# cranzel_module_exports(<module target> <export list>)
+# Links a plug-in module so that only its format's entry points are exported. On Linux
+# <export list> is a version script: the static libraries it links are built with
+# default visibility and stay out of the dynamic symbol table, -Bsymbolic binds the
+# module's calls to its own code whatever else the host has loaded, and
+# --no-undefined makes a missing definition a link error instead of a load failure in
+# the host. On Windows it is a definition file; -static (the toolchain's) keeps the
+# compiler's runtime inside the DLL, so the module depends on Windows' own DLLs only.
+function(cranzel_module_exports target export_list)
+  if(WIN32)
+    target_sources(${target} PRIVATE "${export_list}")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  else()
+    target_link_options(${target} PRIVATE "-Wl,--version-script=${export_list}" -Wl,--no-undefined -Wl,-Bsymbolic)
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${export_list}")
+endfunction()
+
+# cranzel_module_version_resource(<module target> <file name> <description>)
+# Windows: the module's version resource (cmake/VersionResource.rc.in), compiled by
+# windres on its own (the project's compile options are the C++ compiler's, not
+# windres'). Nothing elsewhere.
+function(cranzel_module_version_resource target file_name description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(CRANZEL_RESOURCE_FILE_NAME "${file_name}")
+  set(CRANZEL_RESOURCE_DESCRIPTION "${description}")
+  set(version_rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+  set(version_res "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.res.obj")
+  configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionResource.rc.in" "${version_rc}" @ONLY)
+  add_custom_command(
+    OUTPUT "${version_res}"
+    COMMAND "${CMAKE_RC_COMPILER}" --input-format=rc --output-format=coff -i "${version_rc}" -o "${version_res}"
+    DEPENDS "${version_rc}"
+    COMMENT "Compiling the version resource of ${file_name}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${version_res}")
 endfunction()

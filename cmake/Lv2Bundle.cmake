@@ -20,22 +20,18 @@ function(cranzel_add_lv2_bundle name)
   set(entry_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/lv2/entry")
   cmake_path(NORMAL_PATH entry_dir)
   set(bundle "${ARG_OUTPUT_DIRECTORY}/${name}.lv2")
-  set(version_script "${entry_dir}/exports.map")
 
-  # The module, linked as the VST 3 module is: only the descriptors exported, calls
-  # bound to the module's own code, no undefined symbol left for the host to miss.
+  # The module, linked as the VST 3 module is: only the descriptors exported.
   file(GLOB entry_sources CONFIGURE_DEPENDS "${entry_dir}/*.cpp")
   add_library(${name}_lv2_module MODULE ${entry_sources})
   cranzel_target_warnings(${name}_lv2_module)
   target_link_libraries(${name}_lv2_module PRIVATE cranzel_lv2)
-  target_link_options(${name}_lv2_module PRIVATE
-    "-Wl,--version-script=${version_script}" -Wl,--no-undefined -Wl,-Bsymbolic)
+  cranzel_module_exports(${name}_lv2_module "${entry_dir}/exports.map")
   set_target_properties(${name}_lv2_module PROPERTIES
     OUTPUT_NAME "${name}"
     PREFIX ""
     SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY "${bundle}$<0:>"
-    LINK_DEPENDS "${version_script}")
+    LIBRARY_OUTPUT_DIRECTORY "${bundle}$<0:>")
 
   # The Turtle, written again whenever the generator (and so the plug-in's tables) changes.
   set(turtle "${bundle}/manifest.ttl" "${bundle}/cranzel.ttl")

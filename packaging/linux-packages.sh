@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Packages a Linux release build tree for musicians:
-#   Cranzel-<version>-linux-x86_64.tar.gz  both bundles, cranzel-render and install.sh
-#   cranzel_<version>_amd64.deb            the bundles in /usr/lib/vst3 and /usr/lib/lv2,
-#                                          cranzel-render in /usr/bin with its manual page
+#   Cranzel-<version>-linux-x86_64.tar.gz  the VST 3 and LV2 bundles, the CLAP folder,
+#                                          cranzel-render and install.sh
+#   cranzel_<version>_amd64.deb            the bundles in /usr/lib/vst3 and /usr/lib/lv2, the
+#                                          CLAP folder in /usr/lib/clap, cranzel-render in
+#                                          /usr/bin with its manual page
 #   debug/Cranzel-<version>-linux-x86_64/  the debug files of every stripped binary, laid
 #                                          out as the binaries are in the archive
 #   packaging/linux-packages.sh <release build tree> <output folder>
@@ -11,16 +13,17 @@ source "$(dirname "$0")/package-lib.sh"
 
 (($# == 2)) || die "usage: linux-packages.sh <release build tree> <output folder>"
 begin_packaging linux "$1" "$2" linux-x86_64 \
-  Cranzel.vst3/Contents/x86_64-linux/Cranzel.so Cranzel.lv2/Cranzel.so Cranzel.lv2/manifest.ttl cranzel-render
+  Cranzel.vst3/Contents/x86_64-linux/Cranzel.so Cranzel.lv2/Cranzel.so Cranzel.lv2/manifest.ttl Cranzel/Cranzel.clap \
+  cranzel-render
 
 # The archive's folder: the build's bundles and render tool, stripped.
 archive=$stage/$name
 mkdir -p "$archive"
-cp -R "$tree/Cranzel.vst3" "$tree/Cranzel.lv2" "$tree/cranzel-render" "$archive/"
+cp -R "$tree/Cranzel.vst3" "$tree/Cranzel.lv2" "$tree/Cranzel" "$tree/cranzel-render" "$archive/"
 while IFS= read -r -d '' binary; do
   relative=${binary#"$archive/"}
   strip_binary "$binary" "$out/debug/$name/$relative.debug"
-done < <(find "$archive" -type f \( -name '*.so' -o -name cranzel-webview -o -name cranzel-render \) -print0)
+done < <(find "$archive" -type f \( -name '*.so' -o -name '*.clap' -o -name cranzel-webview -o -name cranzel-render \) -print0)
 cp "$packaging_dir/linux/install.sh" "$archive/install.sh"
 cp "$packaging_dir/linux/README.txt" "$archive/README.txt"
 cp "$CRANZEL_SOURCE_DIR/LICENSE" "$archive/LICENSE.txt"
@@ -29,16 +32,19 @@ normalize_tree "$out/debug/$name" "$SOURCE_DATE_EPOCH"
 tar_gz "$stage" "$name" "$out/$name.tar.gz"
 
 # The Debian package, from the same stripped files. cranzel-render finds the bundle
-# beside its own file: it lives in /usr/lib/cranzel beside a link to the VST 3 bundle,
+# beside its own file: it lives in /usr/lib/cranzel beside links to the VST 3 bundle
+# and the CLAP folder,
 # and /usr/bin holds a link to it.
 root=$stage/deb
 doc=$root/usr/share/doc/cranzel
-mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/lib/cranzel" \
-  "$root/usr/share/man/man1" "$doc"
+mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/lib/clap" \
+  "$root/usr/lib/cranzel" "$root/usr/share/man/man1" "$doc"
 cp -R "$archive/Cranzel.vst3" "$root/usr/lib/vst3/"
 cp -R "$archive/Cranzel.lv2" "$root/usr/lib/lv2/"
+cp -R "$archive/Cranzel" "$root/usr/lib/clap/"
 cp "$archive/cranzel-render" "$root/usr/lib/cranzel/"
 ln -s ../vst3/Cranzel.vst3 "$root/usr/lib/cranzel/Cranzel.vst3"
+ln -s ../clap/Cranzel "$root/usr/lib/cranzel/Cranzel"
 ln -s ../lib/cranzel/cranzel-render "$root/usr/bin/cranzel-render"
 gzip -9 -n <"$packaging_dir/debian/cranzel-render.1" >"$root/usr/share/man/man1/cranzel-render.1.gz"
 sed "s/@VENDOR@/$CRANZEL_VENDOR/; s/@YEAR@/$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)/" \
@@ -51,7 +57,7 @@ sed "s/@VERSION@/$version/; s/@CONTACT@/$CRANZEL_PACKAGE_CONTACT/; s/@DATE@/$(da
 shlibs=$stage/shlibs
 mkdir -p "$shlibs/debian"
 printf 'Source: cranzel\n\nPackage: cranzel\nArchitecture: amd64\n' >"$shlibs/debian/control"
-mapfile -t elf_files < <(cd "$root" && find usr -type f \( -name '*.so' -o -name cranzel-webview -o -name cranzel-render \) |
+mapfile -t elf_files < <(cd "$root" && find usr -type f \( -name '*.so' -o -name '*.clap' -o -name cranzel-webview -o -name cranzel-render \) |
   LC_ALL=C sort)
 depends=$(cd "$shlibs" && dpkg-shlibdeps -O "${elf_files[@]/#/$root/}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [[ -n "$depends" ]] || die "dpkg-shlibdeps found no dependencies"

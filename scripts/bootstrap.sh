@@ -78,6 +78,47 @@ if [[ -f package-lock.json ]]; then
   fi
 fi
 
+# The CLAP headers: no registry carries them as a package of their own, but Debian's
+# qtractor source package bundles them. apt fetches that source with a sources list
+# and state folder of its own in build/clap-sdk-fetch (the machine's package sources
+# stay as they are); the archive must have the pinned hash, and only the headers and
+# their licence are unpacked, into build/clap-sdk (cmake/ClapSdkSource.txt: version,
+# source package, archive and hash, folder inside it). -DCLAP_SDK_ROOT points the
+# build at another copy.
+clap_root=build/clap-sdk
+{ read -r clap_version; read -r clap_source; read -r clap_archive clap_sha256; read -r clap_folder; } \
+  <cmake/ClapSdkSource.txt
+# True when the folder $1 holds the headers of version $clap_version and their licence.
+clap_headers_in() {
+  local major minor revision
+  IFS=. read -r major minor revision <<<"$clap_version"
+  [[ -f "$1/LICENSE" ]] &&
+    grep -qx "#define CLAP_VERSION_MAJOR $major" "$1/include/clap/version.h" 2>/dev/null &&
+    grep -qx "#define CLAP_VERSION_MINOR $minor" "$1/include/clap/version.h" &&
+    grep -qx "#define CLAP_VERSION_REVISION $revision" "$1/include/clap/version.h"
+}
+if ! clap_headers_in "$clap_root"; then
+  echo "bootstrap: fetching the CLAP $clap_version headers (Debian source package ${clap_source%%=*})"
+  fetch=$PWD/build/clap-sdk-fetch
+  rm -rf "$fetch"
+  mkdir -p "$fetch"/{lists/partial,cache/archives/partial,etc/sources.list.d,source}
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+    >"$fetch/etc/sources.list"
+  apt_private=(-o "Dir::Etc::SourceList=$fetch/etc/sources.list" -o "Dir::Etc::SourceParts=$fetch/etc/sources.list.d"
+               -o "Dir::State::Lists=$fetch/lists" -o "Dir::Cache=$fetch/cache")
+  # As root apt downloads as its own unprivileged user, who cannot write here.
+  if [[ $(id -u) -eq 0 ]]; then apt_private+=(-o APT::Sandbox::User=root); fi
+  apt-get "${apt_private[@]}" -qq update
+  (cd "$fetch/source" && apt-get "${apt_private[@]}" -qq source --download-only "$clap_source" >/dev/null)
+  echo "$clap_sha256  $fetch/source/$clap_archive" | sha256sum --check --quiet
+  rm -rf "$clap_root" "$fetch/unpacked"
+  mkdir -p "$fetch/unpacked"
+  tar -xzf "$fetch/source/$clap_archive" --no-same-owner -C "$fetch/unpacked" "$clap_folder/include/clap" "$clap_folder/LICENSE"
+  clap_headers_in "$fetch/unpacked/$clap_folder" || { echo "bootstrap: $clap_archive holds no CLAP $clap_version" >&2; exit 1; }
+  mv "$fetch/unpacked/$clap_folder" "$clap_root"
+  rm -rf "$fetch"
+fi
+
 # The WebView2 SDK for the Windows build: the NuGet package Microsoft.Web.WebView2 at
 # one pinned version, restored into build/nuget by the .NET SDK from a project that
 # holds nothing but the package reference.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release flavour and installs both bundles where Linux hosts look for the
-# user's plug-ins: Cranzel.vst3 into ~/.vst3 and Cranzel.lv2 into ~/.lv2, each
+# Builds the release flavour and installs the plug-ins where Linux hosts look for the
+# user's plug-ins: Cranzel.vst3 into ~/.vst3, Cranzel.lv2 into ~/.lv2 and the CLAP
+# folder Cranzel (Cranzel.clap) into ~/.clap, each
 # replacing an earlier copy, with the install steps of the Linux tarball's install.sh
 # (packaging/linux/install.sh; --uninstall removes them again).
 #   scripts/install-bundle.sh [--uninstall]

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the Cranzel plug-ins of this folder where Linux hosts look for them, or
 # removes them again:
-#   ./install.sh               Cranzel.vst3 into ~/.vst3, Cranzel.lv2 into ~/.lv2
-#   ./install.sh --system      into /usr/local/lib/vst3 and /usr/local/lib/lv2 (as root)
+#   ./install.sh               Cranzel.vst3 into ~/.vst3, Cranzel.lv2 into ~/.lv2, the
+#                              CLAP folder Cranzel (Cranzel.clap) into ~/.clap
+#   ./install.sh --system      into /usr/local/lib/vst3, /usr/local/lib/lv2 and
+#                              /usr/local/lib/clap (as root)
 #   ./install.sh --uninstall   removes what the same command installed (add --system
 #                              for the system-wide copies)
 #   --bundles DIR              takes the bundles from DIR instead of this folder
@@ -25,7 +27,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,12s/^# \{0,1\}//p' "$0"
+      sed -n '2,14s/^# \{0,1\}//p' "$0"
       exit 0
       ;;
     *) echo "install.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
@@ -36,10 +38,12 @@ done
 if [ "$system" -eq 1 ]; then
   vst3_dir=${DESTDIR:-}/usr/local/lib/vst3
   lv2_dir=${DESTDIR:-}/usr/local/lib/lv2
+  clap_dir=${DESTDIR:-}/usr/local/lib/clap
 else
   [ -n "${HOME:-}" ] || { echo "install.sh: HOME is not set" >&2; exit 1; }
   vst3_dir=${DESTDIR:-}$HOME/.vst3
   lv2_dir=${DESTDIR:-}$HOME/.lv2
+  clap_dir=${DESTDIR:-}$HOME/.clap
 fi
 
 # install_bundle <bundle> <folder> <file that proves it whole>
@@ -72,7 +76,9 @@ remove_bundle() {
 if [ "$uninstall" -eq 1 ]; then
   remove_bundle "$vst3_dir" Cranzel.vst3
   remove_bundle "$lv2_dir" Cranzel.lv2
+  remove_bundle "$clap_dir" Cranzel
 else
   install_bundle "$bundles/Cranzel.vst3" "$vst3_dir" Contents/x86_64-linux/Cranzel.so
   install_bundle "$bundles/Cranzel.lv2" "$lv2_dir" manifest.ttl
+  install_bundle "$bundles/Cranzel" "$clap_dir" Cranzel.clap
 fi

@@ -1,5 +1,6 @@
 ; The Windows installer: puts the VST 3 bundle where 64-bit hosts look for it
-; (%CommonProgramFiles%\VST3\Cranzel.vst3), registers an uninstaller in Windows' list
+; (%CommonProgramFiles%\VST3\Cranzel.vst3) and the CLAP folder where CLAP hosts look
+; (%CommonProgramFiles%\CLAP\Cranzel\Cranzel.clap), registers an uninstaller in Windows' list
 ; of installed programs, replaces an installed earlier version in place, and tells the
 ; user when the Microsoft Edge WebView2 Runtime that the editor needs is missing (the
 ; installation goes on: the sound works without it). /S installs and uninstalls
@@ -8,8 +9,8 @@
 ; Built by packaging/windows-packages.sh, which defines:
 ;   VERSION, VERSION_QUAD   1.2.3 and 1.2.3.0
 ;   PRODUCT, VENDOR, COPYRIGHT
-;   STAGE                   a folder holding <PRODUCT>.vst3 and LICENSE.txt
-;   FILES                   an include of SetOutPath/File lines that installs the bundle
+;   STAGE                   a folder holding <PRODUCT>.vst3, <PRODUCT> (CLAP) and LICENSE.txt
+;   FILES                   an include of SetOutPath/File lines that installs both
 ;   OUTFILE                 the installer to write
 
 Unicode true
@@ -24,6 +25,7 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define BUNDLE_DIR "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+!define CLAP_DIR "$COMMONFILES64\CLAP\${PRODUCT}"
 ; The runtime's client key: per machine (a 32-bit program's key on 64-bit Windows),
 ; and per user.
 !define WEBVIEW2_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
@@ -45,11 +47,11 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 
 !define MUI_ABORTWARNING
-!define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}, a VST 3 audio effect, for every 64-bit VST 3 host on this computer.$\r$\n$\r$\nPlease close your music programs before you go on, so that an earlier version can be replaced."
+!define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}, a VST 3 and CLAP audio effect, for every 64-bit VST 3 and CLAP host on this computer.$\r$\n$\r$\nPlease close your music programs before you go on, so that an earlier version can be replaced."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} is installed in $COMMONFILES64\VST3. Let your host scan for new plug-ins to find it."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} is installed in $COMMONFILES64\VST3 and $COMMONFILES64\CLAP. Let your host scan for new plug-ins to find it."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -95,8 +97,9 @@ FunctionEnd
 
 Section "${PRODUCT}"
   ${DisableX64FSRedirection}
-  ; An earlier version's bundle goes first: nothing of it outlives the upgrade.
+  ; An earlier version's bundles go first: nothing of them outlives the upgrade.
   RMDir /r "${BUNDLE_DIR}"
+  RMDir /r "${CLAP_DIR}"
   !include "${FILES}"
 
   SetOutPath "$INSTDIR"
@@ -105,6 +108,8 @@ Section "${PRODUCT}"
 
   ${GetSize} "${BUNDLE_DIR}" "/S=0K" $0 $1 $2
   ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  IntOp $0 $0 + $1
+  ${GetSize} "${CLAP_DIR}" "/S=0K" $1 $2 $3
   IntOp $0 $0 + $1
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -122,8 +127,10 @@ SectionEnd
 Section "Uninstall"
   ${DisableX64FSRedirection}
   RMDir /r "${BUNDLE_DIR}"
-  ; The VST 3 folder itself only when nothing else is left in it.
+  RMDir /r "${CLAP_DIR}"
+  ; The VST 3 and CLAP folders themselves only when nothing else is left in them.
   RMDir "$COMMONFILES64\VST3"
+  RMDir "$COMMONFILES64\CLAP"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

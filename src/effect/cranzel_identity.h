@@ -1,9 +1,10 @@
 #pragma once
 // Who the plug-in is, wherever a host or a project names it: its and its vendor's
-// names and codes, the VST 3 class ID, the LV2 URIs and bundle file names (the
-// browser's folder in the user's data is the web view host's own,
-// webview/browser_data_folder.h). Hosts store the class ID and the plug-in URI in
-// their projects, so none of these ever changes. The format bindings build their own
+// names and codes, the VST 3 class ID, the LV2 URIs and bundle file names, the CLAP
+// plug-in ID and module names (the browser's folder in the user's data is the web
+// view host's own, webview/browser_data_folder.h). Hosts store the class ID, the
+// plug-in URI and the CLAP ID in their projects, so none of these ever changes. The
+// format bindings build their own
 // structures from these values (vst3/cranzel_class_info.h, the LV2 descriptors and
 // the Turtle generator); the version is in effect/cranzel_version.h, written by the
 // build. Data only, and no format's headers, so every layer can include it.
@@ -58,4 +59,17 @@ inline constexpr const char* kBinaryFile = "Cranzel.so";
 inline constexpr const char* kDescriptionFile = "cranzel.ttl";
 
 }  // namespace lv2_identity
+
+namespace clap_identity {
+
+// The CLAP plug-in ID hosts store in projects, under the vendor's name as the LV2 URI is.
+inline constexpr const char* kPluginId = "orlinvex.cranzel";
+inline constexpr const char* kDescription = "A stereo lo-fi effect: sample hold, bits, gate, mix, clip, volume";
+
+// The module, and the folder that holds it with the editor page and the browser
+// helper (CLAP hosts look for modules in subfolders too).
+inline constexpr const char* kModuleFile = "Cranzel.clap";
+inline constexpr const char* kModuleFolder = "Cranzel";
+
+}  // namespace clap_identity
 }  // namespace cranzel

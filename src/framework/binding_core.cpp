@@ -55,23 +55,23 @@ void BindingCore::ResetDsp() { core_.ResetDsp(); }
 // ---- Host values ------------------------------------------------------------------------
 
 void BindingCore::HostValueToAudio(int paramIdx, double plain, int sampleOffset, bool report) noexcept {
-    if (!plug_.IsPluginParam(paramIdx)) return;
+    if (!plug_.IsPluginParam(paramIdx) || std::isnan(plain)) return;
     plug_.GetParam(paramIdx)->SetValue(plain);
     if (report) plug_.OnParamChange(paramIdx, kSourceHost, sampleOffset);
 }
 
 void BindingCore::HostNormalizedValueToAudio(int paramIdx, double normalized, int sampleOffset) noexcept {
-    if (!plug_.IsPluginParam(paramIdx)) return;
+    if (!plug_.IsPluginParam(paramIdx) || std::isnan(normalized)) return;
     HostValueToAudio(paramIdx, plug_.GetParam(paramIdx)->FromNormalized(normalized), sampleOffset);
 }
 
 void BindingCore::HostValueToEditor(int paramIdx, double plain) {
-    if (!plug_.IsPluginParam(paramIdx)) return;
+    if (!plug_.IsPluginParam(paramIdx) || std::isnan(plain)) return;
     ToEditor(paramIdx, plain, plug_.GetParam(paramIdx)->ToNormalized(plain));
 }
 
 void BindingCore::HostNormalizedValueToEditor(int paramIdx, double normalized) {
-    if (!plug_.IsPluginParam(paramIdx)) return;
+    if (!plug_.IsPluginParam(paramIdx) || std::isnan(normalized)) return;
     ToEditor(paramIdx, plug_.GetParam(paramIdx)->FromNormalized(normalized), normalized);
 }
 

@@ -12,7 +12,7 @@
 //   3. Activation is passed on; stopping resets the DSP.                      [set-up]
 //   4. A host's value for a parameter, for the audio (stored and reported as a host
 //      change, on the audio thread) or for the editor (stored, and the page follows,
-//      on the UI thread).                                              [audio] [ui]
+//      on the UI thread); a value that is no number changes nothing.   [audio] [ui]
 //   5. A host block: run in stretches the channel buffers hold. The binding attaches
 //      its host's buffers for each stretch; an input it leaves unconnected reads
 //      silence; the processor core renders or passes through; 32-bit outputs are
@@ -75,13 +75,15 @@ public:
     // normalized) for the coming audio and the change is reported as the host's at
     // `sampleOffset` (OnParamChange). With `report` false it is only stored: a host
     // that hands the same value every block has changed nothing. An index that names
-    // no parameter is ignored.
+    // no parameter is ignored, and so is a value that is no number (NaN): the parameter
+    // keeps the value it had. (An infinity is a value beyond the range, and is
+    // brought into it.)
     void HostValueToAudio(int paramIdx, double plain, int sampleOffset, bool report = true) noexcept;
     void HostNormalizedValueToAudio(int paramIdx, double normalized, int sampleOffset) noexcept;
     // [ui] Parameter `paramIdx` takes the host's value outside the audio (a host edit,
     // automation shown to the UI); the editor delegate is told and the page gets the
     // normalized value (as the host gave it, when it gave one). An index that names
-    // no parameter is ignored.
+    // no parameter, and a value that is no number, are ignored.
     void HostValueToEditor(int paramIdx, double plain);
     void HostNormalizedValueToEditor(int paramIdx, double normalized);
 

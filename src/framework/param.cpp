@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/c_locale.h"
 
@@ -23,8 +24,9 @@ std::string CutDisplay(const char* text) {
 }
 
 // The longest prefix of `text` (after leading white space) that reads as a decimal
-// number: [sign] digits [. digits] [exponent]. Hexadecimal, "inf" and "nan" are not numbers here.
-double ParseDecimal(const char* text) {
+// number: [sign] digits [. digits] [exponent]; nothing when there is none.
+// Hexadecimal, "inf" and "nan" are not numbers here.
+std::optional<double> ParseDecimal(const char* text) {
     const char* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const char* start = p;
@@ -35,7 +37,7 @@ double ParseDecimal(const char* text) {
         ++p;
         while (*p >= '0' && *p <= '9') ++p, digits = true;
     }
-    if (!digits) return 0.0;
+    if (!digits) return std::nullopt;
     if (*p == 'e' || *p == 'E') {
         const char* e = p + 1;
         if (*e == '+' || *e == '-') ++e;
@@ -165,26 +167,15 @@ std::string IParam::FormatDisplay(double normalized) const {
     return CutDisplay(text);
 }
 
-double IParam::ParseDisplay(const char* text) const {
-    double v = 0.0;
-    bool fromTable = false;
-    for (const DisplayTextEntry& entry : displayTexts_) {
-        if (std::strcmp(entry.text, text) == 0) {
-            v = entry.value;
-            fromTable = true;
-            break;
-        }
-    }
-    if (!fromTable) {
-        if (kind_ == ParamKind::Enum || kind_ == ParamKind::Bool) {
-            v = 0.0;
-        } else {
-            v = ParseDecimal(text);
-            if (flags_ & kFlagNegateDisplay) v = -v;
-            v = Constrain(v);
-        }
-    }
-    return ToNormalized(v);
+double IParam::ParseDisplay(const char* text) const { return ParseDisplayIfValue(text).value_or(ToNormalized(0.0)); }
+
+std::optional<double> IParam::ParseDisplayIfValue(const char* text) const {
+    for (const DisplayTextEntry& entry : displayTexts_)
+        if (std::strcmp(entry.text, text) == 0) return ToNormalized(entry.value);
+    if (kind_ == ParamKind::Enum || kind_ == ParamKind::Bool) return std::nullopt;
+    const std::optional<double> number = ParseDecimal(text);
+    if (!number) return std::nullopt;
+    return ToNormalized((flags_ & kFlagNegateDisplay) ? -*number : *number);
 }
 
 }  // namespace cranzel

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,14 @@ public:
     double FromNormalized(double normalized) const noexcept;
     double GetNormalized() const noexcept { return ToNormalized(GetValue()); }
 
-    // [ui] Display text (at most 32 characters) for a normalised value, and back.
+    // [ui] Display text (at most 32 characters) for a normalised value, and back:
+    // a display text of the parameter's own, else (but for Bool and Enum) a decimal
+    // number at the text's start, negated for a negated display and brought into the
+    // range. ParseDisplay takes any other text as 0; ParseDisplayIfValue gives nothing
+    // for it.
     std::string FormatDisplay(double normalized) const;
     double ParseDisplay(const char* text) const;
+    std::optional<double> ParseDisplayIfValue(const char* text) const;
     // The display text entry for this exact plain value, or null.
     const char* DisplayTextFor(double value) const noexcept;
 

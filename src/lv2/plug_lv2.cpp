@@ -5,7 +5,8 @@
 
 namespace cranzel {
 
-IPlugLV2::IPlugLV2(const PluginConfig& config) : IPlugAPIBase(config), IPlugProcessor(config), binding_(*this, *this) {}
+IPlugLV2::IPlugLV2(const PluginConfig& config)
+    : BindingEditorSlots(config), IPlugProcessor(config), binding_(*this, *this) {}
 
 IPlugLV2::~IPlugLV2() = default;
 
@@ -100,19 +101,6 @@ bool IPlugLV2::HostChangedPort(int port, float value) {
     if (paramIdx < 0) return false;
     binding_.HostValueToEditor(paramIdx, static_cast<double>(value));
     return true;
-}
-
-void IPlugLV2::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    binding_.EditorValue(paramIdx, normalized);
-}
-
-void IPlugLV2::BeginParamChangeFromEditor(int paramIdx) { binding_.BeginEditorGesture(paramIdx); }
-
-void IPlugLV2::EndParamChangeFromEditor(int paramIdx) { binding_.EndEditorGesture(paramIdx); }
-
-void IPlugLV2::CloseEditorWindow() {
-    IPlugAPIBase::CloseEditorWindow();
-    binding_.EndOpenEditorGestures();
 }
 
 void IPlugLV2::BeginHostParamEdit(int paramIdx) {

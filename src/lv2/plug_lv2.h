@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/api_base.h"
+#include "framework/binding_editor_slots.h"
 #include "framework/binding_core.h"
 #include "framework/processor.h"
 #include "lv2/port_layout.h"
@@ -48,7 +48,7 @@ public:
     virtual bool ResizeEditor(int width, int height) = 0;
 };
 
-class IPlugLV2 : public IPlugAPIBase, public IPlugProcessor {
+class IPlugLV2 : public BindingEditorSlots, public IPlugProcessor {
 public:
     // Used until the host tells the largest block it will run.
     static constexpr int kDefaultMaxBlockLength = 4096;
@@ -92,14 +92,8 @@ public:
     Lv2UiLink* UiLink() const noexcept { return uiLink_; }
 
     // ---- Framework operations that reach the host [ui] ---------------------------
-    // The editor's values and gestures reach the host checked by the binding core
-    // (clamped values, gestures in pairs); closing the editor ends every gesture
-    // still open, while the UI can still tell the host.
-    void SetParameterValueFromEditor(int paramIdx, double normalized) override;
-    void BeginParamChangeFromEditor(int paramIdx) override;
-    void EndParamChangeFromEditor(int paramIdx) override;
-    void CloseEditorWindow() override;
-    // Gestures and values of the editor become touch and port writes of the UI.
+    // The editor's values and gestures, checked by the binding core
+    // (BindingEditorSlots), become touch and port writes of the UI.
     void BeginHostParamEdit(int paramIdx) override;
     void InformHostOfParamValue(int paramIdx, double normalized) override;
     void EndHostParamEdit(int paramIdx) override;
@@ -107,6 +101,9 @@ public:
 
     // [audio] This plug-in format carries no MIDI here: nothing is sent.
     bool SendMidiMessage(const MidiMessage& message) override;
+
+protected:
+    BindingCore& Binding() noexcept override { return binding_; }
 
 private:
     // The phases of run.

@@ -34,7 +34,7 @@ tresult FalseOnThrow(Call&& call) noexcept {
 }  // namespace
 
 IPlugVST3::IPlugVST3(const PluginConfig& config)
-    : IPlugAPIBase(config),
+    : BindingEditorSlots(config),
       IPlugVST3ProcessorBase(
           config, *this, ProcessorTransferQueues{midiMsgsFromEditor_, midiMsgsFromProcessor_, sysExDataFromEditor_}) {}
 
@@ -220,19 +220,6 @@ void IPlugVST3::InformHostOfParamValue(int paramIdx, double normalized) {
 
 void IPlugVST3::EndHostParamEdit(int paramIdx) {
     if (IsPluginParam(paramIdx)) endEdit(static_cast<Vst::ParamID>(paramIdx));
-}
-
-void IPlugVST3::SetParameterValueFromEditor(int paramIdx, double normalized) {
-    binding_.EditorValue(paramIdx, normalized);
-}
-
-void IPlugVST3::BeginParamChangeFromEditor(int paramIdx) { binding_.BeginEditorGesture(paramIdx); }
-
-void IPlugVST3::EndParamChangeFromEditor(int paramIdx) { binding_.EndEditorGesture(paramIdx); }
-
-void IPlugVST3::CloseEditorWindow() {
-    IPlugAPIBase::CloseEditorWindow();
-    binding_.EndOpenEditorGestures();
 }
 
 void IPlugVST3::PushAllParamsToHost() {

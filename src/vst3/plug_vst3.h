@@ -17,7 +17,7 @@
 // Steinberg::IPluginBase (the SDK's interface) and cranzel::IPluginBase (the
 // framework's plug-in base) are both bases of this class; every use is qualified.
 
-#include "framework/api_base.h"
+#include "framework/binding_editor_slots.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -27,7 +27,7 @@
 
 namespace cranzel {
 
-class IPlugVST3 : public IPlugAPIBase,
+class IPlugVST3 : public BindingEditorSlots,
                   public IPlugVST3ProcessorBase,
                   public IPlugVST3ControllerBase,
                   public SingleComponentEffect,
@@ -114,14 +114,9 @@ public:
     void BeginHostParamEdit(int paramIdx) override;
     void InformHostOfParamValue(int paramIdx, double normalized) override;
     void EndHostParamEdit(int paramIdx) override;
-    // [ui] The editor moved a control: the plug-in parameter, the host's parameter
-    // object and the host (performEdit), then the change notifications. Values and
-    // gestures reach the host checked by the binding core (clamped values, gestures in
-    // pairs); closing the editor, or terminate, ends every gesture still open.
-    void SetParameterValueFromEditor(int paramIdx, double normalized) override;
-    void BeginParamChangeFromEditor(int paramIdx) override;
-    void EndParamChangeFromEditor(int paramIdx) override;
-    void CloseEditorWindow() override;
+    // The editor's values and gestures reach them checked by the binding core
+    // (BindingEditorSlots); terminate, like closing the editor, ends every gesture
+    // still open.
     // [ui] Every value to the host at once, inside a group edit when the host has them.
     void PushAllParamsToHost() override;
     // [ui] Asks the host to re-read titles and units (restartComponent).
@@ -167,6 +162,8 @@ protected:
     // IEditController::getState / setState: nothing of its own, kResultOk.
     Steinberg::tresult getControllerState(Steinberg::IBStream* state) override;
     Steinberg::tresult setControllerState(Steinberg::IBStream* state) override;
+
+    BindingCore& Binding() noexcept override { return binding_; }
 
 private:
     Vst3BusLists BusLists() noexcept { return {audioInputs, audioOutputs, eventInputs, eventOutputs}; }

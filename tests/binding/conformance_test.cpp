@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -102,9 +103,11 @@ public:
         plug_->setProcessing(true);
         return accepted;
     }
-    void Automate(int index, double plain) {
-        changes_->Add(static_cast<Vst::ParamID>(index), 0, plug_->GetParam(index)->ToNormalized(plain));
+    void Automate(int index, double plain) { AutomateAt(index, plain, 0); }
+    void AutomateAt(int index, double plain, int offset) {
+        changes_->Add(static_cast<Vst::ParamID>(index), offset, Normalized(index, plain));
     }
+    void AutomateId(uint32_t id, double normalized) { changes_->Add(id, 0, normalized); }
     Stereo Run(const Stereo* input, int frames) {
         AudioBlock<float> block(input ? std::vector<int>{2} : std::vector<int>{}, {2}, frames);
         if (input) {
@@ -117,14 +120,16 @@ public:
         return {block.out.Channel(0, 0), block.out.Channel(0, 1)};
     }
     void HostEdits(int index, double plain) {
-        EXPECT_EQ(
-            plug_->setParamNormalized(static_cast<Vst::ParamID>(index), plug_->GetParam(index)->ToNormalized(plain)),
-            kResultOk);
+        EXPECT_EQ(plug_->setParamNormalized(static_cast<Vst::ParamID>(index), Normalized(index, plain)), kResultOk);
     }
     Vst3Plugin& Plugin() { return *plug_; }
     const std::vector<std::string>& HostLog() const { return log_; }
 
 private:
+    // A value that is no number is handed on as it is.
+    double Normalized(int index, double plain) {
+        return std::isnan(plain) ? plain : plug_->GetParam(index)->ToNormalized(plain);
+    }
     bool SetUp(double sampleRate, double maxBlockFrames) {
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, static_cast<Steinberg::int32>(maxBlockFrames),
                                 sampleRate};

@@ -8,7 +8,9 @@
 #include "e2e_fixture.h"
 #include "page_geometry.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace cranzel::test {
@@ -68,12 +70,17 @@ protected:
     }
 
     // The lit pixels of the last control's ring, once the page has painted it at
-    // `scale`; the screenshot is kept as `name`.
-    PixelRect LastRing(const std::string& name, double scale) {
+    // `scale` and `settled` holds for them (a page that is resized and zoomed may show
+    // a frame or two laid out for the new size before the new zoom); the screenshot is
+    // kept as `name`.
+    PixelRect LastRing(
+        const std::string& name, double scale,
+        const std::function<bool(const PixelRect&)>& settled = [](const PixelRect&) { return true; }) {
         const PixelRect band = RingBand(4, scale);
         const int enough = static_cast<int>(500 * scale * scale);
         const ScreenImage image = Screenshot(name, [&](const ScreenImage& shot) {
-            return shot.Width() >= band.x + band.width && shot.Count(Lit, band) > enough;
+            return shot.Width() >= band.x + band.width && shot.Count(Lit, band) > enough &&
+                   settled(shot.Bounds(Lit, band));
         });
         EXPECT_FALSE(image.Empty());
         if (image.Empty()) return {};
@@ -159,8 +166,14 @@ TEST_F(ScaledEditor, ANewFactorWhileOpenResizesTheViewAndThePageFollows) {
         ASSERT_TRUE(WindowsAgreeAt(step.size));
         // The page is the same page, zoomed: the ring is where and as large as at 100 %,
         // times the scale, within a few pixels of rounding and antialiasing.
-        const PixelRect ring = LastRing(std::string("scale") + step.factor, step.scale);
         const double slack = 2 + step.scale;
+        const auto zoomed = [&](const PixelRect& ring) {
+            return std::abs(ring.x - atOne.x * step.scale) <= slack &&
+                   std::abs(ring.y - atOne.y * step.scale) <= slack &&
+                   std::abs(ring.width - atOne.width * step.scale) <= 2 * slack &&
+                   std::abs(ring.height - atOne.height * step.scale) <= 2 * slack;
+        };
+        const PixelRect ring = LastRing(std::string("scale") + step.factor, step.scale, zoomed);
         EXPECT_NEAR(ring.x, atOne.x * step.scale, slack);
         EXPECT_NEAR(ring.y, atOne.y * step.scale, slack);
         EXPECT_NEAR(ring.width, atOne.width * step.scale, 2 * slack);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Windows zip: the build tree's Cranzel.vst3 folder file for file, README.txt and
-# LICENSE.txt beside it; its module stripped, with a debug link to the debug file in
-# debug/, which holds the debug information; the module still exporting its three
-# entry points.
+# The Windows zip: the build tree's Cranzel.vst3 and CLAP Cranzel folders file for
+# file, README.txt and LICENSE.txt beside them; the VST 3 module stripped, with a debug
+# link to the debug file in debug/, which holds the debug information; the modules
+# still exporting their entry points (the CLAP module stripped too, exporting clap_entry).
 #   tests/package/check_windows_zip.sh <windows build tree> <package folder>
 set -euo pipefail
 tree=$1
@@ -17,7 +17,7 @@ fail() {
   failed=1
 }
 
-expected=$( (cd "$tree" && find Cranzel.vst3 -type f; echo README.txt; echo LICENSE.txt) | LC_ALL=C sort)
+expected=$( (cd "$tree" && find Cranzel.vst3 Cranzel -type f; echo README.txt; echo LICENSE.txt) | LC_ALL=C sort)
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)
 [[ "$listed" == "$expected" ]] || fail "the zip's files differ from the bundle's:
 $(diff <(echo "$expected") <(echo "$listed") || true)"
@@ -40,6 +40,11 @@ else
 fi
 exports=$("$objdump" -p "$scratch/$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/{//!p}' | grep -o '[A-Za-z_]*$' | LC_ALL=C sort | tr '\n' ' ')
 [[ "$exports" == "ExitDll GetPluginFactory InitDll " ]] || fail "the stripped module exports: $exports"
+clap=Cranzel/Cranzel.clap
+! "$objdump" -h "$scratch/$clap" | grep -q '\.debug_info' || fail "$clap is not stripped"
+[[ -f "$folder/debug/$name/$clap.debug" ]] || fail "no debug file for $clap"
+clap_exports=$("$objdump" -p "$scratch/$clap" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/{//!p}' | grep -o '[A-Za-z_]*$' | tr '\n' ' ')
+[[ "$clap_exports" == "clap_entry " ]] || fail "the stripped CLAP module exports: $clap_exports"
 for text in README.txt LICENSE.txt; do
   [[ $(head -n 1 "$scratch/$text") == *$'\r' ]] || fail "$text has no Windows line ends"
 done

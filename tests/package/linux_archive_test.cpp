@@ -1,5 +1,5 @@
 // The Linux tarball's install.sh, run as a user runs it from the unpacked archive:
-// both bundles copied where hosts look (for the user, or with --system for every
+// the VST 3 and LV2 bundles and the CLAP folder copied where hosts look (for the user, or with --system for every
 // user), and --uninstall taking them away again without leaving anything behind.
 
 #include <gtest/gtest.h>
@@ -48,6 +48,7 @@ struct Destination {
     bool destdir;      // --system under DESTDIR, as a packager runs it: nothing leaves the scratch folder
     const char* vst3;  // relative to the scratch folder
     const char* lv2;
+    const char* clap;
     const char* emptied;  // what holds nothing once uninstalled
 };
 
@@ -64,6 +65,7 @@ TEST_P(InstallScript, InstallsBothBundlesAndUninstallsThemWithoutATrace) {
     ASSERT_TRUE(Succeeded(installed)) << installed.err << installed.out;
     EXPECT_TRUE(SameTree(folder_ / to.vst3 / "Cranzel.vst3", archive_ / "Cranzel.vst3"));
     EXPECT_TRUE(SameTree(folder_ / to.lv2 / "Cranzel.lv2", archive_ / "Cranzel.lv2"));
+    EXPECT_TRUE(SameTree(folder_ / to.clap / "Cranzel", archive_ / "Cranzel"));
 
     const ChildResult again = Install(to.options, environment);  // over the first copy
     ASSERT_TRUE(Succeeded(again)) << again.err;
@@ -77,17 +79,17 @@ TEST_P(InstallScript, InstallsBothBundlesAndUninstallsThemWithoutATrace) {
     EXPECT_TRUE(fs::is_empty(folder_ / to.emptied)) << ::testing::PrintToString(FilesBelow(folder_ / to.emptied));
 }
 
-INSTANTIATE_TEST_SUITE_P(LinuxArchive, InstallScript,
-                         ::testing::Values(Destination{"ForTheUser", {}, false, "home/.vst3", "home/.lv2", "home"},
-                                           Destination{"ForEveryUser",
-                                                       {"--system"},
-                                                       true,
-                                                       "destdir/usr/local/lib/vst3",
-                                                       "destdir/usr/local/lib/lv2",
-                                                       "destdir/usr/local/lib"}),
-                         [](const ::testing::TestParamInfo<Destination>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LinuxArchive, InstallScript,
+    ::testing::Values(Destination{"ForTheUser", {}, false, "home/.vst3", "home/.lv2", "home/.clap", "home"},
+                      Destination{"ForEveryUser",
+                                  {"--system"},
+                                  true,
+                                  "destdir/usr/local/lib/vst3",
+                                  "destdir/usr/local/lib/lv2",
+                                  "destdir/usr/local/lib/clap",
+                                  "destdir/usr/local/lib"}),
+    [](const ::testing::TestParamInfo<Destination>& info) { return std::string(info.param.name); });
 
 TEST_F(LinuxArchive, InstallScriptRefusesAFolderWithoutTheBundlesAndInstallsNothing) {
     fs::create_directories(folder_ / "empty");
@@ -99,6 +101,7 @@ TEST_F(LinuxArchive, InstallScriptRefusesAFolderWithoutTheBundlesAndInstallsNoth
 
 TEST_F(LinuxArchive, HoldsBothBundlesTheRenderToolTheInstallScriptAndTheLicence) {
     for (const char* file : {"Cranzel.vst3/Contents/x86_64-linux/Cranzel.so", "Cranzel.lv2/manifest.ttl",
+                             "Cranzel/Cranzel.clap", "Cranzel/cranzel-webview", "Cranzel/web/index.html",
                              "cranzel-render", "install.sh", "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(fs::is_regular_file(archive_ / file)) << file;
     EXPECT_EQ(fs::status(archive_ / "install.sh").permissions(), fs::perms(0755));

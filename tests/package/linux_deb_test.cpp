@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 
 const std::string kVst3 = "usr/lib/vst3/Cranzel.vst3";
 const std::string kLv2 = "usr/lib/lv2/Cranzel.lv2";
+const std::string kClap = "usr/lib/clap/Cranzel";
 
 std::string FileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -48,8 +49,8 @@ protected:
 
     // Renders `input` with cranzel-render `program`; `bundle` empty: its default.
     Sound Render(const std::string& program, const std::string& bundle, const fs::path& input,
-                 const std::string& output) {
-        std::vector<std::string> command{program, "-q", "-o", (folder_ / output).string()};
+                 const std::string& output, const std::string& format = "vst3") {
+        std::vector<std::string> command{program, "-q", "-o", (folder_ / output).string(), "--format", format};
         if (!bundle.empty()) command.insert(command.end(), {"--bundle", bundle});
         for (const char* setting : {"Resolution=30", "Downsample=45", "Gate Rate=60", "Mix=80", "Volume=70"})
             command.insert(command.end(), {"--set", setting});
@@ -82,13 +83,14 @@ TEST_F(DebianPackage, PutsEveryFileWhereHostsAndUsersLook) {
          {kVst3 + "/Contents/x86_64-linux/Cranzel.so", kVst3 + "/Contents/x86_64-linux/cranzel-webview",
           kVst3 + "/Contents/Resources/moduleinfo.json", kVst3 + "/Contents/Resources/web/index.html",
           kLv2 + "/Cranzel.so", kLv2 + "/cranzel-webview", kLv2 + "/manifest.ttl", kLv2 + "/cranzel.ttl",
-          kLv2 + "/web/index.html", std::string("usr/bin/cranzel-render"),
-          std::string("usr/share/man/man1/cranzel-render.1.gz"), std::string("usr/share/doc/cranzel/copyright"),
-          std::string("usr/share/doc/cranzel/changelog.gz")})
+          kLv2 + "/web/index.html", kClap + "/Cranzel.clap", kClap + "/cranzel-webview", kClap + "/web/index.html",
+          std::string("usr/bin/cranzel-render"), std::string("usr/share/man/man1/cranzel-render.1.gz"),
+          std::string("usr/share/doc/cranzel/copyright"), std::string("usr/share/doc/cranzel/changelog.gz")})
         EXPECT_TRUE(fs::is_regular_file(root_ / file)) << file;  // through links too
     // The bundles are the build's, file for file (the binaries stripped, so by name).
     EXPECT_EQ(FilesBelow(root_ / kVst3), FilesBelow(CRANZEL_BUNDLE_DIR));
     EXPECT_EQ(FilesBelow(root_ / kLv2), FilesBelow(CRANZEL_LV2_BUNDLE_DIR));
+    EXPECT_EQ(FilesBelow(root_ / kClap), FilesBelow(CRANZEL_CLAP_DIR));
     const ChildResult manual = RunTool(
         {"man", "--warnings", "-l", "-P", "cat", "usr/share/man/man1/cranzel-render.1.gz"}, root_, {"MANWIDTH=80"});
     EXPECT_TRUE(Succeeded(manual) && manual.err.find("warning:") == std::string::npos) << manual.err;
@@ -104,6 +106,8 @@ TEST_F(DebianPackage, StripsEveryBinaryAndKeepsItsDebugInformationBeside) {
         {kVst3 + "/Contents/x86_64-linux/cranzel-webview", "Cranzel.vst3/Contents/x86_64-linux/cranzel-webview"},
         {kLv2 + "/Cranzel.so", "Cranzel.lv2/Cranzel.so"},
         {kLv2 + "/cranzel-webview", "Cranzel.lv2/cranzel-webview"},
+        {kClap + "/Cranzel.clap", "Cranzel/Cranzel.clap"},
+        {kClap + "/cranzel-webview", "Cranzel/cranzel-webview"},
         {"usr/lib/cranzel/cranzel-render", "cranzel-render"},
     };
     for (const auto& binary : binaries) {
@@ -126,6 +130,16 @@ TEST_F(DebianPackage, TheUnpackedRenderToolRendersThroughItsOwnBundleAsTheBuildT
     const Sound built = Render(CRANZEL_RENDER, CRANZEL_BUNDLE_DIR, input, "built.wav");
     const Sound unpacked = Render((root_ / "usr/bin/cranzel-render").string(), "", input, "unpacked.wav");
     ASSERT_EQ(built.Frames(), 40000);
+    EXPECT_TRUE(SameSamples<float>(unpacked.samples, built.samples));
+}
+
+TEST_F(DebianPackage, TheUnpackedClapModuleRendersAsTheBuildTreesVst3BundleDoes) {
+    const fs::path input = folder_ / "input.wav";
+    ASSERT_TRUE(WriteSound(input, MakeSound(2, 44100, 20000, 13)));
+    const Sound built = Render(CRANZEL_RENDER, CRANZEL_BUNDLE_DIR, input, "built.wav");
+    const Sound unpacked = Render((root_ / "usr/bin/cranzel-render").string(),
+                                  (root_ / kClap / "Cranzel.clap").string(), input, "unpacked.wav", "clap");
+    ASSERT_EQ(built.Frames(), 20000);
     EXPECT_TRUE(SameSamples<float>(unpacked.samples, built.samples));
 }
 
@@ -156,7 +170,7 @@ TEST_F(DebianPackage, DependsNamesThePackageOfEveryLibraryTheBinariesLoad) {
     std::map<std::string, std::string> loadedBy;  // library -> a binary that needs it
     for (const std::string& binary :
          {kVst3 + "/Contents/x86_64-linux/Cranzel.so", kVst3 + "/Contents/x86_64-linux/cranzel-webview",
-          kLv2 + "/Cranzel.so", std::string("usr/lib/cranzel/cranzel-render")})
+          kLv2 + "/Cranzel.so", kClap + "/Cranzel.clap", std::string("usr/lib/cranzel/cranzel-render")})
         for (const std::string& library : NeededLibraries(root_ / binary)) loadedBy.emplace(library, binary);
     std::set<std::string> libraries;
     for (const auto& [library, binary] : loadedBy) libraries.insert(library);

@@ -32,13 +32,19 @@ std::optional<std::wstring> ReadText(const wchar_t* key, const wchar_t* value) {
 
 }  // namespace
 
-std::filesystem::path Vst3Folder() {
+namespace {
+std::filesystem::path CommonFilesFolder() {
     PWSTR common = nullptr;
     std::filesystem::path folder;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFilesCommon, 0, nullptr, &common))) folder = common;
     CoTaskMemFree(common);
-    return folder / L"VST3";
+    return folder;
 }
+}  // namespace
+
+std::filesystem::path Vst3Folder() { return CommonFilesFolder() / L"VST3"; }
+
+std::filesystem::path ClapFolder() { return CommonFilesFolder() / L"CLAP"; }
 
 bool UninstallEntryExists() {
     HKEY key = nullptr;

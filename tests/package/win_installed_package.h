@@ -16,8 +16,9 @@
 
 namespace cranzel::test {
 
-// %CommonProgramFiles%\VST3 of the 64-bit system (C:\Program Files\Common Files\VST3).
+// %CommonProgramFiles%\VST3 and \CLAP of the 64-bit system (C:\Program Files\Common Files\...).
 std::filesystem::path Vst3Folder();
+std::filesystem::path ClapFolder();
 
 // The installed Cranzel's uninstall entry, in the 64-bit view of HKLM.
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Cranzel";

@@ -11,6 +11,7 @@
 
 #include "effect/cranzel_identity.h"
 
+#include "clap_module.h"
 #include "package_files.h"
 #include "paired_run.h"
 #include "win_installed_package.h"
@@ -25,6 +26,7 @@ using namespace std::chrono_literals;
 const std::wstring kVersion = L"" CRANZEL_PROJECT_VERSION;
 const fs::path kPackages = fs::path(u8"" CRANZEL_PACKAGE_DIR);
 const fs::path kBuiltBundle = fs::path(u8"" CRANZEL_BUNDLE_DIR);
+const fs::path kBuiltClapFolder = fs::path(u8"" CRANZEL_CLAP_DIR);
 // The vendor the plug-in names to hosts is the one the installer names to Windows.
 const std::wstring kVendor(kCranzelVendorName, kCranzelVendorName + std::strlen(kCranzelVendorName));
 
@@ -32,6 +34,7 @@ fs::path Installer() { return kPackages / (L"Cranzel-" + kVersion + L"-windows-x
 fs::path OlderInstaller() { return kPackages / L"older" / L"Cranzel-0.9.0-windows-x64-setup.exe"; }
 fs::path InstalledBundle() { return Vst3Folder() / L"Cranzel.vst3"; }
 fs::path InstalledModule() { return InstalledBundle() / L"Contents" / L"x86_64-win" / L"Cranzel.vst3"; }
+fs::path InstalledClapFolder() { return ClapFolder() / L"Cranzel"; }
 
 int RunSilently(const fs::path& installer) { return RunProgram(L"\"" + installer.wstring() + L"\" /S"); }
 
@@ -39,7 +42,9 @@ int RunSilently(const fs::path& installer) { return RunProgram(L"\"" + installer
 bool UninstallAndWait() {
     const std::optional<std::wstring> quiet = UninstallText(L"QuietUninstallString");
     if (!quiet || RunProgram(*quiet) != 0) return false;
-    return WaitUntil([] { return !UninstallEntryExists() && !fs::exists(InstalledBundle()); }, 60s);
+    return WaitUntil(
+        [] { return !UninstallEntryExists() && !fs::exists(InstalledBundle()) && !fs::exists(InstalledClapFolder()); },
+        60s);
 }
 
 // Each test starts from a prefix without Cranzel and leaves none behind.
@@ -49,6 +54,7 @@ protected:
         if (UninstallEntryExists()) UninstallAndWait();
         std::error_code ignored;
         fs::remove_all(InstalledBundle(), ignored);
+        fs::remove_all(InstalledClapFolder(), ignored);
         ASSERT_FALSE(UninstallEntryExists()) << "an earlier Cranzel could not be removed";
         ASSERT_TRUE(fs::exists(Installer())) << Installer().string();
     }
@@ -61,6 +67,8 @@ TEST_F(WindowsInstaller, PutsTheBundleWhereHostsLookAndRegistersItsUninstaller) 
     ASSERT_EQ(RunSilently(Installer()), 0);
     EXPECT_EQ(InstalledBundle(), fs::path(L"C:\\Program Files\\Common Files\\VST3\\Cranzel.vst3"));
     EXPECT_EQ(FilesBelow(InstalledBundle()), FilesBelow(kBuiltBundle)) << "the bundle, file for file";
+    EXPECT_EQ(InstalledClapFolder(), fs::path(L"C:\\Program Files\\Common Files\\CLAP\\Cranzel"));
+    EXPECT_EQ(FilesBelow(InstalledClapFolder()), FilesBelow(kBuiltClapFolder)) << "the CLAP folder, file for file";
 
     EXPECT_EQ(UninstallText(L"DisplayName"), L"Cranzel");
     EXPECT_EQ(UninstallText(L"DisplayVersion"), kVersion);
@@ -86,6 +94,18 @@ TEST_F(WindowsInstaller, TheInstalledModuleRendersAsTheBuildTreesDoes) {
     const std::vector<float> installed = RenderThrough(InstalledBundle(), error);
     ASSERT_FALSE(installed.empty()) << error;
     EXPECT_TRUE(SameSamples<float>(installed, built));
+}
+
+TEST_F(WindowsInstaller, TheInstalledClapModuleLoadsAndCarriesTheProjectVersion) {
+    ASSERT_EQ(RunSilently(Installer()), 0);
+    const fs::path module = InstalledClapFolder() / L"Cranzel.clap";
+    std::string error;
+    const auto loaded = host::ClapModule::Load(module, error);
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_NE(loaded->FirstDescriptor(), nullptr);
+    EXPECT_STREQ(loaded->FirstDescriptor()->id, "orlinvex.cranzel");
+    EXPECT_EQ(VersionStrings(module)[L"FileDescription"], L"Cranzel audio effect (CLAP plug-in)");
+    EXPECT_EQ(VersionStrings(module)[L"FileVersion"], kVersion);
 }
 
 TEST_F(WindowsInstaller, TheInstalledModuleCarriesTheProjectVersion) {
@@ -114,6 +134,7 @@ TEST_F(WindowsInstaller, TheUninstallerRemovesEveryFileAndTheEntry) {
     EXPECT_FALSE(fs::exists(InstalledBundle()));
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(uninstallerFolder); }, 10s)) << uninstallerFolder.string();
     EXPECT_FALSE(fs::exists(Vst3Folder())) << "the VST 3 folder held nothing else, so it went too";
+    EXPECT_FALSE(fs::exists(ClapFolder())) << "nor did the CLAP folder";
     EXPECT_EQ(UninstallEntriesNamed(L"Cranzel"), 0);
 }
 

@@ -20,12 +20,19 @@
 //   Plugin()   the plug-in object, whose editor side the table calls as the page does.
 //   HostLog()   what the host heard from the editor side, one line each:
 //       "begin i", "value i <plain value>", "end i", "resize <width> <height>".
+// Formats whose hosts hand values with sample offsets or by ID (not LV2's ports) add:
+//   void AutomateAt(int index, double plain, int offset)   one more value for the
+//       next block, at that offset, after the ones given so far.
+//   void AutomateId(uint32_t id, double value)   a value for the next block under an ID
+//       that names no parameter of the plug-in.
+// The cases that need them are skipped for a host double without them.
 //
 // New cases for the bindings go here, not into either binding's suite.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -74,6 +81,15 @@ inline Stereo TestSignal(int frames, int firstFrame = 0) {
     }
     return signal;
 }
+
+template <typename Host>
+concept HostsTimedValues = requires(Host host) {
+    host.AutomateAt(0, 0.0, 0);
+};
+template <typename Host>
+concept HostsValuesById = requires(Host host) {
+    host.AutomateId(uint32_t{77}, 0.5);
+};
 
 template <typename Host>
 class BindingConformance : public ::testing::Test {
@@ -273,9 +289,69 @@ TYPED_TEST_P(BindingConformance, AnUnconnectedInputIsSilence) {
     EXPECT_TRUE(secondBlock(nullptr) == secondBlock(&silence));
 }
 
+// A host value that is no number changes nothing: the parameter keeps its value, for
+// the audio (the block sounds as without it) and outside it (the page hears nothing).
+TYPED_TEST_P(BindingConformance, AHostValueThatIsNoNumberChangesNothing) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr int kFrames = 256;
+    const Stereo signal = TestSignal(kFrames);
+    const auto render = [&](bool withNaN) {
+        TypeParam host;
+        EXPECT_TRUE(host.Start(48000.0, kFrames));
+        TestFixture::Automate(host);
+        host.Run(&signal, kFrames);
+        if (withNaN) host.Automate(kParamMix, kNaN);
+        const Stereo output = host.Run(&signal, kFrames);
+        EXPECT_EQ(host.Plugin().GetParam(kParamMix)->GetValue(), 90.0);
+        return output;
+    };
+    EXPECT_TRUE(render(true) == render(false));
+
+    TypeParam host;
+    ASSERT_TRUE(host.Start(48000.0, 512));
+    const double volume = host.Plugin().GetParam(kParamVolume)->GetValue();
+    host.HostEdits(kParamVolume, kNaN);
+    EXPECT_EQ(host.Plugin().GetParam(kParamVolume)->GetValue(), volume);
+    EXPECT_TRUE(host.Plugin().pageLog.empty());
+}
+
+// Values a host hands inside a block: the last one it gives a parameter counts, from
+// the block's start, whatever offsets they carry (out of order, beyond the block);
+// a value under an ID that names no parameter changes nothing.
+TYPED_TEST_P(BindingConformance, TheLastValueOfABlockCountsAndUnknownIdsNothing) {
+    constexpr int kFrames = 300;
+    const Stereo signal = TestSignal(kFrames);
+    const auto render = [&](auto&& deliver) {
+        TypeParam host;
+        EXPECT_TRUE(host.Start(48000.0, kFrames));
+        TestFixture::Automate(host);
+        host.Run(&signal, kFrames);
+        deliver(host);
+        return host.Run(&signal, kFrames);
+    };
+    const Stereo expected = render([](TypeParam& host) { host.Automate(kParamMix, 40.0); });
+    if constexpr (HostsTimedValues<TypeParam>) {
+        EXPECT_TRUE(render([](TypeParam& host) {
+                        host.AutomateAt(kParamMix, 20.0, 200);
+                        host.AutomateAt(kParamMix, 70.0, 10);           // before the one above
+                        host.AutomateAt(kParamMix, 40.0, kFrames * 4);  // beyond the block
+                    }) == expected);
+    }
+    if constexpr (HostsValuesById<TypeParam>) {
+        EXPECT_TRUE(render([](TypeParam& host) {
+                        host.AutomateId(uint32_t{77}, 0.25);
+                        host.Automate(kParamMix, 40.0);
+                        host.AutomateId(uint32_t{0xFFFFFFFF}, 0.75);
+                    }) == expected);
+    }
+    if constexpr (!HostsTimedValues<TypeParam> && !HostsValuesById<TypeParam>)
+        GTEST_SKIP() << "this format's hosts hand one value per parameter and block";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(BindingConformance, EditorEditsReachTheHostInPairsWithValuesItCanRecord,
                             EditorResizeAsksTheHostOnlyForANewSize, AHostValueReachesThePage,
                             ALongBlockIsTheSameAudioInStretches, BadSampleRatesAndBlockSizesAreRefused,
-                            AnUnconnectedInputIsSilence);
+                            AnUnconnectedInputIsSilence, AHostValueThatIsNoNumberChangesNothing,
+                            TheLastValueOfABlockCountsAndUnknownIdsNothing);
 
 }  // namespace cranzel::test

@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "child_processes.h"
-#include "editor_session.h"
+#include "hosted_session.h"
 #include "ref_counted.h"
 
 namespace cranzel::host {
@@ -59,7 +60,7 @@ private:
     ControlChannel* channel_;
 };
 
-ControlChannel::ControlChannel(int fd, platform::EventLoop& loop, std::vector<EditorSession*> sessions,
+ControlChannel::ControlChannel(int fd, platform::EventLoop& loop, std::vector<HostedSession*> sessions,
                                std::function<void()> onQuit, bool quitAtEnd)
     : fd_(fd), loop_(loop), sessions_(std::move(sessions)), onQuit_(std::move(onQuit)), quitAtEnd_(quitAtEnd) {
     reader_ = MakeHostObject<Reader>(this);
@@ -117,7 +118,7 @@ void ControlChannel::Execute(const std::string& line) {
     Execute(*sessions_[static_cast<std::size_t>(instance - 1)], command, arguments);
 }
 
-void ControlChannel::Execute(EditorSession& session, const std::string& command,
+void ControlChannel::Execute(HostedSession& session, const std::string& command,
                              const std::vector<std::string>& arguments) {
     const auto fail = [&](const std::string& reason) { Say("error " + command + " " + reason); };
 
@@ -140,7 +141,7 @@ void ControlChannel::Execute(EditorSession& session, const std::string& command,
         if (arguments.size() != wanted || !ParseInteger(arguments[0], id) || id < 0 ||
             (wanted == 2 && !ParseNumber(arguments[1], value)))
             return fail(command == "set" ? "usage: set <id> <normalized>" : "usage: get <id>");
-        const auto paramId = static_cast<Steinberg::Vst::ParamID>(id);
+        const auto paramId = static_cast<uint32_t>(id);
         if (command == "get") {
             Say("value " + arguments[0] + " " + Number(session.Parameter(paramId)));
             Say("ok get");
@@ -191,6 +192,11 @@ void ControlChannel::Execute(EditorSession& session, const std::string& command,
         for (const ChildProcess& child : children)
             Say("child " + std::to_string(child.pid) + " " + child.name + " " + std::string(1, child.state));
         Say("ok children " + std::to_string(children.size()));
+    } else if (command == "support") {
+        const std::optional<std::string> support = session.HostSupport();
+        if (!support) return fail("this host offers no main-thread support");
+        Say("support " + *support);
+        Say("ok support");
     } else if (command == "ping") {
         Say("ok ping");
     } else if (command == "quit") {

@@ -24,6 +24,8 @@
 //   tone on|off        processes the test tone continuously at the pace of real time
 //   unmap, map         hides and shows the host's window; the editor stays attached
 //   children           "child <pid> <name> <state>" for each child process of the host
+//   support            "support timers <n> fds <n>": what a CLAP plug-in registered with
+//                      the host's timer and descriptor support (--format clap only)
 //   ping               "ok ping" (the host is alive and answering)
 //   quit               closes every editor and ends the host
 //
@@ -40,14 +42,14 @@
 
 namespace cranzel::host {
 
-class EditorSession;
+class HostedSession;
 
 class ControlChannel {
 public:
     // [ui] Reads `fd` through `loop` and drives `sessions` (the host's instances in
     // order; they outlive the channel); `onQuit` runs for "quit" and when the input
     // ends with `quitAtEnd` set.
-    ControlChannel(int fd, platform::EventLoop& loop, std::vector<EditorSession*> sessions,
+    ControlChannel(int fd, platform::EventLoop& loop, std::vector<HostedSession*> sessions,
                    std::function<void()> onQuit, bool quitAtEnd);
     ~ControlChannel();
     ControlChannel(const ControlChannel&) = delete;
@@ -61,12 +63,12 @@ private:
 
     void OnReadable();
     void Execute(const std::string& line);
-    void Execute(EditorSession& session, const std::string& command, const std::vector<std::string>& arguments);
+    void Execute(HostedSession& session, const std::string& command, const std::vector<std::string>& arguments);
     void Stop();
 
     int fd_;
     platform::EventLoop& loop_;
-    std::vector<EditorSession*> sessions_;
+    std::vector<HostedSession*> sessions_;
     std::function<void()> onQuit_;
     bool quitAtEnd_;
     std::string pending_;

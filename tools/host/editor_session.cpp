@@ -95,11 +95,6 @@ void EditorSession::CloseEditor() {
     view_ = nullptr;
 }
 
-void EditorSession::DropWindow() {
-    window_->Destroy();
-    CloseEditor();
-}
-
 bool EditorSession::SetContentScale(float factor, std::string& error) {
     contentScale_ = factor;
     if (!view_) return true;
@@ -115,16 +110,11 @@ bool EditorSession::SetContentScale(float factor, std::string& error) {
     return true;
 }
 
-int EditorSession::WindowWidth() const noexcept { return window_->Width(); }
-int EditorSession::WindowHeight() const noexcept { return window_->Height(); }
-
-bool EditorSession::SetParameter(Steinberg::Vst::ParamID id, double normalized) {
+bool EditorSession::SetParameter(uint32_t id, double normalized) {
     return instance_->Controller()->setParamNormalized(id, normalized) == Steinberg::kResultOk;
 }
 
-double EditorSession::Parameter(Steinberg::Vst::ParamID id) const {
-    return instance_->Controller()->getParamNormalized(id);
-}
+double EditorSession::Parameter(uint32_t id) const { return instance_->Controller()->getParamNormalized(id); }
 
 bool EditorSession::Process(int blocks) {
     constexpr double kStep = 2.0 * std::numbers::pi * kToneHz / kSampleRate;

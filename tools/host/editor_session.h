@@ -18,6 +18,7 @@
 #include "host_application.h"
 #include "host_frame.h"
 #include "host_window.h"
+#include "hosted_session.h"
 #include "linux_event_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "realtime_tone.h"
@@ -25,7 +26,7 @@
 
 namespace cranzel::host {
 
-class EditorSession {
+class EditorSession final : public HostedSession {
 public:
     // [ui] An instance of the module's effect with a window named `title` in the
     // window grid's `slot` (HostWindow::Open); null with a one-line reason in `error`
@@ -33,42 +34,35 @@ public:
     // module outlives the session.
     static std::unique_ptr<EditorSession> Create(const Vst3Module& module, platform::EventLoop& loop, int slot,
                                                  const std::string& title, std::string& error);
-    ~EditorSession();
+    ~EditorSession() override;
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
 
     // [ui] Creates the view and attaches it to the window; false with a reason when the
     // plug-in has no editor for an X11 window or is already showing it.
-    bool OpenEditor(std::string& error);
+    bool OpenEditor(std::string& error) override;
     // [ui] Removes and releases the view; nothing when the editor is not open.
-    void CloseEditor();
-    // [ui] Destroys the window, with the editor still in it when it is open, and then
-    // closes the editor, as hosts that close a session do; the session has no window
-    // from then on (OpenEditor fails).
-    void DropWindow();
+    void CloseEditor() override;
     // [ui] The content scale factor this host uses for its user interface, as a host
     // that scales its windows tells the view (IPlugViewContentScaleSupport): given to
     // every view before its size is asked, and at once to the open one, which then
     // asks the frame for its new size. False when the open view has no scale support.
-    bool SetContentScale(float factor, std::string& error);
-    // [ui] The size the host's window has now.
-    int WindowWidth() const noexcept;
-    int WindowHeight() const noexcept;
-    bool EditorOpen() const noexcept { return view_ != nullptr; }
+    bool SetContentScale(float factor, std::string& error) override;
+    bool EditorOpen() const noexcept override { return view_ != nullptr; }
 
     // [ui] setParamNormalized / getParamNormalized on the controller.
-    bool SetParameter(Steinberg::Vst::ParamID id, double normalized);
-    double Parameter(Steinberg::Vst::ParamID id) const;
+    bool SetParameter(uint32_t id, double normalized) override;
+    double Parameter(uint32_t id) const override;
     // [ui] What the plug-in told the host's component handler, in order.
-    std::vector<HandlerEvent> Events() const { return handler_->Events(); }
-    void ClearEvents() { handler_->Clear(); }
+    std::vector<HandlerEvent> Events() const override { return handler_->Events(); }
+    void ClearEvents() override { handler_->Clear(); }
     // [ui] Runs `blocks` blocks of a stereo test tone through the effect.
-    bool Process(int blocks);
+    bool Process(int blocks) override;
     // [ui] The same tone, processed continuously at the pace of real time until stopped.
-    void StartTone() { tone_->Start(); }
-    void StopTone() { tone_->Stop(); }
+    void StartTone() override { tone_->Start(); }
+    void StopTone() override { tone_->Stop(); }
 
-    HostWindow& Window() noexcept { return *window_; }
+    HostWindow& Window() noexcept override { return *window_; }
     const std::string& EffectName() const noexcept { return instance_->ClassName(); }
 
 private:

@@ -1,8 +1,11 @@
-// cranzel-host: shows a VST 3 plug-in's editor in a window of its own, without a DAW.
+// cranzel-host: shows a VST 3 (or CLAP) plug-in's editor in a window of its own, without a DAW.
 //
-//   cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [--instances N] [BUNDLE]
+//   cranzel-host [--format vst3|clap] [--no-editor] [--quit-at-end] [--content-scale FACTOR]
+//                [--instances N] [BUNDLE]
 //
-// BUNDLE defaults to Cranzel.vst3 beside this program. --instances makes N instances
+// BUNDLE defaults to Cranzel.vst3 beside this program; with --format clap it is a CLAP
+// module, by default Cranzel/Cranzel.clap beside this program, hosted with the run loop
+// as its timer and descriptor support. --instances makes N instances
 // of the effect from the one loaded module, each with a window of its own, as a DAW
 // runs every instance in one process (default 1, at most 16). The editors open at
 // once unless --no-editor is given. --content-scale makes the host one that scales
@@ -23,6 +26,8 @@
 #include <vector>
 
 #include "child_processes.h"
+#include "clap_module.h"
+#include "clap_session.h"
 #include "control_channel.h"
 #include "editor_session.h"
 #include "linux_event_loop.h"
@@ -34,6 +39,7 @@ using namespace cranzel;
 using namespace std::chrono_literals;
 
 struct Options {
+    bool clap = false;
     std::filesystem::path bundle;
     bool openEditor = true;
     bool quitAtEnd = false;
@@ -53,7 +59,11 @@ bool ParseNumber(const std::string& text, Number& value) {
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--no-editor")
+        if (argument == "--format" && i + 1 < argc) {
+            const std::string format = argv[++i];
+            if (format != "vst3" && format != "clap") return false;
+            options.clap = format == "clap";
+        } else if (argument == "--no-editor")
             options.openEditor = false;
         else if (argument == "--quit-at-end")
             options.quitAtEnd = true;
@@ -73,7 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (options.bundle.empty()) {
         std::error_code error;
         const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-        options.bundle = (error ? std::filesystem::path(".") : self.parent_path()) / "Cranzel.vst3";
+        options.bundle = (error ? std::filesystem::path(".") : self.parent_path()) /
+                         (options.clap ? std::filesystem::path("Cranzel") / "Cranzel.clap" : "Cranzel.vst3");
     }
     return true;
 }
@@ -97,8 +108,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: cranzel-host [--no-editor] [--quit-at-end] [--content-scale FACTOR] [--instances N] "
-                     "[BUNDLE]\n");
+                     "usage: cranzel-host [--format vst3|clap] [--no-editor] [--quit-at-end] [--content-scale FACTOR] "
+                     "[--instances N] [BUNDLE]\n");
         return 2;
     }
     // A reader of our answers that goes away must not end the host.
@@ -111,14 +122,24 @@ int main(int argc, char** argv) {
     };
     platform::EventLoop loop;
     std::string error;
-    const auto module = host::Vst3Module::Load(options.bundle, error);
-    if (!module) return fail(error);
-    std::vector<std::unique_ptr<host::EditorSession>> sessions;
-    std::vector<host::EditorSession*> instances;
+    // One module for every instance, as a host loads it once.
+    std::unique_ptr<host::Vst3Module> vst3Module;
+    std::unique_ptr<host::ClapModule> clapModule;
+    if (options.clap)
+        clapModule = host::ClapModule::Load(options.bundle, error);
+    else
+        vst3Module = host::Vst3Module::Load(options.bundle, error);
+    if (!vst3Module && !clapModule) return fail(error);
+    std::vector<std::unique_ptr<host::HostedSession>> sessions;
+    std::vector<host::HostedSession*> instances;
     std::vector<Steinberg::IPtr<WindowEvents>> windowEvents;
     for (int i = 0; i < options.instances; ++i) {
         const std::string title = options.instances == 1 ? "cranzel-host" : "cranzel-host " + std::to_string(i + 1);
-        auto session = host::EditorSession::Create(*module, loop, i, title, error);
+        std::unique_ptr<host::HostedSession> session;
+        if (clapModule)
+            session = host::ClapSession::Create(*clapModule, loop, i, title, error);
+        else
+            session = host::EditorSession::Create(*vst3Module, loop, i, title, error);
         if (!session) return fail(error);
         if (options.contentScale > 0.0) session->SetContentScale(static_cast<float>(options.contentScale), error);
         windowEvents.push_back(host::MakeHostObject<WindowEvents>(session->Window(), loop));
@@ -130,7 +151,7 @@ int main(int argc, char** argv) {
         host::ControlChannel control(
             STDIN_FILENO, loop, instances, [&loop] { loop.Quit(); }, options.quitAtEnd);
         std::string windows;
-        for (host::EditorSession* session : instances) {
+        for (host::HostedSession* session : instances) {
             if (options.openEditor && !session->OpenEditor(error))
                 std::fprintf(stderr, "cranzel-host: %s\n", error.c_str());
             windows += (windows.empty() ? "" : ",") + std::to_string(session->Window().XWindow());
@@ -142,7 +163,7 @@ int main(int argc, char** argv) {
 
     // The plug-in's browser helper stays a while after its last editor, for the next
     // one; it ends when the module is unloaded, which ends its control connection.
-    for (host::EditorSession* session : instances) session->CloseEditor();
+    for (host::HostedSession* session : instances) session->CloseEditor();
     for (const auto& events : windowEvents) loop.unregisterEventHandler(events);
     sessions.clear();
     return 0;

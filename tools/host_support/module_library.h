@@ -1,7 +1,8 @@
 #pragma once
 // ModuleLibrary: a module file loaded the way this platform's hosts load one (dlopen
 // on Linux, LoadLibraryW on Windows) and its VST 3 entry points looked up by name,
-// without calling any of them. Vst3Module enters the module through it; tests that
+// without calling any of them (other symbols, such as a CLAP module's clap_entry,
+// by Symbol). Vst3Module enters the module through it; tests that
 // watch the entry points and the factory's lifetime themselves use it directly, so
 // that no other holder keeps a reference.
 
@@ -46,9 +47,10 @@ public:
     bool (*ModuleEntry)(void*) = nullptr;
     bool (*ModuleExit)() = nullptr;
 
-private:
-    // [ui] The exported function `name`, or null.
+    // [ui] The exported symbol `name`, or null.
     void* Symbol(const char* name) const;
+
+private:
     template <typename T>
     void Find(T& function, const char* name) const {
         function = reinterpret_cast<T>(Symbol(name));

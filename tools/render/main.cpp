@@ -1,9 +1,11 @@
-// cranzel-render: a small, real VST 3 host that renders audio through the plug-in.
+// cranzel-render: a small, real VST 3 (or CLAP) host that renders audio through the
+// plug-in.
 //
-// It loads the bundle as a Linux host does (dlopen, ModuleEntry, GetPluginFactory),
-// creates and initialises the effect with a host context, sets parameters by name in
-// their own units, and streams the input through `process` in host-sized 32-bit
-// blocks, optionally automating parameters through IParameterChanges points.
+// It loads the bundle as a Linux host does (dlopen, ModuleEntry, GetPluginFactory; or
+// a CLAP module's clap_entry and factory), creates and initialises the effect, sets
+// parameters by name in their own units, and streams the input through `process` in
+// host-sized 32-bit blocks, optionally automating parameters with a value per block
+// (IParameterChanges points, or CLAP parameter events) at the block's last frame.
 
 #include <unistd.h>
 
@@ -20,30 +22,27 @@
 #include "audio_file.h"
 #include "demo_signal.h"
 #include "effect/cranzel_version.h"
-#include "effect_instance.h"
-#include "host_application.h"
 #include "level_summary.h"
 #include "output_format.h"
-#include "parameter_changes.h"
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "render_effect.h"
 #include "render_options.h"
-#include "vst3_module.h"
 
 namespace cranzel::render {
 namespace {
 namespace fs = std::filesystem;
-using host::EffectInstance;
-using host::ParameterDescription;
 
-fs::path DefaultBundle() {
+// The format's plug-in beside this program, else in the user's folder for it.
+fs::path DefaultBundle(PluginFormat format) {
+    const fs::path name = format == PluginFormat::kClap ? fs::path("Cranzel") / "Cranzel.clap" : "Cranzel.vst3";
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path beside = self.parent_path() / "Cranzel.vst3";
+        const fs::path beside = self.parent_path() / name;
         if (fs::exists(beside, ec)) return beside;
     }
-    if (const char* home = std::getenv("HOME")) return fs::path(home) / ".vst3" / "Cranzel.vst3";
-    return "Cranzel.vst3";
+    if (const char* home = std::getenv("HOME"))
+        return fs::path(home) / (format == PluginFormat::kClap ? ".clap" : ".vst3") / name;
+    return name;
 }
 
 fs::path DefaultOutput(const RenderOptions& options) {
@@ -66,39 +65,39 @@ std::string Samples(long long nonFinite) {
 }
 
 struct Automation {
-    ParameterDescription parameter;
+    int parameter;
     double fromNormalized;
     double toNormalized;
 };
 
-// Finds a parameter by its title and converts a value in its own units to normalized,
-// refusing values outside the parameter's range.
-double NormalizedFor(const EffectInstance& effect, const std::string& name, const ParameterValue& given,
-                     ParameterDescription& found) {
+// Finds a parameter by its title and converts a value in its own units to its
+// position, refusing values outside the parameter's range.
+double NormalizedFor(const RenderEffect& effect, const std::string& name, const ParameterValue& given, int& found) {
     const double plain = given.value;
-    const auto parameter = effect.FindParameter(name);
-    if (!parameter) {
+    found = effect.Find(name);
+    if (found < 0) {
         std::string known;
-        for (const ParameterDescription& p : effect.Parameters()) known += (known.empty() ? "" : ", ") + p.title;
+        for (const RenderParameter& p : effect.Parameters()) known += (known.empty() ? "" : ", ") + p.title;
         throw std::runtime_error("unknown parameter '" + name + "' (known: " + known + ")");
     }
-    const double low = effect.ToPlain(parameter->id, 0.0), high = effect.ToPlain(parameter->id, 1.0);
+    const RenderParameter& parameter = effect.Parameters()[static_cast<std::size_t>(found)];
+    const double low = parameter.low, high = parameter.high;
     if (plain < std::min(low, high) || plain > std::max(low, high)) {
         char range[96];
         std::snprintf(range, sizeof range, "%g to %g", std::min(low, high), std::max(low, high));
-        throw std::runtime_error(parameter->title + "=" + given.text + " is outside its range " + range);
+        throw std::runtime_error(parameter.title + "=" + given.text + " is outside its range " + range);
     }
-    found = *parameter;
-    return effect.ToNormalized(parameter->id, plain);
+    return effect.Position(found, plain);
 }
 
-void ListParameters(const EffectInstance& effect) {
-    std::printf("%s parameters (set them in their own units with --set NAME=VALUE):\n", effect.ClassName().c_str());
-    for (const ParameterDescription& p : effect.Parameters()) {
-        const std::string current = effect.DisplayText(p.id, p.defaultNormalized);
-        const double low = effect.ToPlain(p.id, 0.0), high = effect.ToPlain(p.id, 1.0);
-        std::printf("  %-12s %8s %-3s  range %g to %g%s\n", p.title.c_str(), current.c_str(), p.units.c_str(), low,
-                    high, p.stepCount == 1 ? "  (off/on)" : "");
+void ListParameters(const RenderEffect& effect) {
+    std::printf("%s parameters (set them in their own units with --set NAME=VALUE):\n", effect.Name().c_str());
+    const auto& parameters = effect.Parameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const RenderParameter& p = parameters[i];
+        const std::string current = effect.DisplayText(static_cast<int>(i), p.defaultPosition);
+        std::printf("  %-12s %8s %-3s  range %g to %g%s\n", p.title.c_str(), current.c_str(), p.units.c_str(), p.low,
+                    p.high, p.onOff ? "  (off/on)" : "");
     }
 }
 
@@ -127,12 +126,10 @@ private:
 };
 
 int Run(const RenderOptions& options) {
-    const fs::path bundle = options.bundle.empty() ? DefaultBundle() : fs::path(options.bundle);
+    const fs::path bundle = options.bundle.empty() ? DefaultBundle(options.format) : fs::path(options.bundle);
     std::string error;
-    auto module = host::Vst3Module::Load(bundle, error);
-    if (!module) throw std::runtime_error(error);
-    auto context = host::MakeHostObject<host::HostApplication>("cranzel-render");
-    auto effect = EffectInstance::Create(*module, context, error);
+    const std::unique_ptr<RenderEffect> effect =
+        options.format == PluginFormat::kClap ? LoadClapEffect(bundle, error) : LoadVst3Effect(bundle, error);
     if (!effect) throw std::runtime_error(error);
 
     if (options.list) {
@@ -141,12 +138,12 @@ int Run(const RenderOptions& options) {
     }
 
     // Resolve every setting before touching any file, so a typo costs nothing.
-    auto initial = host::MakeHostObject<host::ParameterChanges>();
+    std::vector<RenderChange> initial;
     for (const ParameterSetting& s : options.settings) {
-        ParameterDescription p;
+        int p = -1;
         const double normalized = NormalizedFor(*effect, s.name, s.value, p);
-        effect->Controller()->setParamNormalized(p.id, normalized);
-        initial->Add(p.id, 0, normalized);
+        effect->SetBeforeStart(p, normalized);
+        initial.push_back({p, 0, normalized});
     }
     std::vector<Automation> automations;
     for (const ParameterRamp& r : options.ramps) {
@@ -184,7 +181,7 @@ int Run(const RenderOptions& options) {
     // Planned from the claim, the most the input can deliver, so the format holds it all.
     AudioFileWriter writer(output, 2, sampleRate, {.plannedFrames = claimedFrames, .replaceReadOnly = options.force});
 
-    if (!effect->Start(sampleRate, options.blockSize, Steinberg::Vst::kOffline, error)) throw std::runtime_error(error);
+    if (!effect->Start(sampleRate, options.blockSize, error)) throw std::runtime_error(error);
 
     const int block = options.blockSize;
     std::vector<float> fileBlock(static_cast<std::size_t>(block) * static_cast<std::size_t>(channels));
@@ -193,7 +190,7 @@ int Run(const RenderOptions& options) {
     std::vector<float> interleaved(static_cast<std::size_t>(block) * 2);
     float* inputs[] = {inL.data(), inR.data()};
     float* outputs[] = {outL.data(), outR.data()};
-    auto changes = host::MakeHostObject<host::ParameterChanges>();
+    std::vector<RenderChange> changes;
 
     Progress progress(totalFrames, !options.quiet);
     LevelSummary inputLevels, outputLevels;
@@ -215,25 +212,15 @@ int Run(const RenderOptions& options) {
             inR[static_cast<std::size_t>(i)] = fileBlock[static_cast<std::size_t>(i * channels + channels - 1)];
         }
 
-        Steinberg::Vst::IParameterChanges* blockChanges = nullptr;
-        if (first && initial->getParameterCount() > 0) blockChanges = initial;
-        if (!automations.empty()) {
-            changes->Clear();
-            const double t =
-                totalFrames > 0 ? static_cast<double>(done + frames) / static_cast<double>(totalFrames) : 1.0;
-            for (const Automation& a : automations)
-                changes->Add(a.parameter.id, frames - 1, a.fromNormalized + (a.toNormalized - a.fromNormalized) * t);
-            if (first)
-                for (Steinberg::int32 q = 0; q < initial->getParameterCount(); ++q) {
-                    Steinberg::int32 offset;
-                    Steinberg::Vst::ParamValue value;
-                    auto* queue = initial->getParameterData(q);
-                    queue->getPoint(0, offset, value);
-                    changes->Add(queue->getParameterId(), 0, value);
-                }
-            blockChanges = changes;
-        }
-        if (!effect->Process(inputs, outputs, frames, blockChanges))
+        // Each ramp's value at the block's end on its last frame; the settings with the
+        // first block, after the ramps, so that a setting of a ramped parameter holds
+        // for that block.
+        changes.clear();
+        const double t = totalFrames > 0 ? static_cast<double>(done + frames) / static_cast<double>(totalFrames) : 1.0;
+        for (const Automation& a : automations)
+            changes.push_back({a.parameter, frames - 1, a.fromNormalized + (a.toNormalized - a.fromNormalized) * t});
+        if (first) changes.insert(changes.end(), initial.begin(), initial.end());
+        if (!effect->Process(inputs, outputs, frames, changes))
             throw std::runtime_error("the plug-in failed to process a block");
 
         for (int i = 0; i < frames; ++i) {

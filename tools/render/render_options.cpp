@@ -10,14 +10,16 @@ namespace cranzel::render {
 
 const char* const kRenderUsage =
     "usage: cranzel-render [options] [INPUT]\n"
-    "Renders an audio file (mono or stereo WAV, FLAC or AIFF) through the Cranzel VST 3 plug-in,\n"
+    "Renders an audio file (mono or stereo WAV, FLAC or AIFF) through the Cranzel VST 3 (or CLAP) plug-in,\n"
     "or a generated demo signal when no INPUT is given.\n"
     "\n"
     "  -o, --output FILE     where to write the result (.wav, .flac or .aiff); a .wav past 4 GiB is\n"
     "                        written as RF64, the 64-bit WAV that readers take as WAV\n"
     "      --force           replace the output file even when it is read-only\n"
     "      --allow-short     exit with 0 when the input ends before its header says (still warned)\n"
-    "      --bundle PATH     the plug-in bundle (default: Cranzel.vst3 beside this program, then ~/.vst3)\n"
+    "      --format FORMAT   vst3 (the default) or clap\n"
+    "      --bundle PATH     the plug-in bundle, or the .clap module with --format clap (default:\n"
+    "                        Cranzel.vst3 or Cranzel/Cranzel.clap beside this program, then in ~/.vst3 or ~/.clap)\n"
     "      --set NAME=VALUE  set a parameter in its own units, e.g. --set \"Gate Rate=25\" (repeatable)\n"
     "      --ramp NAME=A:B   automate a parameter from A to B over the whole file (repeatable)\n"
     "      --block N         host block size in frames (default 512)\n"
@@ -90,6 +92,14 @@ RenderOptions ParseRenderOptions(int argc, char** argv) {
             options.version = true;
         } else if (arg == "-o" || arg == "--output") {
             options.output = value("--output");
+        } else if (arg == "--format") {
+            const std::string format = value("--format");
+            if (format == "vst3")
+                options.format = PluginFormat::kVst3;
+            else if (format == "clap")
+                options.format = PluginFormat::kClap;
+            else
+                throw std::runtime_error("--format expects vst3 or clap, got '" + format + "'");
         } else if (arg == "--bundle") {
             options.bundle = value("--bundle");
         } else if (arg == "--set") {

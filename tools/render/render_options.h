@@ -25,7 +25,10 @@ struct ParameterRamp {
     ParameterValue to;
 };
 
+enum class PluginFormat { kVst3, kClap };
+
 struct RenderOptions {
+    PluginFormat format = PluginFormat::kVst3;
     std::string bundle;                 // empty: the default location
     std::optional<std::string> input;   // none: the demo signal
     std::optional<std::string> output;  // none: derived from the input, or the demo's name
