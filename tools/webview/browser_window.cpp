@@ -29,6 +29,9 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     // Learn the parent's size, and watch it for resizes and its end. The event mask is
     // this client's own: the host's selection on its window is not touched.
     gdk_x11_display_error_trap_push(gdkDisplay);
+    // An event reports the last request of ours the server had handled: one about an
+    // earlier window of this ID comes with a serial before this request's.
+    watchedFrom_ = NextRequest(display_);
     XWindowAttributes attributes{};
     const Status known = XGetWindowAttributes(display_, parent_, &attributes);
     if (known) XSelectInput(display_, parent_, StructureNotifyMask);
@@ -85,6 +88,7 @@ void BrowserWindow::Apply() {
 GdkFilterReturn BrowserWindow::FilterParentEvents(GdkXEvent* xevent, GdkEvent*, gpointer self) {
     auto* window = static_cast<BrowserWindow*>(self);
     const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->xany.serial < window->watchedFrom_) return GDK_FILTER_CONTINUE;  // an earlier window's
     if (event->type == ConfigureNotify && event->xconfigure.window == window->parent_) {
         window->parentWidth_ = event->xconfigure.width;
         window->parentHeight_ = event->xconfigure.height;

@@ -13,6 +13,11 @@
 // helper would then destroy a second time. So the helper hears of it first (the
 // destruction of its own window reaches this object's event filter before the
 // toolkit's handling of it) and the owner ends the window then and there.
+//
+// Window IDs come back: a host (or an LV2 UI, which has a display connection of its
+// own per window) may hand the next editor a window with the ID of one destroyed just
+// before, while the news of that destruction still waits in the helper's queue. Only
+// what the server reported after the helper began to watch the parent counts.
 
 #include <array>
 #include <functional>
@@ -51,6 +56,7 @@ private:
     Display* display_ = nullptr;
     Window parent_ = 0;
     Window own_ = 0;  // the X window of window_, once realized
+    unsigned long watchedFrom_ = 0;  // the request serial from which events of parent_ are its own
     std::array<int, 4> bounds_{};
     int parentWidth_ = 0;
     int parentHeight_ = 0;
