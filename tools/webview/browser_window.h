@@ -55,7 +55,7 @@ private:
     GtkWidget* window_ = nullptr;
     Display* display_ = nullptr;
     Window parent_ = 0;
-    Window own_ = 0;  // the X window of window_, once realized
+    Window own_ = 0;                 // the X window of window_, once realized
     unsigned long watchedFrom_ = 0;  // the request serial from which events of parent_ are its own
     std::array<int, 4> bounds_{};
     int parentWidth_ = 0;
