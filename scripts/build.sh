@@ -13,7 +13,8 @@ options=(-DCRANZEL_BUILD_BENCH=OFF)
 case "$flavour" in
   release) sanitize=""; options=(-DCRANZEL_BUILD_BENCH=ON) ;;
   # UBSan's checks plus a floating-point division by zero, which it leaves out by default.
-  asan)    sanitize="address,undefined,float-divide-by-zero" ;;
+  # The browser helper too, with the address sanitizer (tools/webview/CMakeLists.txt).
+  asan)    sanitize="address,undefined,float-divide-by-zero"; options+=(-DCRANZEL_SANITIZE_HELPER=ON) ;;
   tsan)    sanitize="thread" ;;
   windows) sanitize=""; options+=(-DCMAKE_TOOLCHAIN_FILE=cmake/MingwToolchain.cmake) ;;
   *) echo "build.sh: unknown flavour '$flavour' (release, asan, tsan or windows)" >&2; exit 2 ;;

@@ -42,9 +42,13 @@ static_assert(kClassIdWord3 == static_cast<uint32_t>(kCranzelVendorId) &&
 namespace lv2_identity {
 
 // Under the vendor's own name; a URN, since the vendor publishes no web address that
-// could later change hands. The UI's URI is fixed with the plug-in's.
+// could later change hands. The UIs' URIs are fixed with the plug-in's: the X11 UI,
+// which hosts embed, and the external UI, in a window of its own. Hosts list a
+// plug-in's UIs in the order of their URIs: the external UI's sorts after the X11
+// UI's, so a host that takes the first UI it can show meets the embedded one first.
 inline constexpr const char* kPluginUri = "urn:orlinvex:cranzel";
 inline constexpr const char* kUiUri = "urn:orlinvex:cranzel:ui";
+inline constexpr const char* kExternalUiUri = "urn:orlinvex:cranzel:ui:window";
 
 // The plug-in class hosts file it under, besides lv2:Plugin: a lo-fi effect that
 // reduces resolution and sample rate is what LV2 calls a distortion.

@@ -19,53 +19,40 @@
 // Every call comes on the host's UI thread.
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include <lv2/ui/ui.h>
 
 #include "lv2/plug_lv2.h"
+#include "lv2/ui_host_link.h"
 #include "lv2/x11_child_window.h"
 
 namespace cranzel {
 
-class Lv2EditorUi final : public Lv2UiLink {
+class Lv2EditorUi {
 public:
-    // What the host offered at instantiation; `resize` and `touch` may be null.
-    struct HostSide {
-        LV2UI_Write_Function write = nullptr;
-        LV2UI_Controller controller = nullptr;
-        const LV2UI_Resize* resize = nullptr;
-        const LV2UI_Touch* touch = nullptr;
-    };
+    using HostSide = Lv2UiHostLink::HostSide;
 
     // [ui] Null when no window could be made inside `parent`.
     static std::unique_ptr<Lv2EditorUi> Open(IPlugLV2& plug, X11ChildWindow::WindowId parent, HostSide host);
-    ~Lv2EditorUi() override;
+    ~Lv2EditorUi();
     Lv2EditorUi(const Lv2EditorUi&) = delete;
     Lv2EditorUi& operator=(const Lv2EditorUi&) = delete;
 
     // [ui] The widget the host embeds: the child window.
     X11ChildWindow::WindowId Widget() const noexcept { return window_->Id(); }
     // [ui] A port's value changed on the host's side.
-    void PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer);
+    void PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
+        link_.PortEvent(port, bufferSize, format, buffer);
+    }
     // [ui] The host lends its UI thread: serve the editor's channel and timers.
     void Idle();
-
-    // Lv2UiLink [ui]
-    void TouchPort(int port, bool grabbed) override;
-    void WritePort(int port, float value) override;
-    bool ResizeEditor(int width, int height) override;
 
 private:
     Lv2EditorUi(IPlugLV2& plug, std::unique_ptr<X11ChildWindow> window, HostSide host);
 
     IPlugLV2& plug_;
     std::unique_ptr<X11ChildWindow> window_;
-    HostSide host_;
-    // The value each parameter port was last written with from the page, so the
-    // host's echo of it is not sent back to the page in the middle of a drag.
-    std::vector<std::optional<float>> written_;
+    Lv2UiHostLink link_;
 };
 
 }  // namespace cranzel

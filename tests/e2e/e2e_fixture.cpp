@@ -1,5 +1,12 @@
 #include "e2e_fixture.h"
 
+#include <cstdio>
+#include <thread>
+
+#include "file_text.h"
+#include "linux_process_usage.h"
+#include "toolkit_complaints.h"
+
 namespace cranzel::test {
 
 void EditorEndToEnd::SetUp() {
@@ -12,7 +19,7 @@ void EditorEndToEnd::SetUp() {
 
 void EditorEndToEnd::TearDown() {
     if (host) {
-        const auto status = host->Quit();
+        const auto status = QuitHostAndHelpers();
         EXPECT_TRUE(status.has_value()) << "the host did not quit";
         if (status) {
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
@@ -20,6 +27,9 @@ void EditorEndToEnd::TearDown() {
         }
         host.reset();
     }
+    const std::string errors = HostErrors();
+    if (!errors.empty()) std::fprintf(stderr, "--- the host's standard error:\n%s---\n", errors.c_str());
+    EXPECT_EQ(ToolkitComplaints(errors), std::vector<std::string>{}) << "the helper complained into the host's output";
     x.reset();
     display.reset();
     bundles_.clear();
@@ -42,7 +52,7 @@ bool EditorEndToEnd::StartHost(const std::filesystem::path& bundle,
     std::vector<std::string> arguments{"--no-editor"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(bundle.string());
-    host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, arguments, environment);
+    host = std::make_unique<HostProcess>(CRANZEL_HOST_PROGRAM, arguments, environment, errorLog_);
     if (!host->Ready()) return false;
     x->Watch(static_cast<Window>(host->Window()));
     for (const unsigned long window : host->Windows()) x->Watch(static_cast<Window>(window));
@@ -107,6 +117,20 @@ std::vector<std::string> EditorEndToEnd::Helpers() {
         if (child.find(" cranzel-webview ") != std::string::npos) helpers.push_back(child);
     return helpers;
 }
+
+std::optional<int> EditorEndToEnd::QuitHostAndHelpers() {
+    std::vector<int> helpers;
+    for (const std::string& helper : Helpers()) helpers.push_back(PidOf(helper));
+    const std::optional<int> status = host->Quit();
+    // A helper ends as soon as the module is gone, or with the host's process.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (const int helper : helpers)
+        while (!ProcessEnded(helper) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return status;
+}
+
+std::string EditorEndToEnd::HostErrors() const { return ReadFile(errorLog_); }
 
 bool ProbeLoaded(const nlohmann::json& state) {
     return state.is_object() && state.value("sentGesture", false) && !state["scope"].is_null();

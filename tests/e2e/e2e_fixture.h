@@ -7,6 +7,10 @@
 //
 // The probe page (tests/e2e/probe_page) stands in for the editor page where the test
 // must see the protocol itself: it publishes what it received as JSON in its title.
+//
+// The host's standard error, which the browser helper shares, is kept in a file: at
+// the end of every test it is shown in the test log, and the test fails on any
+// warning or critical of the helper's toolkit in it (a host shows those to its user).
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,12 @@ protected:
     // The host's child processes named cranzel-webview, as "pid name state".
     std::vector<std::string> Helpers();
 
+    // Quits the host and waits until the helpers it had have ended too (so that they
+    // have written all they will); the host's exit status, as HostProcess::Quit.
+    std::optional<int> QuitHostAndHelpers();
+    // What the host and the helper wrote to standard error so far.
+    std::string HostErrors() const;
+
     // The size of the test's screen; a suite may set more in its constructor.
     int screenWidth = 1280;
     int screenHeight = 800;
@@ -96,6 +106,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<BundleCopy>> bundles_;
+    std::filesystem::path errorLog_ = scratch / "host-errors.log";
 };
 
 // Whether the probe page's state says it has loaded and played its part: it sent its

@@ -22,7 +22,8 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 }  // namespace
 
 HostProcess::HostProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment) {
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::filesystem::path& errorLog) {
     // Everything the child needs is built before the fork: after it, only exec.
     std::vector<std::string> argumentTexts{program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
@@ -41,11 +42,17 @@ HostProcess::HostProcess(const std::string& program, const std::vector<std::stri
     for (std::string& text : environmentTexts) envp.push_back(text.data());
     envp.push_back(nullptr);
 
+    const int errors = errorLog.empty() ? -1 : open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (!errorLog.empty() && errors < 0) return;
     int toHost[2], fromHost[2];
-    if (pipe2(toHost, O_CLOEXEC) != 0) return;
+    if (pipe2(toHost, O_CLOEXEC) != 0) {
+        if (errors >= 0) close(errors);
+        return;
+    }
     if (pipe2(fromHost, O_CLOEXEC) != 0) {
         close(toHost[0]);
         close(toHost[1]);
+        if (errors >= 0) close(errors);
         return;
     }
     const pid_t parent = getpid();
@@ -55,11 +62,13 @@ HostProcess::HostProcess(const std::string& program, const std::vector<std::stri
         if (getppid() != parent) _exit(127);
         dup2(toHost[0], STDIN_FILENO);
         dup2(fromHost[1], STDOUT_FILENO);
+        if (errors >= 0) dup2(errors, STDERR_FILENO);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(toHost[0]);
     close(fromHost[1]);
+    if (errors >= 0) close(errors);
     input_ = toHost[1];
     output_ = fromHost[0];
     if (pid_ < 0) return;

@@ -2,9 +2,12 @@
 // HostProcess: cranzel-host as a child process of the test, driven through its
 // command channel (one command per line on its standard input, answers on its
 // standard output; see tools/host/control_channel.h). Its error output goes to the
-// test's, so that whatever the host or the plug-in report shows in the test log.
+// test's, so that whatever the host or the plug-in report shows in the test log, or
+// into a file the test reads (and shows) itself; the browser helper the plug-in
+// starts writes there too.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -24,9 +27,11 @@ public:
     static constexpr std::chrono::milliseconds kTimeout{30000};
 
     // Starts `program` with `arguments` and the test's environment plus `environment`,
-    // and waits for its "ready" line (Ready() tells whether it came).
+    // and waits for its "ready" line (Ready() tells whether it came). A non-empty
+    // `errorLog` receives its standard error in place of the test's.
     HostProcess(const std::string& program, const std::vector<std::string>& arguments,
-                const std::vector<std::pair<std::string, std::string>>& environment);
+                const std::vector<std::pair<std::string, std::string>>& environment,
+                const std::filesystem::path& errorLog = {});
     // Asks the host to quit; kills it when it does not.
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;

@@ -48,6 +48,8 @@ TEST(Lv2Description, ValidatesAgainstTheLv2Schemas) {
     const auto ours = TurtleFiles(Lv2BundlePath());
     ASSERT_EQ(ours.size(), 2u) << "manifest.ttl and the plug-in's description";
     arguments.insert(arguments.end(), ours.begin(), ours.end());
+    // The external UI's terms, which no installed schema defines.
+    arguments.push_back(CRANZEL_LV2_EXTERNAL_UI_VOCABULARY);
     const ChildResult result = RunChild(arguments, CRANZEL_LV2_TEST_DIR);
     EXPECT_TRUE(result.exited && result.exitCode == 0) << result.out << result.err;
     EXPECT_NE((result.out + result.err).find("Found 0 errors"), std::string::npos) << result.out << result.err;
@@ -155,20 +157,52 @@ TEST_F(Lv2DescriptionTest, EnabledPortIsTheToggledBypassSwitch) {
     lilv_node_free(def), lilv_node_free(min), lilv_node_free(max);
 }
 
-// The editor: an X11 UI that needs its parent window, idle calls and the instance.
-TEST_F(Lv2DescriptionTest, UiIsAnX11UiOnInstanceAccess) {
+// The editor, twice: an X11 UI for hosts that embed, which needs its parent window,
+// idle calls and the instance; and an external UI in a window of its own, which
+// needs the instance only and takes the host's feature under either of its names.
+TEST_F(Lv2DescriptionTest, UisAreAnX11UiAndAnExternalUiOnInstanceAccess) {
+    struct Expected {
+        const char* uri;
+        std::vector<std::string> classes;
+        std::vector<std::string> required;
+        std::vector<std::string> optional;
+    };
+    const std::string instanceAccess = "http://lv2plug.in/ns/ext/instance-access";
+    const std::string kx = "http://kxstudio.sf.net/ns/lv2ext/external-ui#";
+    const std::vector<Expected> expected = {
+        {"urn:orlinvex:cranzel:ui",
+         {std::string(kUi) + "X11UI"},
+         {instanceAccess, std::string(kUi) + "idleInterface", std::string(kUi) + "parent"},
+         {std::string(kUi) + "resize", std::string(kUi) + "touch"}},
+        {"urn:orlinvex:cranzel:ui:window",
+         {kx + "Widget"},
+         {instanceAccess},
+         {kx + "Host", std::string(kUi) + "external", std::string(kUi) + "touch"}},
+    };
+    const auto sorted = [&](const LilvNode* subject, const std::string& predicate) {
+        LilvNodes* nodes = lilv_world_find_nodes(host_.World(), subject, Uri(predicate), nullptr);
+        std::vector<std::string> texts;
+        LILV_FOREACH(nodes, i, nodes) texts.push_back(Text(lilv_nodes_get(nodes, i)));
+        lilv_nodes_free(nodes);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
     LilvUIs* uis = lilv_plugin_get_uis(Plugin());
-    ASSERT_EQ(lilv_uis_size(uis), 1u);
-    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
-    EXPECT_TRUE(lilv_ui_is_a(ui, Uri(std::string(kUi) + "X11UI")));
-    LilvNodes* required =
-        lilv_world_find_nodes(host_.World(), lilv_ui_get_uri(ui), Uri(std::string(kLv2) + "requiredFeature"), nullptr);
-    std::vector<std::string> features;
-    LILV_FOREACH(nodes, i, required) features.push_back(Text(lilv_nodes_get(required, i)));
-    lilv_nodes_free(required);
-    for (const std::string& expected : {std::string("http://lv2plug.in/ns/ext/instance-access"),
-                                        std::string(kUi) + "parent", std::string(kUi) + "idleInterface"})
-        EXPECT_NE(std::find(features.begin(), features.end(), expected), features.end()) << expected;
+    ASSERT_EQ(lilv_uis_size(uis), expected.size());
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.uri);
+        const LilvUI* ui = lilv_uis_get_by_uri(uis, Uri(e.uri));
+        ASSERT_TRUE(ui);
+        std::vector<std::string> classes;
+        const LilvNodes* uiClasses = lilv_ui_get_classes(ui);
+        LILV_FOREACH(nodes, i, uiClasses) classes.push_back(Text(lilv_nodes_get(uiClasses, i)));
+        std::sort(classes.begin(), classes.end());
+        EXPECT_EQ(classes, e.classes);
+        EXPECT_EQ(Text(lilv_ui_get_binary_uri(ui)).substr(Text(lilv_ui_get_binary_uri(ui)).rfind('/') + 1),
+                  "Cranzel.so");
+        EXPECT_EQ(sorted(lilv_ui_get_uri(ui), std::string(kLv2) + "requiredFeature"), e.required);
+        EXPECT_EQ(sorted(lilv_ui_get_uri(ui), std::string(kLv2) + "optionalFeature"), e.optional);
+    }
     lilv_uis_free(uis);
 }
 

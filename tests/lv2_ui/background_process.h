@@ -22,6 +22,7 @@ public:
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Whether it is still running (false once it ended, and then it is reaped).
     bool Running();
     // Everything it wrote so far.

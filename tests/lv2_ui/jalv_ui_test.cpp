@@ -23,12 +23,15 @@
 
 #include "background_process.h"
 #include "child_process.h"
+#include "file_text.h"
+#include "linux_process_usage.h"
 #include "lilv_host.h"
 #include "scratch_folder.h"
 #include "page_geometry.h"
 #include "private_display.h"
 #include "screen_image.h"
 #include "sound_file.h"
+#include "toolkit_complaints.h"
 #include "x_observer.h"
 
 namespace cranzel::test {
@@ -177,6 +180,22 @@ TEST_F(JalvUi, PagePaintsAndAPageValueReachesThePort) {
     ASSERT_TRUE(after);
     EXPECT_LT(Rms(*after), loud * 0.05) << "Volume set on the page did not reach the plug-in's port";
     EXPECT_TRUE(jalv_->Running()) << jalv_->Log();
+
+    // jalv ends its UI as it quits (asked to, as its window's close button asks it), in
+    // its own order; the helper, which writes into jalv's output, says nothing of it.
+    const std::vector<ListedProcess> helpers = ChildrenNamed(jalv_->Pid(), "cranzel-webview");
+    EXPECT_EQ(helpers.size(), 1u);
+    const std::filesystem::path log = folder_ / "jalv.log";
+    jalv_.reset();
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    for (const ListedProcess& helper : helpers)
+        while (!ProcessEnded(helper.pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+    std::vector<std::string> fromHelper;
+    for (const std::string& line : ToolkitComplaints(ReadFile(log)))
+        if (line.find("cranzel-webview") != std::string::npos || line.find("WebKit") != std::string::npos)
+            fromHelper.push_back(line);
+    EXPECT_EQ(fromHelper, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -8,14 +8,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,11 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "lilv_host.h"
 #include "linux_process_usage.h"
-#include "webview/browser_linger.h"
 #include "page_geometry.h"
-#include "private_display.h"
+#include "webview/browser_linger.h"
+#include "scratch_folder.h"
+#include "standard_error_capture.h"
+#include "toolkit_complaints.h"
+#include "ui_test_host.h"
 #include "x_observer.h"
 
 namespace cranzel::test {
@@ -36,117 +35,49 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kMixPort = 4 + 3;
-constexpr uint32_t kVolumePort = 4 + 4;
-
-// What the UI told the host, in order.
-struct HostRecord {
-    std::vector<std::string> calls;
-    std::vector<std::pair<uint32_t, float>> writes;
-};
-
-void Write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
-    auto& record = *static_cast<HostRecord*>(controller);
-    if (protocol != 0 || size != sizeof(float)) {
-        record.calls.push_back("bad write");
-        return;
-    }
-    const float value = *static_cast<const float*>(buffer);
-    record.writes.emplace_back(port, value);
-    record.calls.push_back("write " + std::to_string(port));
-}
-
-void Touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
-    static_cast<HostRecord*>(handle)->calls.push_back("touch " + std::to_string(port) + (grabbed ? " on" : " off"));
-}
-
-int Resize(LV2UI_Feature_Handle handle, int width, int height) {
-    static_cast<HostRecord*>(handle)->calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
-    return 0;
-}
-
-class UiDescriptor : public ::testing::Test {
+class UiDescriptor : public Lv2UiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(display_.Valid()) << "no Xvfb";
-        // The UI and the helper it starts find the server as every X program does.
-        setenv("DISPLAY", display_.Name().c_str(), 1);
-        xdisplay_ = XOpenDisplay(display_.Name().c_str());
-        ASSERT_TRUE(xdisplay_);
+        Lv2UiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         parent_ = MapHostWindow(0);
-
-        plugin_ = Lv2Instance::Create(lilv_, 48000, kBlock);
-        ASSERT_TRUE(plugin_);
-        plugin_->Activate();
-        // A tone for the scope to draw.
-        for (int i = 0; i < 48000; ++i)
-            signal_.push_back(static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0)));
-
-        module_ = dlopen((Lv2BundlePath() / "Cranzel.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_TRUE(module_) << dlerror();
-        auto* descriptorOf =
-            reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module_, "lv2ui_descriptor"));
-        ASSERT_TRUE(descriptorOf);
-        ui_ = descriptorOf(0);
+        hosted_ = NewPlugin();
+        ASSERT_TRUE(hosted_);
+        ui_ = UiOfUri(kX11UiUri);
         ASSERT_TRUE(ui_);
-        ASSERT_EQ(descriptorOf(1), nullptr);
         idle_ = static_cast<const LV2UI_Idle_Interface*>(ui_->extension_data(LV2_UI__idleInterface));
         ASSERT_TRUE(idle_ && idle_->idle);
     }
 
     void TearDown() override {
         if (handle_) ui_->cleanup(handle_);
-        plugin_.reset();
-        if (module_) dlclose(module_);
-        if (xdisplay_) XCloseDisplay(xdisplay_);
+        hosted_.reset();
+        Lv2UiTest::TearDown();
     }
 
     LV2UI_Handle Instantiate(bool withInstance = true) {
         LV2UI_Widget widget = nullptr;
-        LV2UI_Handle handle =
-            InstantiateIn(parent_, withInstance ? plugin_.get() : nullptr, record_, touch_, resize_, widget);
+        LV2UI_Handle handle = InstantiateIn(parent_, *hosted_, withInstance, widget);
         if (handle) widget_ = reinterpret_cast<uintptr_t>(widget);
         return handle;
     }
 
-    // A UI in `parent`, with access to `plugin` when there is one, whose host calls go
-    // to `record`; `touch` and `resize` hold the features' data for as long as it lives.
-    LV2UI_Handle InstantiateIn(Window parent, Lv2Instance* plugin, HostRecord& record, LV2UI_Touch& touch,
-                               LV2UI_Resize& resize, LV2UI_Widget& widget) {
-        touch = {&record, Touch};
-        resize = {&record, Resize};
+    // A UI in `parent` for `hosted`'s instance (with access to it when `withInstance`),
+    // whose host calls go to `hosted`'s record.
+    LV2UI_Handle InstantiateIn(Window parent, HostedPlugin& hosted, bool withInstance, LV2UI_Widget& widget) {
         const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
-        const LV2_Feature instance{LV2_INSTANCE_ACCESS_URI,
-                                   plugin ? lilv_instance_get_handle(plugin->Instance()) : nullptr};
-        const LV2_Feature touchFeature{LV2_UI__touch, &touch};
-        const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+        const LV2_Feature instance{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(hosted.plugin->Instance())};
+        const LV2_Feature touchFeature{LV2_UI__touch, &hosted.touch};
+        const LV2_Feature resizeFeature{LV2_UI__resize, &hosted.resize};
         const LV2_Feature* withAll[] = {&parentFeature, &instance, &touchFeature, &resizeFeature, nullptr};
         const LV2_Feature* withoutInstance[] = {&parentFeature, &touchFeature, &resizeFeature, nullptr};
-        return ui_->instantiate(ui_, kCranzelLv2Uri, Lv2BundlePath().c_str(), Write, &record, &widget,
-                                plugin ? withAll : withoutInstance);
+        return ui_->instantiate(ui_, kCranzelLv2Uri, Lv2BundlePath().c_str(), RecordWrite, &hosted.record, &widget,
+                                withInstance ? withAll : withoutInstance);
     }
 
-    // The host's loop: the UI's idle, a block of audio (the UI's writes reach the
-    // ports first, as a host applies them), until `done` or `timeout`.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        std::size_t applied = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            idle_->idle(handle_);
-            for (; applied < record_.writes.size(); ++applied)
-                plugin_->Control(Symbol(record_.writes[applied].first)) = record_.writes[applied].second;
-            for (int c = 0; c < 2; ++c) std::copy_n(signal_.begin() + position_, kBlock, plugin_->In(c).begin());
-            position_ = (position_ + kBlock) % (48000 - kBlock);
-            plugin_->Run(kBlock);
-            if (done()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    static std::string Symbol(uint32_t port) {
-        const char* symbols[] = {"resolution", "downsample", "gate_rate", "mix", "volume"};
-        return port >= 4 && port < 9 ? symbols[port - 4] : "enabled";
+    // The host's loop for the fixture's UI: its idle and a block of audio.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout) {
+        return Lv2UiTest::RunUntil([&] { idle_->idle(handle_); }, {hosted_.get()}, done, timeout);
     }
 
     Window Browser() {
@@ -154,31 +85,12 @@ protected:
         return FindDeepest(xdisplay_, parent_, "CRANZEL", 0, depth);
     }
 
-    // A host's window for a UI, mapped, `x` pixels from the screen's left edge.
-    Window MapHostWindow(int x) {
-        const Window window = XCreateSimpleWindow(xdisplay_, DefaultRootWindow(xdisplay_), x, 0, 1024, 627, 0, 0, 0);
-        XMapWindow(xdisplay_, window);
-        XSync(xdisplay_, False);
-        return window;
-    }
-
-    static constexpr int kBlock = 256;
-    // Room for two editors side by side.
-    PrivateDisplay display_{2080, 800};
-    Display* xdisplay_ = nullptr;
     Window parent_ = 0;
-    LilvHost lilv_;
-    std::unique_ptr<Lv2Instance> plugin_;
-    std::vector<float> signal_;
-    int position_ = 0;
-    void* module_ = nullptr;
+    std::unique_ptr<HostedPlugin> hosted_;
     const LV2UI_Descriptor* ui_ = nullptr;
     const LV2UI_Idle_Interface* idle_ = nullptr;
     LV2UI_Handle handle_ = nullptr;
     uintptr_t widget_ = 0;
-    HostRecord record_;
-    LV2UI_Touch touch_{};
-    LV2UI_Resize resize_{};
 };
 
 // A host that destroys the UI with cleanup and then calls nothing of the module's
@@ -211,7 +123,7 @@ TEST_F(UiDescriptor, CleanupLeavesNoHelperBehindWithoutAnotherIdle) {
 
 TEST_F(UiDescriptor, RefusedWithoutInstanceAccess) {
     EXPECT_EQ(Instantiate(false), nullptr);
-    EXPECT_TRUE(record_.calls.empty());
+    EXPECT_TRUE(hosted_->record.calls.empty());
 }
 
 // On a display scaled to 200 % (Xft.dpi 192) the widget, and the size the host is
@@ -223,8 +135,8 @@ TEST_F(UiDescriptor, WidgetFollowsTheDisplayScale) {
     XSync(xdisplay_, False);
     handle_ = Instantiate();
     ASSERT_TRUE(handle_);
-    ASSERT_FALSE(record_.calls.empty());
-    EXPECT_EQ(record_.calls.front(), "resize 2048x1254");
+    ASSERT_FALSE(hosted_->record.calls.empty());
+    EXPECT_EQ(hosted_->record.calls.front(), "resize 2048x1254");
     Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
@@ -237,9 +149,9 @@ TEST_F(UiDescriptor, PortEventsAndPageGesturesTravelThroughTheHost) {
     handle_ = Instantiate();
     ASSERT_TRUE(handle_);
     ASSERT_NE(widget_, 0u);
-    ASSERT_FALSE(record_.calls.empty());
-    EXPECT_EQ(record_.calls.front(), "resize 1024x627") << "the host is asked to fit the editor";
-    record_.calls.clear();
+    ASSERT_FALSE(hosted_->record.calls.empty());
+    EXPECT_EQ(hosted_->record.calls.front(), "resize 1024x627") << "the host is asked to fit the editor";
+    hosted_->record.calls.clear();
 
     XObserver x(display_.Name());
     ASSERT_TRUE(x.Valid() && x.HasXTest());
@@ -260,7 +172,7 @@ TEST_F(UiDescriptor, PortEventsAndPageGesturesTravelThroughTheHost) {
     ui_->port_event(handle_, kVolumePort, sizeof zero, 0, &zero);
     EXPECT_TRUE(RunUntil([&] { return LitWithin(x.Capture(browser), vx, vy, volumeRing.width / 2 + 2) < 50; }))
         << "the page did not follow the host's Volume";
-    EXPECT_TRUE(record_.writes.empty()) << "a host change is not written back to the host";
+    EXPECT_TRUE(hosted_->record.writes.empty()) << "a host change is not written back to the host";
 
     // A drag upwards on Mix: touch, values above 50 in the port's unit, release.
     const PixelRect mixRing = image.Bounds(Lit, RingBand(3));
@@ -268,16 +180,95 @@ TEST_F(UiDescriptor, PortEventsAndPageGesturesTravelThroughTheHost) {
     const int radius = mx - mixRing.x;
     const int my = mixRing.y + radius;
     x.Drag(browser, mx, my, mx, my - 60, 12);
-    ASSERT_TRUE(RunUntil([&] { return !record_.calls.empty() && record_.calls.back() == "touch 7 off"; }))
-        << "no gesture reached the host";
-    EXPECT_EQ(record_.calls.front(), "touch 7 on");
-    ASSERT_FALSE(record_.writes.empty());
-    for (const auto& [port, value] : record_.writes) {
+    ASSERT_TRUE(RunUntil([&] {
+        return !hosted_->record.calls.empty() && hosted_->record.calls.back() == "touch 7 off";
+    })) << "no gesture reached the host";
+    EXPECT_EQ(hosted_->record.calls.front(), "touch 7 on");
+    ASSERT_FALSE(hosted_->record.writes.empty());
+    for (const auto& [port, value] : hosted_->record.writes) {
         EXPECT_EQ(port, kMixPort);
         EXPECT_GE(value, 0.0f);
         EXPECT_LE(value, 100.0f);
     }
-    EXPECT_GT(record_.writes.back().second, 55.0f) << "dragging up turns Mix up";
+    EXPECT_GT(hosted_->record.writes.back().second, 55.0f) << "dragging up turns Mix up";
+}
+
+// Either side may end a UI first. A host closing a session destroys its windows, the
+// UI's parent among them, and calls cleanup only after; a host closing one plug-in's
+// window calls cleanup, which closes the editor and destroys the UI's own window at
+// once, while the helper is still in it. In every order, with one UI or three sharing
+// the helper, the helper writes nothing into the host's standard error.
+TEST_F(UiDescriptor, WhicheverSideEndsFirstTheHelperSaysNothing) {
+    // The helper that serves these UIs must start after the capture.
+    ASSERT_TRUE(WaitForNoHelper()) << "a helper of an earlier test is still there";
+    ScratchFolder scratch("cranzel-lv2-ui-test");
+    ASSERT_TRUE(scratch.Valid());
+    StandardErrorCapture capture(scratch.Path() / "stderr.txt");
+    ASSERT_TRUE(capture.Valid());
+
+    enum class First { kCleanup, kParent, kParentThenIdle };
+    struct Ending {
+        const char* what;
+        First first;
+    };
+    struct OpenUi {
+        Window parent = 0;
+        std::unique_ptr<HostedPlugin> hosted;
+        LV2UI_Handle handle = nullptr;
+    };
+    for (const int count : {1, 3}) {
+        for (const Ending& ending :
+             {Ending{"cleanup, then the parent destroyed at once", First::kCleanup},
+              Ending{"the parent destroyed, then cleanup at once", First::kParent},
+              Ending{"the parent destroyed, idle a while, then cleanup", First::kParentThenIdle}}) {
+            SCOPED_TRACE(std::to_string(count) + " UIs, " + ending.what);
+            std::vector<OpenUi> uis(static_cast<std::size_t>(count));
+            std::vector<HostedPlugin*> plugins;
+            for (std::size_t i = 0; i < uis.size(); ++i) {
+                uis[i].parent = MapHostWindow(static_cast<int>(i) * 1040);
+                uis[i].hosted = NewPlugin();
+                ASSERT_TRUE(uis[i].hosted);
+                LV2UI_Widget widget = nullptr;
+                uis[i].handle = InstantiateIn(uis[i].parent, *uis[i].hosted, true, widget);
+                ASSERT_TRUE(uis[i].handle);
+                plugins.push_back(uis[i].hosted.get());
+            }
+            const auto serve = [&] {
+                for (const OpenUi& ui : uis)
+                    if (ui.handle) idle_->idle(ui.handle);
+            };
+            ASSERT_TRUE(Lv2UiTest::RunUntil(serve, plugins, [&] {
+                for (const OpenUi& ui : uis) {
+                    int depth = 0;
+                    if (!FindDeepest(xdisplay_, ui.parent, "CRANZEL", 0, depth)) return false;
+                }
+                return true;
+            })) << "the pages did not load";
+            // Drawing: a tone runs, and the scope follows it.
+            Lv2UiTest::RunUntil(
+                serve, plugins, [] { return false; }, 300ms);
+
+            const auto destroyParents = [&] {
+                for (const OpenUi& ui : uis) XDestroyWindow(xdisplay_, ui.parent);
+                XSync(xdisplay_, False);
+            };
+            const auto cleanUp = [&] {
+                for (OpenUi& ui : uis) ui_->cleanup(std::exchange(ui.handle, nullptr));
+            };
+            if (ending.first == First::kCleanup) {
+                cleanUp();
+                destroyParents();
+            } else {
+                destroyParents();
+                if (ending.first == First::kParentThenIdle)
+                    Lv2UiTest::RunUntil(
+                        serve, plugins, [] { return false; }, 500ms);
+                cleanUp();
+            }
+        }
+    }
+    ASSERT_TRUE(WaitForNoHelper());
+    EXPECT_EQ(ToolkitComplaints(capture.Text()), std::vector<std::string>{});
 }
 
 // A second instance with its UI in a window of its own, beside the first: two UIs of
@@ -288,34 +279,25 @@ protected:
         UiDescriptor::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         parent2_ = MapHostWindow(1040);
-        plugin2_ = Lv2Instance::Create(lilv_, 48000, kBlock);
-        ASSERT_TRUE(plugin2_);
-        plugin2_->Activate();
+        second_ = NewPlugin();
+        ASSERT_TRUE(second_);
     }
     void TearDown() override {
         if (handle2_) ui_->cleanup(std::exchange(handle2_, nullptr));
-        plugin2_.reset();
+        second_.reset();
         UiDescriptor::TearDown();
     }
     LV2UI_Handle InstantiateSecond() {
         LV2UI_Widget widget = nullptr;
-        return InstantiateIn(parent2_, plugin2_.get(), record2_, touch2_, resize2_, widget);
+        return InstantiateIn(parent2_, *second_, true, widget);
     }
     // The host's loop for both: each open UI's idle and a block of each instance.
-    bool RunBoth(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
+    bool RunBoth(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout) {
+        const auto serve = [&] {
             for (LV2UI_Handle handle : {handle_, handle2_})
                 if (handle) idle_->idle(handle);
-            for (Lv2Instance* plugin : {plugin_.get(), plugin2_.get()}) {
-                for (int c = 0; c < 2; ++c) std::copy_n(signal_.begin() + position_, kBlock, plugin->In(c).begin());
-                plugin->Run(kBlock);
-            }
-            position_ = (position_ + kBlock) % (48000 - kBlock);
-            if (done()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        };
+        return Lv2UiTest::RunUntil(serve, {hosted_.get(), second_.get()}, done, timeout);
     }
     Window SecondBrowser() {
         int depth = 0;
@@ -323,11 +305,8 @@ protected:
     }
 
     Window parent2_ = 0;
-    std::unique_ptr<Lv2Instance> plugin2_;
+    std::unique_ptr<HostedPlugin> second_;
     LV2UI_Handle handle2_ = nullptr;
-    HostRecord record2_;
-    LV2UI_Touch touch2_{};
-    LV2UI_Resize resize2_{};
 };
 
 TEST_F(TwoUis, ShareOneHelperAndEachFollowsItsOwnInstanceOnly) {
@@ -362,9 +341,10 @@ TEST_F(TwoUis, ShareOneHelperAndEachFollowsItsOwnInstanceOnly) {
     const int mx = RingBand(3).x + RingBand(3).width / 2;
     const int my = mixRing.y + (mx - mixRing.x);
     x.Drag(second, mx, my, mx, my - 60, 12);
-    ASSERT_TRUE(RunBoth([&] { return !record2_.calls.empty() && record2_.calls.back() == "touch 7 off"; }));
-    EXPECT_TRUE(record_.writes.empty());
-    EXPECT_TRUE(std::none_of(record_.calls.begin(), record_.calls.end(),
+    ASSERT_TRUE(
+        RunBoth([&] { return !second_->record.calls.empty() && second_->record.calls.back() == "touch 7 off"; }));
+    EXPECT_TRUE(hosted_->record.writes.empty());
+    EXPECT_TRUE(std::none_of(hosted_->record.calls.begin(), hosted_->record.calls.end(),
                              [](const std::string& call) { return call.rfind("touch", 0) == 0; }));
 
     // The first UI goes; the second goes on, then the helper ends after its wait.

@@ -92,6 +92,15 @@ inline std::vector<pid_t> ProcessTree(pid_t pid) {
     return tree;
 }
 
+// [any thread] Whether `pid` has ended: gone, or a zombie nobody has waited for yet.
+inline bool ProcessEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
 // [any thread] The children of `parent` named `name`, zombies included.
 inline std::vector<ListedProcess> ChildrenNamed(pid_t parent, const std::string& name) {
     std::vector<ListedProcess> children;

@@ -173,15 +173,6 @@ TEST_F(BrowserLifetime, AHostThatDestroysItsWindowEndsTheHelper) {
     EXPECT_TRUE(OpenAndWaitReady());
 }
 
-// Whether `pid` has ended: gone, or a zombie nobody reaped yet.
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 // Whether `pid` is gone for good: ended and waited for.
 bool Reaped(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
@@ -225,10 +216,10 @@ TEST_F(BrowserLifetime, TheHelperEndsWithThePlugInsProcess) {
     ASSERT_EQ(read(pipeFds[0], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper));
     close(pipeFds[0]);
     ASSERT_GT(helper, 0);
-    EXPECT_FALSE(Ended(helper));
+    EXPECT_FALSE(ProcessEnded(helper));
     kill(host, SIGKILL);
     ASSERT_EQ(waitpid(host, nullptr, 0), host);
-    EXPECT_TRUE(WaitFor([&] { return Ended(helper); }));
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(helper); }));
 }
 
 TEST_F(BrowserLifetime, RepeatedOpeningLeavesNoProcessAndNoDescriptor) {

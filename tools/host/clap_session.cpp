@@ -110,6 +110,10 @@ bool ClapSession::OpenEditor(std::string& error) {
         error = "the editor is already open";
         return false;
     }
+    if (window_->XWindow() == 0) {
+        error = "the window is gone";
+        return false;
+    }
     const clap_plugin_gui_t* gui = instance_->Gui();
     const clap_plugin_t* plugin = instance_->Plugin();
     if (!gui || !gui->is_api_supported(plugin, CLAP_WINDOW_API_X11, false)) {

@@ -131,6 +131,9 @@ void ControlChannel::Execute(HostedSession& session, const std::string& command,
     } else if (command == "close") {
         session.CloseEditor();
         Say("ok close");
+    } else if (command == "drop") {
+        session.DropWindow();
+        Say("ok drop");
     } else if (command == "set" || command == "get") {
         long long id = 0;
         double value = 0.0;

@@ -7,6 +7,9 @@
 //
 //   open               create the editor view and attach it to the window
 //   close              remove and release the view
+//   drop               destroy the host's window with the editor still in it, then
+//                      close the editor (as hosts closing a session do); the
+//                      instance has no window from then on
 //   set <id> <value>   setParamNormalized(id, value)
 //   get <id>           "value <id> <normalized>"
 //   events             the component handler's record, one "event ..." line each:

@@ -55,6 +55,10 @@ bool EditorSession::OpenEditor(std::string& error) {
         error = "the editor is already open";
         return false;
     }
+    if (window_->XWindow() == 0) {
+        error = "the window is gone";
+        return false;
+    }
     Steinberg::IPtr<Steinberg::IPlugView> view = Steinberg::owned(instance_->Controller()->createView("editor"));
     if (!view) {
         error = instance_->ClassName() + " has no editor";

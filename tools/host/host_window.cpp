@@ -49,6 +49,7 @@ HostWindow::~HostWindow() {
 int HostWindow::ConnectionFd() const noexcept { return ConnectionNumber(display_); }
 
 void HostWindow::SetSizeHints(bool fixed) {
+    if (!window_) return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
     hints->flags = fixed ? (PMinSize | PMaxSize) : 0;
@@ -59,7 +60,7 @@ void HostWindow::SetSizeHints(bool fixed) {
 }
 
 void HostWindow::Resize(int width, int height, bool fixed) {
-    if (width <= 0 || height <= 0) return;
+    if (!window_ || width <= 0 || height <= 0) return;
     width_ = width;
     height_ = height;
     SetSizeHints(fixed);
@@ -68,6 +69,7 @@ void HostWindow::Resize(int width, int height, bool fixed) {
 }
 
 void HostWindow::SetMapped(bool mapped) {
+    if (!window_) return;
     if (mapped)
         XMapWindow(display_, window_);
     else
@@ -76,8 +78,16 @@ void HostWindow::SetMapped(bool mapped) {
 }
 
 void HostWindow::Raise() {
+    if (!window_) return;
     XRaiseWindow(display_, window_);
     XFlush(display_);
+}
+
+void HostWindow::Destroy() {
+    if (!window_) return;
+    XDestroyWindow(display_, window_);
+    XSync(display_, False);
+    window_ = 0;
 }
 
 void HostWindow::ProcessEvents(const std::function<void()>& onClose) {

@@ -36,6 +36,9 @@ public:
     // [ui] Puts the window above the host's others, as hosts bring an editor's window
     // to the front when they open it.
     void Raise();
+    // [ui] Destroys the window, as a host closing a session destroys its windows
+    // whatever they still hold; the object stays, without a window (XWindow() 0).
+    void Destroy();
     // [ui] Handles every event the connection has; `onClose` runs when the window
     // manager asks the window to close.
     void ProcessEvents(const std::function<void()>& onClose);

@@ -22,6 +22,13 @@ public:
     virtual bool OpenEditor(std::string& error) = 0;
     // [ui] Closes it; nothing when it is not open.
     virtual void CloseEditor() = 0;
+    // [ui] Destroys the window, with the editor still in it when it is open, then
+    // closes the editor, as hosts that close a session do; the session has no window
+    // from then on (OpenEditor fails).
+    void DropWindow() {
+        Window().Destroy();
+        CloseEditor();
+    }
     // [ui] The content scale factor this host uses for its user interface, given to
     // the editor before its size is asked, and at once to the open one.
     virtual bool SetContentScale(float factor, std::string& error) = 0;

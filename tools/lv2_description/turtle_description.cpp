@@ -16,6 +16,7 @@ constexpr const char* kPrefixes =
     "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix kx: <http://kxstudio.sf.net/ns/lv2ext/external-ui#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix param: <http://lv2plug.in/ns/ext/parameters#> .\n"
@@ -26,6 +27,9 @@ constexpr const char* kPrefixes =
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 constexpr const char* kInstanceAccess = "<http://lv2plug.in/ns/ext/instance-access>";
+// The external UI's class. One class only: hosts read a UI's one class, and of two
+// they would see either. Older hosts offer the host feature as ui:external.
+constexpr const char* kExternalUiClass = "kx:Widget";
 
 std::string Iri(const char* uri) { return std::string("<") + uri + ">"; }
 
@@ -116,12 +120,16 @@ void WritePort(std::ostringstream& out, const IPlugLV2& plug, const Lv2Port& por
 std::string Lv2ManifestTurtle() {
     std::ostringstream out;
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix kx: <http://kxstudio.sf.net/ns/lv2ext/external-ui#> .\n"
         << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
         << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
         << Iri(lv2_identity::kPluginUri) << "\n\ta lv2:Plugin ;\n"
         << "\tlv2:binary <" << lv2_identity::kBinaryFile << "> ;\n"
         << "\trdfs:seeAlso <" << lv2_identity::kDescriptionFile << "> .\n\n"
         << Iri(lv2_identity::kUiUri) << "\n\ta ui:X11UI ;\n"
+        << "\tui:binary <" << lv2_identity::kBinaryFile << "> ;\n"
+        << "\trdfs:seeAlso <" << lv2_identity::kDescriptionFile << "> .\n\n"
+        << Iri(lv2_identity::kExternalUiUri) << "\n\ta " << kExternalUiClass << " ;\n"
         << "\tui:binary <" << lv2_identity::kBinaryFile << "> ;\n"
         << "\trdfs:seeAlso <" << lv2_identity::kDescriptionFile << "> .\n";
     return out.str();
@@ -142,7 +150,9 @@ std::string Lv2PluginTurtle(const IPlugLV2& plug) {
         << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
         << "\tlv2:extensionData opts:interface ;\n"
         << "\topts:supportedOption param:sampleRate , bufsz:maxBlockLength ;\n";
-    if (plug.HasEditor()) out << "\tui:ui " << Iri(lv2_identity::kUiUri) << " ;\n";
+    // Both UIs: hosts that can embed take the X11 UI, the others the external one.
+    if (plug.HasEditor())
+        out << "\tui:ui " << Iri(lv2_identity::kUiUri) << " , " << Iri(lv2_identity::kExternalUiUri) << " ;\n";
     out << "\tlv2:port ";
     const auto& ports = plug.PortLayout().ports;
     for (std::size_t i = 0; i < ports.size(); ++i) {
@@ -155,7 +165,10 @@ std::string Lv2PluginTurtle(const IPlugLV2& plug) {
             << Iri(lv2_identity::kUiUri) << "\n\ta ui:X11UI ;\n"
             << "\tlv2:requiredFeature ui:parent , ui:idleInterface , " << kInstanceAccess << " ;\n"
             << "\tlv2:optionalFeature ui:resize , ui:touch ;\n"
-            << "\tlv2:extensionData ui:idleInterface .\n";
+            << "\tlv2:extensionData ui:idleInterface .\n\n"
+            << Iri(lv2_identity::kExternalUiUri) << "\n\ta " << kExternalUiClass << " ;\n"
+            << "\tlv2:requiredFeature " << kInstanceAccess << " ;\n"
+            << "\tlv2:optionalFeature kx:Host , ui:external , ui:touch .\n";
     }
     return out.str();
 }

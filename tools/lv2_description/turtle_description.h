@@ -10,10 +10,10 @@ namespace cranzel {
 
 class IPlugLV2;
 
-// [any thread] manifest.ttl: the plug-in and its UI, and where each is described.
+// [any thread] manifest.ttl: the plug-in and its two UIs, and where each is described.
 std::string Lv2ManifestTurtle();
 
-// [any thread] The plug-in's description: the plug-in with its ports, and its UI.
+// [any thread] The plug-in's description: the plug-in with its ports, and its UIs.
 std::string Lv2PluginTurtle(const IPlugLV2& plug);
 
 }  // namespace cranzel

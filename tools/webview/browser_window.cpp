@@ -29,6 +29,9 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     // Learn the parent's size, and watch it for resizes and its end. The event mask is
     // this client's own: the host's selection on its window is not touched.
     gdk_x11_display_error_trap_push(gdkDisplay);
+    // An event reports the last request of ours the server had handled: one about an
+    // earlier window of this ID comes with a serial before this request's.
+    watchedFrom_ = NextRequest(display_);
     XWindowAttributes attributes{};
     const Status known = XGetWindowAttributes(display_, parent_, &attributes);
     if (known) XSelectInput(display_, parent_, StructureNotifyMask);
@@ -41,9 +44,10 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     window_ = gtk_window_new(GTK_WINDOW_POPUP);
     Hold(content);
     gtk_widget_realize(window_);
+    own_ = gdk_x11_window_get_xid(gtk_widget_get_window(window_));
 
     gdk_x11_display_error_trap_push(gdkDisplay);
-    XReparentWindow(display_, gdk_x11_window_get_xid(gtk_widget_get_window(window_)), parent_, 0, 0);
+    XReparentWindow(display_, own_, parent_, 0, 0);
     XSync(display_, False);
     if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) return false;
 
@@ -95,14 +99,25 @@ void BrowserWindow::Apply() {
 GdkFilterReturn BrowserWindow::FilterParentEvents(GdkXEvent* xevent, GdkEvent*, gpointer self) {
     auto* window = static_cast<BrowserWindow*>(self);
     const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->xany.serial < window->watchedFrom_) return GDK_FILTER_CONTINUE;  // an earlier window's
     if (event->type == ConfigureNotify && event->xconfigure.window == window->parent_) {
         window->parentWidth_ = event->xconfigure.width;
         window->parentHeight_ = event->xconfigure.height;
         if (window->window_) window->Apply();
-    } else if (event->type == DestroyNotify && event->xdestroywindow.window == window->parent_) {
-        if (window->onParentGone_) window->onParentGone_();
+    } else if (event->type == DestroyNotify && event->xdestroywindow.window != 0 &&
+               (event->xdestroywindow.window == window->own_ || event->xdestroywindow.window == window->parent_)) {
+        // The server reports the destruction of our window (inside the parent's) before
+        // the parent's own, and this filter sees it before the toolkit does.
+        window->ParentGone();  // `window` may be gone now
     }
     return GDK_FILTER_CONTINUE;
+}
+
+void BrowserWindow::ParentGone() {
+    if (!onParentGone_) return;
+    const std::function<void()> gone = std::move(onParentGone_);
+    onParentGone_ = nullptr;
+    gone();
 }
 
 gboolean BrowserWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {

@@ -6,6 +6,18 @@
 // and reparents it into the host's window itself. It follows the bounds the plug-in
 // sends; without bounds it fills the host's window and follows its size. It takes
 // the keyboard focus only when the page is clicked.
+//
+// The host may destroy its window, and the server ours with it, at any moment. The
+// toolkit must never learn of that on its own: it would warn that its window was
+// destroyed behind its back and tear down widgets the helper still holds, which the
+// helper would then destroy a second time. So the helper hears of it first (the
+// destruction of its own window reaches this object's event filter before the
+// toolkit's handling of it) and the owner ends the window then and there.
+//
+// Window IDs come back: a host (or an LV2 UI, which has a display connection of its
+// own per window) may hand the next editor a window with the ID of one destroyed just
+// before, while the news of that destruction still waits in the helper's queue. Only
+// what the server reported after the helper began to watch the parent counts.
 
 #include <array>
 #include <functional>
@@ -17,7 +29,9 @@ namespace cranzel::webview {
 
 class BrowserWindow {
 public:
-    // [ui] `onParentGone` runs when the host destroys its window.
+    // [ui] `onParentGone` runs once when the host destroys its window (or the
+    // server ours with it); the owner destroys this object from inside it, before
+    // it returns, and with it everything the window holds.
     explicit BrowserWindow(std::function<void()> onParentGone);
     ~BrowserWindow();
     BrowserWindow(const BrowserWindow&) = delete;
@@ -39,11 +53,14 @@ private:
     static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
     void Apply();
     void Hold(GtkWidget* content);
+    void ParentGone();
 
     std::function<void()> onParentGone_;
     GtkWidget* window_ = nullptr;
     Display* display_ = nullptr;
     Window parent_ = 0;
+    Window own_ = 0;                 // the X window of window_, once realized
+    unsigned long watchedFrom_ = 0;  // the request serial from which events of parent_ are its own
     std::array<int, 4> bounds_{};
     int parentWidth_ = 0;
     int parentHeight_ = 0;

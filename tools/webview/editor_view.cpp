@@ -33,7 +33,7 @@ EditorView::EditorView(int fd, ContextFor contextFor, EndedHandler onEnded)
               ended_ = true;
               onEnded_(this);
           }),
-      window_(std::make_unique<BrowserWindow>([this] { HangUp(); })) {}
+      window_(std::make_unique<BrowserWindow>([this] { ParentGone(); })) {}
 
 EditorView::~EditorView() {
     if (dropSource_) g_source_remove(dropSource_);
@@ -42,8 +42,12 @@ EditorView::~EditorView() {
 
 void EditorView::HangUp() {
     link_.HangUp();
-    // Not at once: the window that reported its parent gone is still on the stack.
     if (!dropSource_) dropSource_ = g_idle_add(&EditorView::OnDropPage, this);
+}
+
+void EditorView::ParentGone() {
+    link_.HangUp();
+    DropPage();
 }
 
 gboolean EditorView::OnDropPage(gpointer self) {

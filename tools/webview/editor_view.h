@@ -40,6 +40,9 @@ private:
     void Configure(const nlohmann::json& message);
     // Ends the conversation from the helper's side; the page goes soon after.
     void HangUp();
+    // The host destroyed the window: the conversation ends and the page goes at once,
+    // before the toolkit learns that its window went with the host's.
+    void ParentGone();
     void DropPage();
 
     ContextFor contextFor_;
