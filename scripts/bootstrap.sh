@@ -14,8 +14,9 @@ packages=(
   clang-format
   # VST 3 SDK (the SDK subset inside Debian's JUCE sources)
   juce-modules-source-data
-  # JSON, audio files, X11 and the web view engine of the editor helper
-  nlohmann-json3-dev libsndfile1-dev libx11-dev libwebkit2gtk-4.1-dev
+  # JSON, audio files, X11 (Xlib, and XCB for the plug-in's own notices) and the web
+  # view engine of the editor helper
+  nlohmann-json3-dev libsndfile1-dev libx11-dev libxcb1-dev libwebkit2gtk-4.1-dev
   # windowed and browser tests (xrdb sets each test server's desktop DPI)
   xvfb xauth x11-utils x11-xserver-utils libxtst-dev zlib1g-dev chromium
   # a decimal-comma locale, to prove number texts ignore the host's locale

@@ -6,12 +6,28 @@
 #   ./install.sh --system      into /usr/local/lib/vst3, /usr/local/lib/lv2 and
 #                              /usr/local/lib/clap (as root)
 #   ./install.sh --uninstall   removes what the same command installed (add --system
-#                              for the system-wide copies)
+#                              for the system-wide copies), and the folders it made
 #   --bundles DIR              takes the bundles from DIR instead of this folder
 # DESTDIR, when set, is put before every folder installed into (for packagers).
 # Each bundle replaces an earlier copy; the copy is made beside it first, so a host
 # scanning meanwhile never sees half a bundle.
 set -eu
+
+# What is installed is for every user's host, whatever umask the caller (or sudo)
+# brought along: the folders made here are 0755 too.
+umask 022
+# Put in a folder this script made, so that --uninstall removes only folders it made.
+made_mark=.cranzel-install-made-this-folder
+# The temporary copy being made, removed however the script ends.
+staging=
+remove_staging() {
+  [ -z "$staging" ] || rm -rf "$staging"
+  staging=
+}
+trap remove_staging EXIT
+trap 'remove_staging; exit 129' HUP
+trap 'remove_staging; exit 130' INT
+trap 'remove_staging; exit 143' TERM
 
 here=$(cd "$(dirname "$0")" && pwd)
 bundles=$here
@@ -46,6 +62,14 @@ else
   clap_dir=${DESTDIR:-}$HOME/.clap
 fi
 
+# remove_leftovers <folder> <name>: temporary copies of the bundle that a run killed
+# outright (no trap runs then) left beside it.
+remove_leftovers() {
+  for leftover in "$1/.$2".??????; do
+    if [ -d "$leftover" ]; then rm -rf "$leftover"; fi
+  done
+}
+
 # install_bundle <bundle> <folder> <file that proves it whole>
 install_bundle() {
   name=$(basename "$1")
@@ -53,24 +77,36 @@ install_bundle() {
     echo "install.sh: $1 is not a complete bundle (no $3)" >&2
     exit 1
   fi
-  mkdir -p "$2"
+  if [ ! -d "$2" ]; then
+    mkdir -p "$2"
+    : >"$2/$made_mark"
+  fi
+  remove_leftovers "$2" "$name"
   staging=$(mktemp -d "$2/.$name.XXXXXX")
-  trap 'rm -rf "$staging"' EXIT
-  chmod 755 "$staging"
   cp -R "$1/." "$staging/"
+  # The archive's modes, whatever umask unpacked it: folders and programs 0755,
+  # every other file 0644.
+  find "$staging" -type d -exec chmod 755 {} +
+  find "$staging" -type f \( -perm -100 -o -perm -010 -o -perm -001 \) -exec chmod 755 {} +
+  find "$staging" -type f ! -perm -100 ! -perm -010 ! -perm -001 -exec chmod 644 {} +
   rm -rf "${2:?}/$name"
   mv "$staging" "$2/$name"
-  trap - EXIT
+  staging=
   echo "Installed $2/$name"
 }
 
-# remove_bundle <folder> <name>: the bundle, then the folder if nothing else is in it.
+# remove_bundle <folder> <name>: the bundle, then the folder if this script made it
+# and nothing else is in it.
 remove_bundle() {
+  remove_leftovers "$1" "$2"
   if [ -e "$1/$2" ]; then
     rm -rf "${1:?}/$2"
     echo "Removed $1/$2"
   fi
-  rmdir "$1" 2>/dev/null || true
+  if [ -f "$1/$made_mark" ] && [ "$(ls -A "$1")" = "$made_mark" ]; then
+    rm -f "$1/$made_mark"
+    rmdir "$1" 2>/dev/null || true
+  fi
 }
 
 if [ "$uninstall" -eq 1 ]; then

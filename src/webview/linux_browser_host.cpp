@@ -1,7 +1,9 @@
 // BrowserHost on Linux: the browser lives in the helper program cranzel-webview, one
 // for every editor of the module in this process (linux_shared_helper.h), and each
 // editor speaks to it over a socket of its own (see linux_webview_protocol.h). The
-// host process never loads the browser's toolkit.
+// host process never loads the browser's toolkit. An open editor whose helper dies
+// says so over its area and comes back in a new helper by itself
+// (linux_helper_revival.h).
 
 #include "webview/browser_host.h"
 
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "webview/web_view.h"
+#include "webview/linux_helper_revival.h"
 #include "webview/linux_line_channel.h"
 #include "webview/linux_shared_helper.h"
 #include "platform/linux_run_loop_handler.h"
@@ -82,7 +85,14 @@ struct BrowserHost::Impl {
     void Dispatch(const json& message);
     void Send(const json& message);
     void Answer(int64_t id, json answer);
+    // Starts the browser over `connection`; false when the run loop refused it.
+    bool BeginSession(const platform::EditorConnection& connection,
+                      Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop);
     void EndSession();
+    // The channel ended or broke: a helper that died is replaced (Revive).
+    void SessionLost();
+    void Revive(Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop, const platform::EditorConnection& lost);
+    std::string Program() const;
 
     IWebView& owner;
     // The page paints its own background: a transparent browser over an X11 child
@@ -93,6 +103,8 @@ struct BrowserHost::Impl {
     double zoom = 1.0;
     std::string helperPath;
     std::unique_ptr<Session> session;
+    // While the editor comes back after its helper died, until its page has loaded.
+    std::unique_ptr<platform::HelperRevival> revival;
     // Changes whenever a session ends or starts, so a dispatch loop notices that an
     // owner callback closed or reopened the browser under it.
     uint64_t generation = 0;
@@ -126,17 +138,24 @@ private:
 
 void* BrowserHost::Impl::Open(void* parentWindow) {
     parent = parentWindow;
+    revival.reset();
     EndSession();  // a browser still open is replaced by a new one
 
     Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop = platform::HostRunLoop();
     if (!runLoop) return parent;  // nothing could ever deliver the browser's events
-    const std::string program = helperPath.empty() ? DefaultHelperPath() : helperPath;
-    std::optional<platform::EditorConnection> connection = platform::ConnectEditor(program);
+    std::optional<platform::EditorConnection> connection = platform::ConnectEditor(Program());
     if (!connection) return parent;
+    BeginSession(*connection, runLoop);
+    return parent;
+}
 
+std::string BrowserHost::Impl::Program() const { return helperPath.empty() ? DefaultHelperPath() : helperPath; }
+
+bool BrowserHost::Impl::BeginSession(const platform::EditorConnection& connection,
+                                     Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop) {
     auto started = std::make_unique<Session>();
-    started->connection = *connection;
-    started->channel = platform::LineChannel(connection->fd);
+    started->connection = connection;
+    started->channel = platform::LineChannel(connection.fd);
     started->runLoop = runLoop;
     started->handler = Steinberg::owned(new ChannelHandler(this));
     session = std::move(started);
@@ -145,7 +164,7 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
         session->handler->Detach();
         session->handler = nullptr;
         EndSession();
-        return parent;
+        return false;
     }
 
     json scripts = json::array();
@@ -158,10 +177,37 @@ void* BrowserHost::Impl::Open(void* parentWindow) {
           {"scripts", std::move(scripts)},
           {"bounds", BoundsArray(bounds)},
           {"zoom", zoom}});
-    return parent;
+    return true;
 }
 
-void BrowserHost::Impl::Close() { EndSession(); }
+void BrowserHost::Impl::Close() {
+    revival.reset();
+    EndSession();
+}
+
+void BrowserHost::Impl::SessionLost() {
+    if (!session) return;
+    const platform::EditorConnection lost = session->connection;
+    Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop = session->runLoop;
+    EndSession();
+    if (parent) Revive(runLoop, lost);
+}
+
+// A helper that died is replaced: the notice over the editor's area meanwhile, then a
+// new helper, in which the browser is configured as on opening; the owner hears
+// OnBrowserReady again, shows its page, and gives it its values on OnPageLoaded, which
+// ends the revival. A helper that hung up on this editor alone (its window went) is
+// left be.
+void BrowserHost::Impl::Revive(Steinberg::IPtr<Steinberg::Linux::IRunLoop> runLoop,
+                               const platform::EditorConnection& lost) {
+    if (!revival) {
+        const platform::NoticeArea area{bounds.left, bounds.top, bounds.right, bounds.bottom};
+        revival = std::make_unique<platform::HelperRevival>(
+            runLoop, reinterpret_cast<uintptr_t>(parent), area, Program(),
+            [this, runLoop](const platform::EditorConnection& connection) { BeginSession(connection, runLoop); });
+    }
+    revival->Lost(lost);
+}
 
 void BrowserHost::Impl::EndSession() {
     if (!session) return;
@@ -185,7 +231,7 @@ void BrowserHost::Impl::EndSession() {
 void BrowserHost::Impl::Send(const json& message) {
     if (!session) return;
     if (!session->channel.Send(protocol::EncodeMessage(message))) {
-        EndSession();
+        SessionLost();
         return;
     }
     if (session->channel.HasPendingOutput() && !session->flushTimer) {
@@ -201,7 +247,7 @@ void BrowserHost::Impl::Send(const json& message) {
 void BrowserHost::Impl::OnFlushTimer() {
     if (!session) return;
     if (!session->channel.Flush()) {
-        EndSession();
+        SessionLost();
         return;
     }
     if (!session->channel.HasPendingOutput() && session->flushTimer) {
@@ -220,7 +266,7 @@ void BrowserHost::Impl::OnReadable() {
         if (std::optional<json> message = protocol::DecodeMessage(line)) Dispatch(*message);
         if (generation != current) return;  // an owner callback closed or reopened the browser
     }
-    if (!open) EndSession();  // the helper exited or broke the channel
+    if (!open) SessionLost();  // the helper exited, broke the channel or hung up
 }
 
 void BrowserHost::Impl::Answer(int64_t id, json answer) {
@@ -244,6 +290,7 @@ void BrowserHost::Impl::Dispatch(const json& message) {
     if (kind == protocol::kMessage) {
         if (protocol::HasString(message, "json")) owner.OnPageMessage(protocol::StringMember(message, "json"));
     } else if (kind == protocol::kLoaded) {
+        revival.reset();  // the page is back: the notice goes
         owner.OnPageLoaded();
     } else if (kind == protocol::kScriptResult) {
         const auto found = session->completions.find(protocol::IntegerMember(message, "id"));
@@ -280,6 +327,7 @@ void BrowserHost::Impl::SetBounds(float x, float y, float width, float height, f
     const platform::BrowserPlacement placement = platform::PlaceBrowser(x, y, width, height, scale);
     bounds = placement.bounds;
     zoom = static_cast<double>(placement.zoom);
+    if (revival) revival->Place({bounds.left, bounds.top, bounds.right, bounds.bottom});
     if (session) Send({{protocol::kKind, protocol::kBounds}, {"bounds", BoundsArray(bounds)}, {"zoom", zoom}});
 }
 

@@ -106,8 +106,11 @@ std::vector<std::string> HelperEnvironment(char* const* environment) {
 
 std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd,
                                                 const std::vector<std::string>& moreArguments, int socketType) {
-    if (program.empty() || program.front() != '/' || childFd < 0) return std::nullopt;
+    if (program.empty() || program.front() != '/' || childFd <= STDERR_FILENO) return std::nullopt;
 
+    // Asked before the socket pair is made, which could take the number of a closed
+    // error output.
+    const bool hasErrorOutput = ::fcntl(STDERR_FILENO, F_GETFD) >= 0;
     int pair[2];
     if (::socketpair(AF_UNIX, socketType | SOCK_CLOEXEC, 0, pair) != 0) return std::nullopt;
     Fd ours{pair[0]};
@@ -129,6 +132,19 @@ std::optional<HelperProcess> StartHelperProcess(const std::string& program, int 
     if (posix_spawn_file_actions_adddup2(&setup.actions, theirs.fd, childFd) != 0 ||
         posix_spawn_file_actions_addclosefrom_np(&setup.actions, childFd + 1) != 0)
         return std::nullopt;
+    // Nor does it get the host's standard input and output, which may be the pipes of
+    // whatever drives the host: it reads nothing, and what it says goes to the host's
+    // error output (or nowhere, when the host has none).
+    if (posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0)
+        return std::nullopt;
+    if (hasErrorOutput) {
+        if (posix_spawn_file_actions_adddup2(&setup.actions, STDERR_FILENO, STDOUT_FILENO) != 0 ||
+            posix_spawn_file_actions_adddup2(&setup.actions, STDERR_FILENO, STDERR_FILENO) != 0)
+            return std::nullopt;
+    } else if (posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) != 0 ||
+               posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) != 0) {
+        return std::nullopt;
+    }
 
     sigset_t noSignals;
     sigemptyset(&noSignals);

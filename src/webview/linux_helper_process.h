@@ -17,11 +17,12 @@ struct HelperProcess {
 
 // [ui] Starts `program` (an absolute path; no shell, no search path) with its end of
 // a new socket pair of `socketType` (SOCK_STREAM, SOCK_SEQPACKET) on descriptor
-// `childFd` and no other descriptor of the host, default signal dispositions and an
-// empty signal mask (the host may have changed both), the host's environment less
-// what steers library loading (HelperEnvironment) and the arguments
-// "--parent-pid <this process's id>" followed by `moreArguments`. Nothing when the
-// program cannot be started.
+// `childFd` (above 2), /dev/null as standard input, the host's error output as its
+// standard output and error (/dev/null when the host has none), no other descriptor
+// of the host, default signal dispositions and an empty signal mask (the host may
+// have changed both), the host's environment less what steers library loading
+// (HelperEnvironment) and the arguments "--parent-pid <this process's id>" followed
+// by `moreArguments`. Nothing when the program cannot be started.
 std::optional<HelperProcess> StartHelperProcess(const std::string& program, int childFd,
                                                 const std::vector<std::string>& moreArguments = {},
                                                 int socketType = SOCK_STREAM);

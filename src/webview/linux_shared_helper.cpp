@@ -40,6 +40,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (Running() && owner_ != ::getpid()) Forget();  // inherited through fork: the parent's, not ours
         if (Running() && !Usable(program)) Abandon();
+        restarts_ = 0;  // a host opening an editor tries afresh
         // A helper that went just before the packet reached it gets one successor.
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!Running() && !Start(program)) return std::nullopt;
@@ -47,6 +48,29 @@ public:
             Abandon();
         }
         return std::nullopt;
+    }
+
+    Reconnection Reconnect(const std::string& program) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (Running() && owner_ != ::getpid()) Forget();
+        // Another editor whose helper ended has started the next one already.
+        if (Running() && Usable(program))
+            if (std::optional<EditorConnection> connection = HandOver()) return {connection};
+        Abandon();
+        if (restarts_ >= kMostHelperRestarts) return {std::nullopt, {}, true};
+        const Clock::time_point now = Clock::now();
+        if (now < lastStart_ + kHelperRestartPause)
+            return {std::nullopt, std::chrono::ceil<std::chrono::milliseconds>(lastStart_ + kHelperRestartPause - now)};
+        ++restarts_;
+        if (Start(program))
+            if (std::optional<EditorConnection> connection = HandOver()) return {connection};
+        Abandon();
+        return {std::nullopt, kHelperRestartPause};
+    }
+
+    bool HasEnded(const EditorConnection& connection) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !Running() || connection.helperId != helperId_ || Ended();
     }
 
     void Closed(const EditorConnection& connection) {
@@ -84,6 +108,7 @@ private:
     }
 
     bool Start(const std::string& program) {
+        lastStart_ = Clock::now();
         const std::vector<std::string> arguments{protocol::kLingerFlag, std::to_string(linger_.count())};
         std::optional<HelperProcess> process =
             StartHelperProcess(program, protocol::kHelperFd, arguments, SOCK_SEQPACKET);
@@ -120,6 +145,8 @@ private:
     // Lets the helper go: it ends on the control socket's close, or is killed soon after.
     void Abandon() {
         if (!Running()) return;
+        // One that served its trial time out was no failed start.
+        if (Clock::now() - lastStart_ >= kHelperTrialTime) restarts_ = 0;
         const pid_t pid = pid_;
         Forget();
         HurryChild(pid);
@@ -142,6 +169,8 @@ private:
     int editors_ = 0;
     Clock::time_point idleSince_;
     uint64_t helperId_ = 0;
+    Clock::time_point lastStart_{};  // of the last helper started (or tried)
+    int restarts_ = 0;               // helpers restarted in a row that ended within their trial
 };
 
 }  // namespace
@@ -151,6 +180,10 @@ std::optional<EditorConnection> ConnectEditor(const std::string& program) {
 }
 
 void EditorClosed(const EditorConnection& connection) { SharedHelper::Instance().Closed(connection); }
+
+bool HelperEnded(const EditorConnection& connection) { return SharedHelper::Instance().HasEnded(connection); }
+
+Reconnection ReconnectEditor(const std::string& program) { return SharedHelper::Instance().Reconnect(program); }
 
 void SetHelperLingerForTesting(std::chrono::milliseconds linger) { SharedHelper::Instance().SetLinger(linger); }
 

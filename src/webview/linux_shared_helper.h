@@ -37,6 +37,28 @@ std::optional<EditorConnection> ConnectEditor(const std::string& program);
 // was the helper's last, the helper's linger time starts.
 void EditorClosed(const EditorConnection& connection);
 
+// [ui] Whether the helper that served `connection` has ended (it died, or was let
+// go), rather than hung up on that one editor (whose window went).
+bool HelperEnded(const EditorConnection& connection);
+
+// How an editor whose helper ended gets a new one: the first such editor starts it,
+// the others join it. A new helper is started at most once per kHelperRestartPause
+// for the whole module, and none after kMostHelperRestarts in a row that each ended
+// within kHelperTrialTime of their start (or could not be started at all), until a
+// host opens an editor anew (ConnectEditor).
+inline constexpr std::chrono::milliseconds kHelperRestartPause{1000};
+inline constexpr int kMostHelperRestarts = 3;
+inline constexpr std::chrono::milliseconds kHelperTrialTime{30000};
+
+struct Reconnection {
+    std::optional<EditorConnection> connection;
+    std::chrono::milliseconds retryIn{0};  // without a connection: ask again this much later
+    bool givenUp = false;                  // without a connection: none is to be had any more
+};
+
+// [ui] A socket to a new helper (see above) for an editor whose helper ended.
+Reconnection ReconnectEditor(const std::string& program);
+
 // [ui] For tests only: the linger time of the helpers started from now on, in place
 // of kBrowserLinger.
 void SetHelperLingerForTesting(std::chrono::milliseconds linger);

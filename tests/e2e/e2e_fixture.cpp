@@ -93,12 +93,13 @@ nlohmann::json EditorEndToEnd::WaitForProbeIn(unsigned long window,
     return state;
 }
 
-ScreenImage EditorEndToEnd::Screenshot(const std::string& name, const std::function<bool(const ScreenImage&)>& done,
-                                       std::chrono::milliseconds timeout) {
+ScreenImage EditorEndToEnd::ScreenshotOf(unsigned long window, const std::string& name,
+                                         const std::function<bool(const ScreenImage&)>& done,
+                                         std::chrono::milliseconds timeout) {
     ScreenImage image;
     x->WaitFor(
         [&] {
-            image = x->Capture(static_cast<Window>(host->Window()));
+            image = x->Capture(static_cast<Window>(window));
             return !image.Empty() && done(image);
         },
         timeout);

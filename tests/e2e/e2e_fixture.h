@@ -72,7 +72,13 @@ protected:
     // The host window's pixels once `done` holds for them (or the last ones seen at
     // the timeout), kept as test-artifacts/e2e/<build>/<suite>.<test>-<name>.png.
     ScreenImage Screenshot(const std::string& name, const std::function<bool(const ScreenImage&)>& done,
-                           std::chrono::milliseconds timeout = kTimeout);
+                           std::chrono::milliseconds timeout = kTimeout) {
+        return ScreenshotOf(host->Window(), name, done, timeout);
+    }
+    // The same for the host window `window` (one of host->Windows()).
+    ScreenImage ScreenshotOf(unsigned long window, const std::string& name,
+                             const std::function<bool(const ScreenImage&)>& done,
+                             std::chrono::milliseconds timeout = kTimeout);
 
     // The host window of instance `n` (from 1) of a host started with --instances.
     unsigned long HostWindowOf(int n) { return host->Windows().at(static_cast<std::size_t>(n - 1)); }

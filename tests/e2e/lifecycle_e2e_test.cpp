@@ -1,6 +1,6 @@
 // The editor's life in a host that keeps running: opened and closed many times it
 // leaves no process, descriptor or memory behind, and a browser helper that dies
-// leaves the host running and the next opening working.
+// leaves the host running and the editor comes back by itself.
 
 #include "e2e_fixture.h"
 #include "linux_process_usage.h"
@@ -88,22 +88,26 @@ TEST_F(EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind) {
     EXPECT_GE(std::chrono::steady_clock::now() - closed, platform::kBrowserLinger / 2);
 }
 
-TEST_F(EditorLifecycle, AHelperThatDiesLeavesTheHostRunning) {
+TEST_F(EditorLifecycle, AHelperThatDiesLeavesTheHostRunningAndTheEditorComesBack) {
     ASSERT_TRUE(StartHost(ProbeBundle()));
     ASSERT_TRUE(OpenAndLoad());
     const std::vector<std::string> helpers = Helpers();
     ASSERT_EQ(helpers.size(), 1u);
     ASSERT_EQ(kill(PidOf(helpers[0]), SIGKILL), 0);
 
-    // The plug-in notices the end of its helper and waits for it; the host goes on.
-    ASSERT_TRUE(Settle());
+    // The host goes on, and what it does meanwhile reaches the page that comes back.
     EXPECT_TRUE(host->Command("ping").ok);
-    ASSERT_TRUE(host->Command("set 2 0.75").ok) << "the editor's calls into a browser that is gone are dropped";
+    ASSERT_TRUE(host->Command("set 2 0.75").ok);
+    const nlohmann::json back =
+        WaitForProbe([](const nlohmann::json& s) { return ProbeLoaded(s) && s["values"]["2"] == 0.75; });
+    EXPECT_EQ(back["values"]["2"], 0.75) << back.dump();
+    ASSERT_EQ(Helpers().size(), 1u);
+    EXPECT_NE(PidOf(Helpers().front()), PidOf(helpers.front()));
 
+    // Closing and opening work as ever.
     ASSERT_TRUE(CloseAndSettle());
-    ASSERT_TRUE(OpenAndLoad()) << "the next opening starts a browser afresh";
+    ASSERT_TRUE(OpenAndLoad());
     EXPECT_EQ(ProbeState()["values"]["2"], 0.75);
-    EXPECT_EQ(Helpers().size(), 1u);
 }
 
 }  // namespace

@@ -1,16 +1,24 @@
 // Several instances' editors in one host process share one browser helper, as a DAW
-// opens them: each page hears only its own instance, a helper that dies empties every
-// editor and the next openings start another, pages whose process ends come back by
-// themselves with their values, and the helper ends after the last editor and its wait.
+// opens them: each page hears only its own instance, a helper that dies is replaced
+// and every editor comes back in the new one by itself, pages whose process ends come
+// back by themselves with their values, and the helper ends after the last editor and
+// its wait.
 
 #include <signal.h>
 
 #include "e2e_fixture.h"
 #include "linux_process_usage.h"
 #include "webview/browser_linger.h"
+#include "webview/linux_helper_notice.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace cranzel::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class SharedHelperEndToEnd : public EditorEndToEnd {
 protected:
@@ -63,30 +71,81 @@ TEST_F(SharedHelperEndToEnd, TwoEditorsShareOneHelperAndEachFollowsOnlyItsInstan
     EXPECT_GE(std::chrono::steady_clock::now() - closed, platform::kBrowserLinger / 2);
 }
 
-TEST_F(SharedHelperEndToEnd, AHelperKilledWhileTwoAreOpenEmptiesBothAndReopeningWorks) {
-    ASSERT_TRUE(StartTwo());
+// Whether `window` holds the plug-in's notice saying `text`.
+bool HoldsNotice(XObserver& x, unsigned long window, const char* text) {
+    for (const Window child : x.Children(static_cast<Window>(window)))
+        if (x.Name(child) == text) return true;
+    return false;
+}
+
+// The notice's pixels: its dark ground over most of the editor, and its light text.
+bool LooksLikeTheNotice(const ScreenImage& image) {
+    const int ground = image.Count([](uint32_t pixel) { return NearColour(pixel, 0x222222, 8); });
+    const int ink = image.Count([](uint32_t pixel) { return NearColour(pixel, 0xeeeeee, 24); });
+    return ground > image.Width() * image.Height() / 2 && ink > 100;
+}
+
+// A killed helper takes both editors' browsers along: each editor says so at once,
+// drawn by the plug-in in the host's window, and comes back by itself in one new
+// helper with its instance's values - the host neither closes nor opens anything.
+TEST_F(SharedHelperEndToEnd, AHelperKilledWhileTwoAreOpenComesBackInBothByItself) {
+    // The bundle's helper stand-in starts the real one at once the first time and
+    // two seconds late every later time, so that the notice stays long enough to be
+    // looked at.
+    const std::filesystem::path bundle = ProbeBundle();
+    const std::filesystem::path helperFolder = bundle / "Contents" / "x86_64-linux";
+    std::filesystem::rename(helperFolder / "cranzel-webview", helperFolder / "cranzel-webview.real");
+    const std::filesystem::path started = scratch / "started-once";
+    std::ofstream(helperFolder / "cranzel-webview") << "#!/bin/sh\n"
+                                                       "if [ -e '"
+                                                    << started.string()
+                                                    << "' ]; then sleep 2; fi\n"
+                                                       ": > '"
+                                                    << started.string()
+                                                    << "'\n"
+                                                       "exec \"$0.real\" \"$@\"\n";
+    std::filesystem::permissions(helperFolder / "cranzel-webview", std::filesystem::perms(0755));
+    ASSERT_TRUE(StartHost(bundle, {}, {"--instances", "2"}));
+    ASSERT_EQ(host->Windows().size(), 2u);
     ASSERT_TRUE(OpenAndLoad(1));
     ASSERT_TRUE(OpenAndLoad(2));
     ASSERT_TRUE(host->Command("@1 set 2 0.25").ok);
     ASSERT_TRUE(host->Command("@2 set 2 0.75").ok);
+    ASSERT_TRUE(PageShows(1, 2, 0.25));
+    ASSERT_TRUE(PageShows(2, 2, 0.75));
+    const std::size_t parameters = ProbeStateIn(HostWindowOf(1))["names"].size();
     const std::vector<std::string> helpers = Helpers();
     ASSERT_EQ(helpers.size(), 1u);
     ASSERT_EQ(kill(PidOf(helpers.front()), SIGKILL), 0);
+    const auto killed = std::chrono::steady_clock::now();
 
-    // Both editor areas empty, the helper waited for, the host answering.
-    EXPECT_TRUE(BrowserGoneFrom(1));
-    EXPECT_TRUE(BrowserGoneFrom(2));
-    EXPECT_TRUE(x->WaitFor([&] { return host->Children().empty(); }));
+    constexpr const char* kRestarting = platform::HelperNotice::kRestartingText;
+    ASSERT_TRUE(x->WaitFor([&] {
+        return HoldsNotice(*x, HostWindowOf(1), kRestarting) && HoldsNotice(*x, HostWindowOf(2), kRestarting);
+    })) << "no notice in the editors";
+    ::testing::Test::RecordProperty(
+        "noticeAfterMs",
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count()));
+    for (int n : {1, 2})
+        EXPECT_TRUE(
+            LooksLikeTheNotice(ScreenshotOf(HostWindowOf(n), "notice-" + std::to_string(n), LooksLikeTheNotice, 2s)))
+            << "instance " << n << ": the notice is not to be seen";
     EXPECT_TRUE(host->Command("ping").ok);
 
-    ASSERT_TRUE(host->Command("@1 close").ok);
-    ASSERT_TRUE(host->Command("@2 close").ok);
-    ASSERT_TRUE(OpenAndLoad(1)) << "the next opening starts a helper afresh";
-    ASSERT_TRUE(OpenAndLoad(2));
-    EXPECT_TRUE(PageShows(1, 2, 0.25));
-    EXPECT_TRUE(PageShows(2, 2, 0.75));
+    // Back, each with its instance's values, loaded anew (the description and every value once).
+    for (const auto& [n, value] : {std::pair{1, 0.25}, std::pair{2, 0.75}}) {
+        const nlohmann::json back = WaitForProbeIn(
+            HostWindowOf(n), [&](const nlohmann::json& s) { return ProbeLoaded(s) && s["valueCalls"] == parameters; });
+        EXPECT_TRUE(ProbeLoaded(back)) << n << ": " << back.dump();
+        EXPECT_EQ(back["values"]["2"], value) << n;
+        EXPECT_FALSE(HoldsNotice(*x, HostWindowOf(n), kRestarting)) << n;
+    }
     ASSERT_EQ(Helpers().size(), 1u);
     EXPECT_NE(PidOf(Helpers().front()), PidOf(helpers.front()));
+    // And the editors work as before: a host edit reaches the page.
+    ASSERT_TRUE(host->Command("@2 set 1 0.5").ok);
+    EXPECT_TRUE(PageShows(2, 1, 0.5));
 }
 
 // The pages share one web process: killed, every page comes back with its values.

@@ -1,10 +1,15 @@
 // The Linux tarball's install.sh, run as a user runs it from the unpacked archive:
-// the VST 3 and LV2 bundles and the CLAP folder copied where hosts look (for the user, or with --system for every
-// user), and --uninstall taking them away again without leaving anything behind.
+// the VST 3 and LV2 bundles and the CLAP folder copied where hosts look (for the user,
+// or with --system for every user), readable by every user whatever the umask, and
+// --uninstall taking them away again without leaving anything behind - but nothing the
+// user had before either. A copy cut short leaves no half bundle.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -32,6 +37,32 @@ protected:
         std::vector<std::string> command{(archive_ / "install.sh").string()};
         command.insert(command.end(), options.begin(), options.end());
         return RunTool(command, folder_, environment);
+    }
+
+    // Everything below `folder`, the folder itself included, whose mode is not what
+    // every user needs: folders 0755, programs 0755 and other files 0644.
+    static std::vector<std::string> WronglyModed(const fs::path& folder) {
+        std::vector<std::string> wrong;
+        auto check = [&](const fs::path& path) {
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
+            const mode_t mode = info.st_mode & 07777;
+            const bool program = (mode & 0111) != 0;
+            const mode_t wanted = S_ISDIR(info.st_mode) || program ? 0755 : 0644;
+            if (mode != wanted) wrong.push_back(path.string() + " " + std::to_string(mode));
+        };
+        check(folder);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) check(entry.path());
+        return wrong;
+    }
+
+    // The temporary copies an install makes beside a bundle in `folder`.
+    static std::vector<std::string> TemporaryCopies(const fs::path& folder) {
+        std::vector<std::string> copies;
+        if (!fs::is_directory(folder)) return copies;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind(".Cranzel.", 0) == 0) copies.push_back(entry.path().string());
+        return copies;
     }
 
     ScratchFolder scratch_{"cranzel-archive-test"};
@@ -90,6 +121,70 @@ INSTANTIATE_TEST_SUITE_P(
                                   "destdir/usr/local/lib/clap",
                                   "destdir/usr/local/lib"}),
     [](const ::testing::TestParamInfo<Destination>& info) { return std::string(info.param.name); });
+
+// As `sudo` runs it for a user whose umask is 077, from an archive that user unpacked:
+// every user's host must still load the plug-in.
+TEST_F(LinuxArchive, UnderAStrictUmaskEveryUserCanReadWhatIsInstalled) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(archive_))
+        fs::permissions(entry.path(), fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove);
+    const std::vector<std::string> environment{"HOME=" + home_.string(), "DESTDIR=" + destdir_.string()};
+    const ChildResult installed =
+        RunTool({"sh", "-c", "umask 077 && exec \"$0\" \"$@\"", (archive_ / "install.sh").string(), "--system"},
+                folder_, environment);
+    ASSERT_TRUE(Succeeded(installed)) << installed.err << installed.out;
+    for (const char* folder : {"usr/local/lib/vst3", "usr/local/lib/lv2", "usr/local/lib/clap"}) {
+        ASSERT_TRUE(fs::is_directory(destdir_ / folder)) << folder;
+        EXPECT_EQ(WronglyModed(destdir_ / folder), std::vector<std::string>{}) << folder;
+    }
+    EXPECT_EQ(WronglyModed(destdir_ / "usr"), std::vector<std::string>{}) << "the folders the script made";
+    EXPECT_EQ(
+        fs::status(destdir_ / "usr/local/lib/vst3/Cranzel.vst3/Contents/x86_64-linux/cranzel-webview").permissions(),
+        fs::perms(0755));
+}
+
+// A folder the user had made before is the user's: uninstalling takes only the bundle.
+TEST_F(LinuxArchive, UninstallKeepsTheFoldersTheUserHad) {
+    for (const char* folder : {".vst3", ".lv2", ".clap"}) fs::create_directories(home_ / folder);
+    const std::vector<std::string> environment{"HOME=" + home_.string()};
+    const ChildResult installed = Install({}, environment);
+    ASSERT_TRUE(Succeeded(installed)) << installed.err;
+    const ChildResult removed = Install({"--uninstall"}, environment);
+    ASSERT_TRUE(Succeeded(removed)) << removed.err;
+    for (const char* folder : {".vst3", ".lv2", ".clap"}) {
+        ASSERT_TRUE(fs::is_directory(home_ / folder)) << folder;
+        EXPECT_TRUE(fs::is_empty(home_ / folder)) << ::testing::PrintToString(FilesBelow(home_ / folder));
+    }
+}
+
+// A copy ended by a signal (the user's Ctrl-C, a session logging out) leaves no
+// temporary copy; one left by a run killed outright goes with the next run.
+TEST_F(LinuxArchive, NoTemporaryCopyOutlivesAnInterruptedInstall) {
+    // A cp that copies, then has the script told to stop, as a signal in the middle of
+    // the copy would.
+    const fs::path tools = folder_ / "tools";
+    fs::create_directories(tools);
+    std::ofstream(tools / "cp") << "#!/bin/sh\n/bin/cp \"$@\"\nkill -TERM $PPID\n";
+    fs::permissions(tools / "cp", fs::perms(0755));
+    const std::string path = "PATH=" + tools.string() + ":/usr/bin:/bin";
+    const ChildResult interrupted = Install({}, {"HOME=" + home_.string(), path});
+    EXPECT_FALSE(Succeeded(interrupted)) << interrupted.out;
+    EXPECT_EQ(TemporaryCopies(home_ / ".vst3"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(home_ / ".vst3" / "Cranzel.vst3"));
+
+    // What a run killed outright leaves behind, found by the next install and uninstall.
+    const std::vector<std::string> environment{"HOME=" + home_.string()};
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--uninstall"}}) {
+        fs::create_directories(home_ / ".vst3" / ".Cranzel.vst3.Ab12Cd" / "Contents");
+        fs::create_directories(home_ / ".lv2" / ".Cranzel.lv2.xY34zW");
+        fs::create_directories(home_ / ".clap" / ".Cranzel.q1W2e3");
+        const ChildResult run = Install(options, environment);
+        ASSERT_TRUE(Succeeded(run)) << run.err;
+        EXPECT_EQ(TemporaryCopies(home_ / ".vst3"), std::vector<std::string>{}) << run.out;
+        EXPECT_EQ(TemporaryCopies(home_ / ".lv2"), std::vector<std::string>{}) << run.out;
+        EXPECT_EQ(TemporaryCopies(home_ / ".clap"), std::vector<std::string>{}) << run.out;
+    }
+}
 
 TEST_F(LinuxArchive, InstallScriptRefusesAFolderWithoutTheBundlesAndInstallsNothing) {
     fs::create_directories(folder_ / "empty");

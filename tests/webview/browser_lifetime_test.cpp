@@ -14,6 +14,8 @@
 #include <thread>
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
 #include "webview/linux_helper_process.h"
+#include "webview/linux_shared_helper.h"
 
 namespace cranzel::test {
 namespace {
@@ -113,17 +116,18 @@ TEST_F(BrowserLifetime, ReopeningAfterCloseRaisesReadyAgain) {
     EXPECT_EQ(Evaluate("'again'"), "\"again\"");
 }
 
-TEST_F(BrowserLifetime, AHelperThatDiesLeavesAHealthyOwnerAndTheNextOpenWorks) {
+// What a browser that died had on its way is dropped uncalled; the editor comes back
+// by itself, and what is asked of the new browser is answered.
+TEST_F(BrowserLifetime, AHelperThatDiesComesBackByItselfAndDropsWhatWasPending) {
     ASSERT_TRUE(OpenAndWaitReady());
     const int pid = view->Browser().HelperProcessId();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; }));
-    EXPECT_FALSE(view->Browser().BrowserExists());
     bool called = false;
     view->RunScript("1", [&](const std::string&) { called = true; });
-    EXPECT_FALSE(called);
-    ASSERT_TRUE(OpenAndWaitReady());
+    ASSERT_TRUE(WaitFor([&] { return view->Count("ready") == 2; }));
+    EXPECT_TRUE(view->Browser().BrowserExists());
+    EXPECT_NE(view->Browser().HelperProcessId(), pid);
     EXPECT_EQ(Evaluate("'alive'"), "\"alive\"");
     EXPECT_FALSE(called);
 }
@@ -147,6 +151,10 @@ TEST_F(BrowserLifetime, AHelperThatCannotStartLeavesAnEmptyEditor) {
         c.arrange();
         EXPECT_EQ(view->OpenBrowser(c.parentWindow), c.parentWindow) << c.what;
         EXPECT_TRUE(WaitFor([&] { return view->Browser().HelperProcessId() == -1; })) << c.what;
+        // A helper that died at its start (no display) is started again (and dies
+        // again) until the editor is closed.
+        loop->RunFor(platform::kHelperRestartPause * 3 / 2);
+        view->CloseBrowser();
         c.undo();
         EXPECT_EQ(view->Count("ready"), 0) << c.what;
         EXPECT_TRUE(parent->Children().empty()) << c.what;
@@ -281,6 +289,47 @@ TEST_F(BrowserLifetime, AHostsLibraryAndToolkitSteeringDoesNotReachTheHelper) {
     EXPECT_TRUE(has("CRANZEL_TEST_KEPT=kept"));
     EXPECT_TRUE(has(std::string("DISPLAY=") + std::getenv("DISPLAY")));
     EXPECT_TRUE(has(std::string("XDG_DATA_HOME=") + std::getenv("XDG_DATA_HOME")));
+}
+
+// What `fd` of process `pid` refers to (device and inode), or nothing.
+std::optional<std::pair<dev_t, ino_t>> ObjectOf(int pid, int fd) {
+    struct stat info {};
+    if (::stat(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), &info) != 0) return {};
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+// A host driven through pipes on its standard input and output (as a host started by
+// a script, or the project's own test host) keeps them to itself: the helper reads
+// /dev/null and writes to the host's error output.
+TEST_F(BrowserLifetime, TheHelperHoldsNeitherTheHostsStandardInputNorItsOutput) {
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    std::fflush(stdout);
+    const int savedInput = dup(STDIN_FILENO);
+    const int savedOutput = dup(STDOUT_FILENO);
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    const bool ready = OpenAndWaitReady();
+    dup2(savedInput, STDIN_FILENO);
+    dup2(savedOutput, STDOUT_FILENO);
+    for (const int fd : {savedInput, savedOutput, input[1], output[0]}) close(fd);
+    ASSERT_TRUE(ready);
+
+    const int helper = view->Browser().HelperProcessId();
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(helper) + "/fd/0", error), "/dev/null");
+    EXPECT_EQ(ObjectOf(helper, 1), ObjectOf(getpid(), STDERR_FILENO));
+    EXPECT_EQ(ObjectOf(helper, 2), ObjectOf(getpid(), STDERR_FILENO));
+    const auto inputPipe = ObjectOf(getpid(), input[0]);
+    const auto outputPipe = ObjectOf(getpid(), output[1]);
+    for (int fd = 0; fd < 3; ++fd) {
+        EXPECT_NE(ObjectOf(helper, fd), inputPipe) << fd;
+        EXPECT_NE(ObjectOf(helper, fd), outputPipe) << fd;
+    }
+    close(input[0]);
+    close(output[1]);
 }
 
 TEST(HelperEnvironment, DropsWhatSteersLoadingAndKeepsTheDesktopSession) {

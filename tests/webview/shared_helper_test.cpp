@@ -1,22 +1,28 @@
 // Several editors of one module in one host process: one helper serves them all, and
 // each editor's page, messages, scripts, downloads and closing stay its own. The
-// helper lingers after the last editor and then ends; a helper that dies takes every
-// editor to its empty state and the next opening starts another; pages whose process
-// ends come back by themselves, and a page that hangs is ended and shown again.
+// helper lingers after the last editor and then ends; a helper that dies is replaced
+// and every open editor comes back in the new one, with a notice meanwhile; pages
+// whose process ends come back by themselves, in one process, and a page that hangs,
+// starves the others or takes too much memory is ended and shown again.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "browser_fixture.h"
 #include "linux_process_usage.h"
+#include "file_text.h"
 #include "platform/linux_child_reaper.h"
+#include "webview/linux_helper_notice.h"
 #include "webview/linux_shared_helper.h"
 
 namespace cranzel::test {
@@ -71,11 +77,30 @@ protected:
         return otherFolder / "index.html";
     }
 
-    // The helper's web processes now.
+    // The helper's web processes now (zombies included).
     std::vector<pid_t> WebProcesses(pid_t helper) {
         std::vector<pid_t> pids;
         for (const ListedProcess& process : ChildrenNamed(helper, "WebKitWebProces")) pids.push_back(process.pid);
         return pids;
+    }
+    // The helper's web processes that run (not ended, or ending).
+    std::vector<pid_t> RunningWebProcesses(pid_t helper) {
+        std::vector<pid_t> pids;
+        for (const ListedProcess& process : ChildrenNamed(helper, "WebKitWebProces"))
+            if (process.state != 'Z' && process.state != 'X') pids.push_back(process.pid);
+        return pids;
+    }
+    // Waits until both editors' pages have loaded once more than `loads` says, and
+    // their owners heard it; false after `timeout`.
+    bool BothLoadedAgain(std::pair<int, int> loads, std::chrono::milliseconds timeout = kTimeout) {
+        return WaitFor(
+            [&] { return view->Count("loaded") > loads.first && other.view->Count("loaded") > loads.second; }, timeout);
+    }
+    std::pair<int, int> Loads() { return {view->Count("loaded"), other.view->Count("loaded")}; }
+    // Both pages answer, each with its own document.
+    void ExpectBothPagesAnswer() {
+        EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
+        EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
     }
 
     OtherEditor other;
@@ -179,24 +204,78 @@ TEST_F(SharedHelper, AnEditorReopenedWhileTheHelperWaitsStartsInTheSameWebProces
     EXPECT_TRUE(WaitForMessage("its own"));
 }
 
-TEST_F(SharedHelper, AHelperThatDiesEmptiesEveryEditorAndTheNextOpenStartsAnother) {
-    ASSERT_TRUE(OpenAndWaitReady());
-    ASSERT_TRUE(OpenOther());
-    const int helper = view->Browser().HelperProcessId();
-    ASSERT_EQ(kill(helper, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor(
-        [&] { return view->Browser().HelperProcessId() == -1 && other.view->Browser().HelperProcessId() == -1; }));
-    EXPECT_FALSE(view->Browser().BrowserExists());
-    EXPECT_FALSE(other.view->Browser().BrowserExists());
-    EXPECT_TRUE(WaitFor([&] { return parent->Children().empty() && other.parent->Children().empty(); }));
+// Whether `window` shows the plug-in's notice saying `text`.
+bool ShowsNotice(const X11ParentWindow& window, const char* text) {
+    for (const X11ParentWindow::Child& child : window.Children())
+        if (child.name == text && child.viewable) return true;
+    return false;
+}
 
-    ASSERT_TRUE(OpenAndWaitReady());
+// A helper that dies takes every editor's browser along: each editor says so at once
+// over its area, drawn by the plug-in, and comes back by itself in one new helper.
+TEST_F(SharedHelper, AHelperThatDiesIsReplacedAndEveryEditorComesBackByItself) {
+    ASSERT_TRUE(OpenStandardPage());
     ASSERT_TRUE(OpenOther());
+    const std::filesystem::path otherPage = WriteOtherPage("second");
+    ASSERT_TRUE(Show(*other.view, otherPage));
+    const int helper = view->Browser().HelperProcessId();
+    const int readies = view->Count("ready");
+    const int otherReadies = other.view->Count("ready");
+    bool lateCompletion = false;
+    ASSERT_EQ(kill(helper, SIGKILL), 0);
+    view->RunScript("1", [&](const std::string&) { lateCompletion = true; });
+
+    constexpr const char* kRestarting = platform::HelperNotice::kRestartingText;
+    EXPECT_TRUE(WaitFor([&] { return ShowsNotice(*parent, kRestarting) && ShowsNotice(*other.parent, kRestarting); }));
+    ASSERT_TRUE(WaitFor([&] { return view->Count("ready") > readies && other.view->Count("ready") > otherReadies; }))
+        << "no editor came back";
     const int successor = view->Browser().HelperProcessId();
+    EXPECT_GT(successor, 0);
     EXPECT_NE(successor, helper);
-    EXPECT_EQ(other.view->Browser().HelperProcessId(), successor);
-    EXPECT_EQ(Evaluate("'first'"), "\"first\"");
-    EXPECT_EQ(EvaluateIn(*other.view, "'second'"), "\"second\"");
+    EXPECT_EQ(other.view->Browser().HelperProcessId(), successor) << "both in one new helper";
+
+    // The owners show their pages again, as the plug-in does when its browser is
+    // ready; with the pages the notices go.
+    ASSERT_TRUE(Navigate());
+    ASSERT_TRUE(Show(*other.view, otherPage));
+    ExpectBothPagesAnswer();
+    EXPECT_TRUE(
+        WaitFor([&] { return !ShowsNotice(*parent, kRestarting) && !ShowsNotice(*other.parent, kRestarting); }));
+    EXPECT_FALSE(lateCompletion) << "a script of the browser that died was answered";
+}
+
+// A helper that dies again and again is started at most once per pause, and no more
+// after a few that ended young; the notice stays then, and says so.
+TEST_F(SharedHelper, AHelperThatKeepsDyingIsGivenUpWithTheNoticeLeftUp) {
+    const std::filesystem::path starts = scratch / "starts.txt";
+    const std::filesystem::path dying = scratch / "dying-helper";
+    std::ofstream(dying) << "#!/bin/sh\ndate +%s%N >> '" << starts.string() << "'\n";
+    std::filesystem::permissions(dying, std::filesystem::perms::owner_all);
+    view->Browser().SetHelperPath(dying.string());
+    view->OpenBrowser(parent->Handle());
+
+    ASSERT_TRUE(WaitFor([&] { return ShowsNotice(*parent, platform::HelperNotice::kGivenUpText); }))
+        << ::testing::PrintToString(ReadFile(starts));
+    loop->RunFor(2500ms);  // and nothing more is started
+    std::vector<long long> startedNs;
+    std::ifstream lines(starts);
+    for (long long ns = 0; lines >> ns;) startedNs.push_back(ns);
+    ASSERT_EQ(startedNs.size(), 1u + platform::kMostHelperRestarts) << "the opening and the restarts";
+    for (std::size_t i = 1; i < startedNs.size(); ++i)
+        EXPECT_GE(startedNs[i] - startedNs[i - 1], 500'000'000) << "restart " << i << " came too soon";
+    EXPECT_EQ(view->Count("ready"), 0);
+    // Over the whole area (the owner set no bounds); its pixels are checked end to end,
+    // where the test has a display to itself.
+    const std::vector<X11ParentWindow::Child> shown = parent->Children();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().width, 1024);
+    EXPECT_EQ(shown.front().height, 627);
+
+    // Closing takes the notice away; the next opening tries afresh.
+    view->CloseBrowser();
+    EXPECT_TRUE(WaitFor([&] { return parent->Children().empty(); }));
+    view->Browser().SetHelperPath(CRANZEL_WEBVIEW_HELPER);
+    EXPECT_TRUE(OpenAndWaitReady());
 }
 
 // The pages share one web process: when it ends, every page comes back by itself.
@@ -211,10 +290,101 @@ TEST_F(SharedHelper, PagesWhoseProcessEndsComeBackByThemselves) {
     other.view->events.clear();
     ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
     // Loaded anew: each owner hears its page's load (and gives it its state again).
-    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }))
+        << view->Count("loaded") << " and " << other.view->Count("loaded") << " loads";
     EXPECT_TRUE(WaitForMessage("\"boot\""));
-    EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
-    EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
+    ExpectBothPagesAnswer();
+    // In one web process again, as before: the pages do not come back one process each.
+    const pid_t helper = view->Browser().HelperProcessId();
+    EXPECT_TRUE(WaitFor([&] { return RunningWebProcesses(helper).size() == 1; }))
+        << ::testing::PrintToString(RunningWebProcesses(helper));
+    loop->RunFor(1s);  // and the view kept ready for the next editor joins it too
+    EXPECT_EQ(RunningWebProcesses(helper).size(), 1u);
+}
+
+// After the pages came back from an ended process, the one that hangs then (here the
+// second editor's) is watched as the first was: ended, and both pages come back.
+TEST_F(SharedHelper, APageThatHangsAfterARecoveryIsEndedToo) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    const pid_t helper = view->Browser().HelperProcessId();
+    std::pair<int, int> loads = Loads();
+    ASSERT_EQ(kill(WebProcesses(helper).front(), SIGKILL), 0);
+    ASSERT_TRUE(BothLoadedAgain(loads));
+
+    loads = Loads();
+    const auto hung = std::chrono::steady_clock::now();
+    other.view->RunScript("for (;;) {}", {});
+    ASSERT_TRUE(BothLoadedAgain(loads)) << "the second page's process was never ended";
+    EXPECT_GE(std::chrono::steady_clock::now() - hung, 5s) << "ended before it could be called hung";
+    ExpectBothPagesAnswer();
+}
+
+// A page that keeps the process it shares busy, with short breaks in which a question
+// gets its answer, starves the other pages as a loop does: it is ended as a loop is.
+TEST_F(SharedHelper, APageBusyWithShortBreaksIsEndedAsOneThatHangs) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    const std::pair<int, int> loads = Loads();
+    view->RunScript(
+        "(function busy() { const until = Date.now() + 9000; while (Date.now() < until) {}"
+        " setTimeout(busy, 50); })()",
+        {});
+    ASSERT_TRUE(BothLoadedAgain(loads, 60s)) << "the busy page's process was never ended";
+    ExpectBothPagesAnswer();
+}
+
+// What `pid` holds resident of its own (no file, nothing shared), in bytes.
+uint64_t OwnResidentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0, resident = 0, shared = 0;
+    if (!(statm >> size >> resident >> shared) || shared > resident) return 0;
+    return (resident - shared) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A page that takes memory without end (5 GB here, 100 MB at a time without a break)
+// has its process ended well before it has it all, and every page comes back.
+TEST_F(SharedHelper, APageThatTakesTooMuchMemoryIsEndedAndEveryPageComesBack) {
+    ASSERT_TRUE(OpenStandardPage());
+    ASSERT_TRUE(OpenOther());
+    ASSERT_TRUE(Show(*other.view, WriteOtherPage("second")));
+    const pid_t helper = view->Browser().HelperProcessId();
+    const std::pair<int, int> loads = Loads();
+    view->RunScript("window.held = []; for (let i = 0; i < 50; ++i) held.push(new Uint8Array(1e8).fill(1));", {});
+    uint64_t most = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const pid_t process : RunningWebProcesses(helper)) most = std::max(most, OwnResidentBytes(process));
+        return view->Count("loaded") > loads.first && other.view->Count("loaded") > loads.second;
+    })) << "the process was never ended; it held "
+        << (most >> 20) << " MB";
+    EXPECT_LT(most, uint64_t{3} << 30) << (most >> 20) << " MB";
+    ExpectBothPagesAnswer();
+}
+
+// The last editor closed while its page hangs takes the hung process along at once,
+// though the helper stays for the next editor: nobody needs a process that spins.
+TEST_F(SharedHelper, AnEditorClosedWhileItsPageHangsTakesItsProcessAlong) {
+    platform::SetHelperLingerForTesting(6s);
+    ASSERT_TRUE(OpenStandardPage());
+    const pid_t helper = view->Browser().HelperProcessId();
+    loop->RunFor(1s);  // the view kept ready shares the process
+    const std::vector<pid_t> processes = RunningWebProcesses(helper);
+    ASSERT_EQ(processes.size(), 1u);
+    view->RunScript("for (;;) {}", {});
+    loop->RunFor(3s);  // its process has left a question waiting
+    view->CloseBrowser();
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return RunningWebProcesses(helper) != processes; }, 5s))
+        << "the hung process outlived its last editor";
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, 5s);
+    EXPECT_EQ(platform::ChildrenAwaitingReap(), 1) << "the helper itself stays for the next editor";
+
+    // The next editor starts in a fresh process.
+    ASSERT_TRUE(OpenStandardPage());
+    EXPECT_EQ(view->Browser().HelperProcessId(), helper);
+    EXPECT_EQ(Evaluate("'fresh'"), "\"fresh\"");
 }
 
 // A page whose process ends before its first load committed is still shown again.

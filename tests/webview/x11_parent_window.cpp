@@ -40,8 +40,11 @@ std::vector<X11ParentWindow::Child> X11ParentWindow::Children() const {
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display_, list[i], &attributes)) continue;
+        char* name = nullptr;
+        XFetchName(display_, list[i], &name);
         children.push_back({list[i], attributes.x, attributes.y, attributes.width, attributes.height,
-                            attributes.map_state == IsViewable});
+                            attributes.map_state == IsViewable, name ? name : ""});
+        if (name) XFree(name);
     }
     XSync(display_, False);
     XSetErrorHandler(previous);

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace cranzel::test {
@@ -26,6 +27,7 @@ public:
         Window window = 0;
         int x = 0, y = 0, width = 0, height = 0;
         bool viewable = false;
+        std::string name;  // WM_NAME, if it has one
     };
     // The window's direct children as the server sees them now.
     std::vector<Child> Children() const;

@@ -1,6 +1,7 @@
 #include "browser_context.h"
 
 #include <utility>
+#include <vector>
 
 #include "glib_callback.h"
 
@@ -53,13 +54,12 @@ BrowserContext::BrowserContext(const std::string& userDataFolder)
 BrowserContext::~BrowserContext() {
     if (readySource_) g_source_remove(readySource_);
     DropReadyView();
-    if (pingSource_) g_source_remove(pingSource_);
-    if (pings_) {
-        g_cancellable_cancel(pings_);
-        g_object_unref(pings_);
-    }
+    StopPinging();
+    while (!known_.empty()) Forget(known_.begin()->first);
     g_object_unref(context_);
 }
+
+int64_t BrowserContext::NowMs() { return g_get_monotonic_time() / 1000; }
 
 BrowserContext::FreshView BrowserContext::NewView() {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -71,21 +71,36 @@ BrowserContext::FreshView BrowserContext::NewView() {
     // Without a GPU the engine's compositor renders through software GL on every core;
     // the page draws little, and painting it directly costs a fraction of that.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // Related to a view there is, the view joins its web process.
-    WebKitWebView* related = views_.empty() ? ready_.view : views_.front();
+    // Related to a view whose process lives, the view joins that process: an editor's
+    // first, else the one kept ready. A view whose process ended would be given a new
+    // one of its own.
+    WebKitWebView* related = nullptr;
+    int rank = 0;  // a running process first, an editor's view before the one kept ready
+    for (const auto& [view, known] : known_) {
+        if (!known.alive || known.ending) continue;
+        const int rankOf = (known.running ? 2 : 0) + (known.editor ? 1 : 0) + 1;
+        if (rankOf > rank) {
+            related = view;
+            rank = rankOf;
+        }
+    }
     gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
                                            content, "settings", settings, nullptr)
                             : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                            content, "settings", settings, nullptr);
     g_object_unref(settings);
     g_object_ref_sink(view);
+    Known known;
+    known.family = related ? known_.at(related).family : ++lastFamily_;
+    known_.emplace(WEBKIT_WEB_VIEW(view), known);
+    g_signal_connect(view, "web-process-terminated", Callback(&BrowserContext::OnViewProcessEnded), this);
     return {WEBKIT_WEB_VIEW(view), content};
 }
 
 BrowserContext::FreshView BrowserContext::TakeView() {
     FreshView taken{nullptr, nullptr};
     if (ready_.view && readyMade_) {
-        g_signal_handlers_disconnect_by_data(ready_.view, this);
+        g_signal_handlers_disconnect_by_func(ready_.view, reinterpret_cast<gpointer>(&OnReadyViewProcessEnded), this);
         taken = std::exchange(ready_, FreshView{nullptr, nullptr});
         readyMade_ = false;
     } else {
@@ -103,15 +118,19 @@ void BrowserContext::PrepareNextView() {
 gboolean BrowserContext::OnMakeReadyView(gpointer self) {
     auto* context = static_cast<BrowserContext*>(self);
     context->readySource_ = 0;
-    context->DropReadyView();  // one whose page was not made, or whose process ended
-    context->ready_ = context->NewView();
-    g_signal_connect(context->ready_.view, "web-process-terminated", Callback(&BrowserContext::OnReadyViewProcessEnded),
-                     context);
+    context->MakeReadyViewNow();
+    return G_SOURCE_REMOVE;
+}
+
+void BrowserContext::MakeReadyViewNow() {
+    if (readySource_) g_source_remove(std::exchange(readySource_, 0));
+    DropReadyView();  // one whose page was not made, or whose process ended
+    ready_ = NewView();
+    g_signal_connect(ready_.view, "web-process-terminated", Callback(&BrowserContext::OnReadyViewProcessEnded), this);
     // A script's answer means the view's page exists in the web process; unlike a
     // load, it leaves nothing in the view's history.
-    context->readyQuestion_ = g_cancellable_new();
-    AskView(context->ready_.view, context->readyQuestion_, &BrowserContext::OnReadyViewMade, context);
-    return G_SOURCE_REMOVE;
+    readyQuestion_ = g_cancellable_new();
+    AskView(ready_.view, readyQuestion_, &BrowserContext::OnReadyViewMade, this);
 }
 
 void BrowserContext::OnReadyViewMade(GObject* view, GAsyncResult* result, gpointer self) {
@@ -120,11 +139,42 @@ void BrowserContext::OnReadyViewMade(GObject* view, GAsyncResult* result, gpoint
     auto* context = static_cast<BrowserContext*>(self);
     g_object_unref(std::exchange(context->readyQuestion_, nullptr));
     context->readyMade_ = answer == Answer::kGiven;
+    if (!context->readyMade_) return;  // its process ended: made anew (OnReadyViewProcessEnded)
+    context->known_.at(WEBKIT_WEB_VIEW(view)).running = true;
+    context->RunWaiting();
+}
+
+bool BrowserContext::HasRunningView() const {
+    for (const auto& [view, known] : known_)
+        if (known.alive && known.running && !known.ending) return true;
+    return false;
+}
+
+int BrowserContext::WhenRunning(std::function<void()> then) {
+    if (HasRunningView()) {
+        then();
+        return 0;
+    }
+    waiting_.emplace(++lastTicket_, std::move(then));
+    // The view kept ready starts a process now rather than after its usual delay.
+    if (!readyQuestion_) MakeReadyViewNow();
+    return lastTicket_;
+}
+
+void BrowserContext::CancelWhenRunning(int ticket) { waiting_.erase(ticket); }
+
+void BrowserContext::RunWaiting() {
+    // Each may take a view, and so change what there is: run them one by one.
+    while (!waiting_.empty() && HasRunningView()) {
+        std::function<void()> then = std::move(waiting_.begin()->second);
+        waiting_.erase(waiting_.begin());
+        then();
+    }
 }
 
 void BrowserContext::OnReadyViewProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     // Made anew later (not from inside its own signal), in the process the editors'
-    // pages come back in.
+    // pages come back in; or to start that process, when pages wait for one.
     auto* context = static_cast<BrowserContext*>(self);
     context->readyMade_ = false;
     context->PrepareNextView();
@@ -136,49 +186,120 @@ void BrowserContext::DropReadyView() {
         g_object_unref(std::exchange(readyQuestion_, nullptr));
     }
     if (!ready_.view) return;
-    g_signal_handlers_disconnect_by_data(ready_.view, this);
+    Forget(ready_.view);
     g_object_unref(ready_.view);
     g_object_unref(ready_.content);
     ready_ = FreshView{nullptr, nullptr};
     readyMade_ = false;
 }
 
+void BrowserContext::OnViewProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self) {
+    auto* context = static_cast<BrowserContext*>(self);
+    const auto found = context->known_.find(view);
+    if (found == context->known_.end()) return;
+    found->second.alive = false;
+    // Its question fails, or has failed: either way it is not the page's doing.
+    found->second.responsiveness.Withdrawn();
+}
+
+void BrowserContext::Forget(WebKitWebView* view) {
+    const auto found = known_.find(view);
+    if (found == known_.end()) return;
+    if (GCancellable* question = found->second.question) {
+        g_cancellable_cancel(question);
+        g_object_unref(question);
+    }
+    g_signal_handlers_disconnect_by_data(view, this);
+    known_.erase(found);
+}
+
+bool BrowserContext::EditorInFamily(int family) const {
+    for (const auto& [view, known] : known_)
+        if (known.editor && known.alive && known.family == family) return true;
+    return false;
+}
+
 void BrowserContext::Add(WebKitWebView* view) {
-    views_.push_back(view);
+    const auto found = known_.find(view);
+    if (found == known_.end() || found->second.editor) return;
+    found->second.editor = true;
+    ++editors_;
     if (!pingSource_) pingSource_ = g_timeout_add(kPingMs, &BrowserContext::OnPing, this);
+    memoryCeiling_.Watch(true);
 }
 
 void BrowserContext::Remove(WebKitWebView* view) {
-    std::erase(views_, view);
-    if (!views_.empty()) return;
+    const auto found = known_.find(view);
+    if (found == known_.end() || !found->second.editor) return;
+    const Known gone = found->second;
+    const bool struggling = gone.responsiveness.Struggling(NowMs());
+    Forget(view);
+    if (--editors_ == 0) StopPinging();
+    if (!gone.alive || gone.ending || EditorInFamily(gone.family)) return;
+    // No editor needs the process any more. It stays for the view kept ready only
+    // while it answers well: a process left spinning would cost a core for nothing
+    // until the engine gave up on it.
+    const auto ready = ready_.view ? known_.find(ready_.view) : known_.end();
+    const bool keepsReadyView = ready != known_.end() && ready->second.alive && ready->second.family == gone.family;
+    if (!keepsReadyView || struggling) webkit_web_view_terminate_web_process(view);
+}
+
+void BrowserContext::StopPinging() {
     if (pingSource_) g_source_remove(std::exchange(pingSource_, 0));
-    if (pings_) {
-        g_cancellable_cancel(pings_);
-        g_object_unref(std::exchange(pings_, nullptr));
+    memoryCeiling_.Watch(false);
+    for (auto& [view, known] : known_) {
+        if (!known.question) continue;
+        g_cancellable_cancel(known.question);
+        g_object_unref(std::exchange(known.question, nullptr));
+        known.responsiveness.Withdrawn();
     }
 }
 
 gboolean BrowserContext::OnPing(gpointer self) {
     auto* context = static_cast<BrowserContext*>(self);
-    if (context->views_.empty()) return G_SOURCE_CONTINUE;
-    WebKitWebView* view = context->views_.front();
-    if (context->pings_) {
-        if ((g_get_monotonic_time() - context->askedAt_) / 1000 < kHangLimitMs) return G_SOURCE_CONTINUE;
-        // Ends the process every related view shares: each page is shown again, and the
-        // unanswered question fails.
-        webkit_web_view_terminate_web_process(view);
-        return G_SOURCE_CONTINUE;
+    const int64_t now = NowMs();
+    std::vector<WebKitWebView*> toEnd;
+    for (auto& [view, known] : context->known_) {
+        if (!known.editor || !known.alive || known.ending) continue;
+        if (known.responsiveness.Waiting()) {
+            if (known.responsiveness.Judge(now) != Responsiveness::Verdict::kAnswering) toEnd.push_back(view);
+            continue;
+        }
+        if (known.question) g_object_unref(known.question);
+        known.question = g_cancellable_new();
+        known.responsiveness.Asked(now);
+        AskView(view, known.question, &BrowserContext::OnAnswered, context);
     }
-    context->pings_ = g_cancellable_new();
-    context->askedAt_ = g_get_monotonic_time();
-    AskView(view, context->pings_, &BrowserContext::OnAnswered, context);
+    for (WebKitWebView* view : toEnd) context->EndProcessOf(view);
     return G_SOURCE_CONTINUE;
 }
 
+void BrowserContext::EndProcessOf(WebKitWebView* view) {
+    // Every view in the process reports its end (the others' questions fail), and the
+    // pages come back.
+    const auto found = known_.find(view);
+    if (found == known_.end() || !found->second.alive || found->second.ending) return;
+    found->second.ending = true;
+    webkit_web_view_terminate_web_process(view);
+}
+
 void BrowserContext::OnAnswered(GObject* view, GAsyncResult* result, gpointer self) {
-    if (AnswerOf(view, result) == Answer::kCancelled) return;  // the context is going, or has no views any more
+    const Answer answer = AnswerOf(view, result);
+    if (answer == Answer::kCancelled) return;  // the context is going, or the view left
     auto* context = static_cast<BrowserContext*>(self);
-    if (context->pings_) g_object_unref(std::exchange(context->pings_, nullptr));
+    const auto found = context->known_.find(WEBKIT_WEB_VIEW(view));
+    if (found == context->known_.end()) return;
+    Known& known = found->second;
+    if (known.question) g_object_unref(std::exchange(known.question, nullptr));
+    if (answer == Answer::kGiven) {
+        known.running = true;
+        known.responsiveness.Answered(NowMs());
+        // A process busy with short breaks is judged as soon as its answer shows it.
+        if (known.responsiveness.Judge(NowMs()) != Responsiveness::Verdict::kAnswering)
+            context->EndProcessOf(WEBKIT_WEB_VIEW(view));
+    } else {
+        known.responsiveness.Withdrawn();
+    }
 }
 
 }  // namespace cranzel::webview

@@ -7,11 +7,23 @@
 // editor added to a web process costs a few megabytes, where a web process of its own
 // costs some forty, whatever the engine's cache and memory-pressure settings. Each
 // view keeps its own page, scripts and message handler. What the views share they
-// also risk together, so the context looks after it: a web process that ends takes
-// every page with it and each is shown again by itself (WebPage), and one that stops
-// answering (a page caught in a loop) is ended so the others come back: every
-// kPingMs the process is asked for a trivial script's result, and a process that has
-// left the question unanswered for kHangLimitMs is ended.
+// also risk together, so the context looks after it:
+//   - a web process that ends takes every page in it along; each page comes back by
+//     itself in a new view (WebPage), and the new views are related to one another
+//     again, so after the first page's the others join its new process rather than
+//     start one each (as a reload of the old views would);
+//   - every editor's view is asked each kPingMs for a trivial script's result, so
+//     every process that shows a page is watched, and one that stops answering (a page
+//     caught in a loop) or answers late too often (a page that keeps it busy with
+//     short breaks: responsiveness.h) is ended, and its pages come back;
+//   - a web process that grows past a ceiling is ended (memory_ceiling.h), and its
+//     pages come back;
+//   - a web process is ended when the last editor's view in it goes and no other
+//     editor needs it, unless it holds the view kept ready for the next editor and
+//     answers well (see below).
+// Views made related to one another are taken to share a web process (a "family"):
+// the engine puts a view in the process of the view it is related to, and nothing
+// else in this context shares a process.
 //
 // The engine's caches are kept to what a page that is its own application needs: no
 // back-forward cache, a small memory cache (the page loads its few files once).
@@ -27,12 +39,15 @@
 // editor, it also keeps the web process for the helper's linger time, so an editor
 // reopened then starts warm.
 
+#include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
 #include <webkit2/webkit2.h>
 
+#include "memory_ceiling.h"
 #include "page_scheme.h"
+#include "responsiveness.h"
 
 namespace cranzel::webview {
 
@@ -44,12 +59,8 @@ public:
     BrowserContext(const BrowserContext&) = delete;
     BrowserContext& operator=(const BrowserContext&) = delete;
 
-    // How often the shared web process is asked whether it answers, and how long it
-    // may leave the question unanswered before it is ended.
+    // How often every editor's view is asked whether its web process answers.
     static constexpr guint kPingMs = 1000;
-    // Long enough for a page that is busy a few seconds (loading, a burst of work),
-    // short enough that the other editors come back soon.
-    static constexpr gint64 kHangLimitMs = 10000;
 
     WebKitWebContext* Context() const { return context_; }
     // The page scheme, which serves each view the folder mapped for it.
@@ -70,31 +81,64 @@ public:
     // joins the web process of the views there are.
     FreshView TakeView();
 
+    // [ui] Runs `then` as soon as there is a view whose web process runs (at once
+    // when there is one): a view is put in the process of the view it is related to
+    // only when that process runs, so a page that comes back after its process ended
+    // takes its new view from `then`, and joins the process the first page came back
+    // in. The ticket withdraws it (CancelWhenRunning); nothing runs once the context
+    // is gone.
+    int WhenRunning(std::function<void()> then);
+    void CancelWhenRunning(int ticket);
+
     // [ui] `view` (taken from here) joins or leaves the editors' views; while any is
-    // there, a hang of the web process is watched.
+    // there, the web processes of the editors' views are watched. A view that leaves
+    // ends its web process when no other editor's view needs it (see above).
     void Add(WebKitWebView* view);
     void Remove(WebKitWebView* view);
 
 private:
+    // What the context knows of each view it made and has not let go.
+    struct Known {
+        int family = 0;                    // views made related to one another share a web process
+        bool alive = true;                 // false once its web process ended
+        bool running = false;              // its web process has answered a question
+        bool editor = false;               // an editor's view (else the one kept ready)
+        bool ending = false;               // its process is being ended by the context
+        GCancellable* question = nullptr;  // the ping outstanding, if any
+        Responsiveness responsiveness;
+    };
+
     static gboolean OnPing(gpointer self);
     static void OnAnswered(GObject* view, GAsyncResult* result, gpointer self);
+    static void OnViewProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
     static gboolean OnMakeReadyView(gpointer self);
     static void OnReadyViewMade(GObject* view, GAsyncResult* result, gpointer self);
     static void OnReadyViewProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
     FreshView NewView();
     void PrepareNextView();
     void DropReadyView();
+    void Forget(WebKitWebView* view);
+    void EndProcessOf(WebKitWebView* view);
+    bool EditorInFamily(int family) const;
+    static int64_t NowMs();
+    void StopPinging();
+    bool HasRunningView() const;
+    void MakeReadyViewNow();
+    void RunWaiting();
 
     WebKitWebContext* context_;
     PageScheme scheme_;
-    std::vector<WebKitWebView*> views_;
+    std::map<WebKitWebView*, Known> known_;
+    int editors_ = 0;
+    int lastFamily_ = 0;
     FreshView ready_{nullptr, nullptr};  // the view kept for the next editor, if any
     bool readyMade_ = false;             // its page is made in the web process
     GCancellable* readyQuestion_ = nullptr;
     guint readySource_ = 0;
     guint pingSource_ = 0;
-    GCancellable* pings_ = nullptr;  // the question outstanding, if any
-    gint64 askedAt_ = 0;             // monotonic time it was asked
+    MemoryCeiling memoryCeiling_;
+    std::map<int, std::function<void()>> waiting_;  // WhenRunning's, by ticket
+    int lastTicket_ = 0;
 };
 
 }  // namespace cranzel::webview

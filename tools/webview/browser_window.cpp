@@ -42,9 +42,7 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     filterInstalled_ = true;
 
     window_ = gtk_window_new(GTK_WINDOW_POPUP);
-    gtk_container_add(GTK_CONTAINER(window_), content);
-    gtk_widget_add_events(content, GDK_BUTTON_PRESS_MASK);
-    g_signal_connect(content, "button-press-event", Callback(&BrowserWindow::OnButtonPress), this);
+    Hold(content);
     gtk_widget_realize(window_);
     own_ = gdk_x11_window_get_xid(gtk_widget_get_window(window_));
 
@@ -60,6 +58,19 @@ bool BrowserWindow::Embed(Window parent, GtkWidget* content) {
     Apply();
     gtk_widget_show_all(window_);
     return true;
+}
+
+void BrowserWindow::Hold(GtkWidget* content) {
+    gtk_container_add(GTK_CONTAINER(window_), content);
+    gtk_widget_add_events(content, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(content, "button-press-event", Callback(&BrowserWindow::OnButtonPress), this);
+}
+
+void BrowserWindow::SetContent(GtkWidget* content) {
+    if (!window_) return;
+    if (GtkWidget* held = gtk_bin_get_child(GTK_BIN(window_))) gtk_container_remove(GTK_CONTAINER(window_), held);
+    Hold(content);
+    gtk_widget_show(content);
 }
 
 void BrowserWindow::SetBounds(const std::array<int, 4>& bounds) {

@@ -41,6 +41,9 @@ public:
     // parent window does not exist (or the X server refused).
     bool Embed(Window parent, GtkWidget* content);
 
+    // [ui] Shows `content` in place of what the window holds (a page that moved
+    // to a new view); nothing before Embed.
+    void SetContent(GtkWidget* content);
     // [ui] Places the window at [left, top, right, bottom) of the parent; an
     // empty rectangle means "fill the parent".
     void SetBounds(const std::array<int, 4>& bounds);
@@ -49,6 +52,7 @@ private:
     static GdkFilterReturn FilterParentEvents(GdkXEvent* xevent, GdkEvent* event, gpointer self);
     static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
     void Apply();
+    void Hold(GtkWidget* content);
     void ParentGone();
 
     std::function<void()> onParentGone_;

@@ -92,7 +92,9 @@ void EditorView::Configure(const json& message) {
             if (script.is_string()) settings.scripts.push_back(script.get<std::string>());
 
     const long long parent = protocol::IntegerMember(message, "parent");
-    page_ = std::make_unique<WebPage>(settings, contextFor_(settings.userDataFolder), link_);
+    page_ = std::make_unique<WebPage>(settings, contextFor_(settings.userDataFolder), link_, [this] {
+        if (window_ && page_) window_->SetContent(page_->Widget());
+    });
     window_->SetBounds(BoundsOf(message));
     if (parent <= 0 || !window_->Embed(static_cast<Window>(parent), page_->Widget())) {
         HangUp();  // no window to live in

@@ -1,6 +1,8 @@
 #include "web_page.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "browser_context.h"
 #include "downloads.h"
@@ -176,28 +178,49 @@ struct ScriptRequest {
 
 }  // namespace
 
-WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link)
-    : link_(link), context_(context), devTools_(settings.devTools) {
+WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link,
+                 std::function<void()> onNewView)
+    : link_(link),
+      context_(context),
+      settings_(settings),
+      onNewView_(std::move(onNewView)),
+      devTools_(settings.devTools),
+      cancellable_(g_cancellable_new()) {
+    TakeView();
+}
+
+WebPage::~WebPage() {
+    if (reloadSource_) g_source_remove(reloadSource_);
+    if (waitTicket_) context_.CancelWhenRunning(waitTicket_);
+    g_cancellable_cancel(cancellable_);
+    DropView();
+    g_object_unref(cancellable_);
+}
+
+void WebPage::TakeView() {
     const BrowserContext::FreshView fresh = context_.TakeView();
     view_ = fresh.view;
     content_ = fresh.content;
     // What the view runs from the next document on: it has shown only the empty one.
     AddScript(content_, PostMessageShim().c_str());
     AddBridge(content_);
-    for (const std::string& script : settings.scripts) AddScript(content_, script.c_str());
+    for (const std::string& script : settings_.scripts) AddScript(content_, script.c_str());
     g_signal_connect(content_, "script-message-with-reply-received::cranzel", Callback(&WebPage::OnScriptMessage),
                      this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, kBridgeWorld);
 
-    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), settings.devTools);
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), settings_.devTools);
     downloads_ = std::make_unique<Downloads>(context_.Context(), view_, link_);
     context_.Add(view_);
     zoom_ = std::make_unique<PageZoom>(view_, content_);
+    if (zoomFactor_ > 0.0) zoom_->Set(zoomFactor_);
     gestures_ = std::make_unique<UserGestures>(GTK_WIDGET(view_));
-    if (!settings.opaque) {
+    if (!settings_.opaque) {
         const GdkRGBA transparent{0.0, 0.0, 0.0, 0.0};
         webkit_web_view_set_background_color(view_, &transparent);
     }
+    if (!folder_.empty()) context_.Scheme().MapFolder(view_, folder_);
+    gtk_widget_set_child_visible(GTK_WIDGET(view_), shown_);
 
     g_signal_connect(view_, "decide-policy", Callback(&WebPage::OnDecidePolicy), this);
     g_signal_connect(view_, "load-changed", Callback(&WebPage::OnLoadChanged), this);
@@ -206,12 +229,9 @@ WebPage::WebPage(const PageSettings& settings, BrowserContext& context, PluginLi
     g_signal_connect(view_, "create", Callback(&WebPage::OnCreate), this);
     g_signal_connect(view_, "notify::title", Callback(&MirrorTitle), this);
     g_signal_connect(view_, "web-process-terminated", Callback(&WebPage::OnProcessEnded), this);
-    cancellable_ = g_cancellable_new();
 }
 
-WebPage::~WebPage() {
-    if (reloadSource_) g_source_remove(reloadSource_);
-    g_cancellable_cancel(cancellable_);
+void WebPage::DropView() {
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(content_, this);
     context_.Remove(view_);
@@ -219,12 +239,12 @@ WebPage::~WebPage() {
     zoom_.reset();
     gestures_.reset();
     context_.Scheme().Forget(view_);
-    g_object_unref(view_);
-    g_object_unref(content_);
-    g_object_unref(cancellable_);
+    g_object_unref(std::exchange(view_, nullptr));
+    g_object_unref(std::exchange(content_, nullptr));
 }
 
 void WebPage::Navigate(const std::string& folder, const std::string& uri) {
+    folder_ = folder;
     context_.Scheme().MapFolder(view_, folder);
     html_.clear();
     uncommittedUri_ = uri;
@@ -242,36 +262,39 @@ void WebPage::ShowHtml(const std::string& html) {
 
 void WebPage::OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     auto* page = static_cast<WebPage*>(self);
-    if (page->reloadSource_) return;  // a reload is due already
+    if (page->reloadSource_ || page->waitTicket_) return;  // a reload is due already
     // A page whose process ends again and again is shown again at most once per
     // pause, so a page that cannot live costs a restart per pause, not a busy loop.
+    // Never from inside the view's own signal: the view is replaced.
     const gint64 since = g_get_monotonic_time() - page->lastReload_;
-    const gint64 wait = page->lastReload_ == 0 ? 0 : kReloadPauseMicroseconds - since;
-    if (wait <= 0) {
-        page->ShowAgain();
-        return;
-    }
+    const gint64 wait = page->lastReload_ == 0 ? 0 : std::max<gint64>(0, kReloadPauseMicroseconds - since);
     page->reloadSource_ = g_timeout_add(static_cast<guint>((wait + 999) / 1000), &WebPage::OnReloadDue, page);
 }
 
 gboolean WebPage::OnReloadDue(gpointer self) {
     auto* page = static_cast<WebPage*>(self);
     page->reloadSource_ = 0;
-    page->ShowAgain();
+    page->waitTicket_ = page->context_.WhenRunning([page] {
+        page->waitTicket_ = 0;
+        page->ShowAgain();
+    });
     return G_SOURCE_REMOVE;
 }
 
 void WebPage::ShowAgain() {
     lastReload_ = g_get_monotonic_time();
+    // The address the old view was at, unless a load it was asked for never committed:
+    // the view then still shows the document it had before.
+    const std::string uri = !uncommittedUri_.empty() ? uncommittedUri_ : committedUri_;
+    DropView();
+    TakeView();
+    if (onNewView_) onNewView_();
     if (!html_.empty()) {
         ShowHtml(std::string(html_));
-        return;
+    } else if (!uri.empty()) {
+        uncommittedUri_ = uri;
+        webkit_web_view_load_uri(view_, uri.c_str());
     }
-    if (!uncommittedUri_.empty()) {
-        webkit_web_view_load_uri(view_, uncommittedUri_.c_str());
-        return;
-    }
-    webkit_web_view_reload(view_);
 }
 
 void WebPage::RunScript(int64_t id, const std::string& script) {
@@ -304,9 +327,13 @@ void WebPage::OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
     request->link->Send(answer);
 }
 
-void WebPage::SetZoom(double zoom) { zoom_->Set(zoom); }
+void WebPage::SetZoom(double zoom) {
+    if (zoom > 0.0 && std::isfinite(zoom)) zoomFactor_ = zoom;
+    zoom_->Set(zoom);
+}
 
 void WebPage::SetShown(bool shown) {
+    shown_ = shown;
     // Unmapping the view (its allocation stays) is what the engine reads as hidden.
     gtk_widget_set_child_visible(GTK_WIDGET(view_), shown);
 }
@@ -385,6 +412,9 @@ void WebPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
         page->loadFailed_ = false;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         page->uncommittedUri_.clear();
+        // Kept here: a view whose process ended no longer says where it was.
+        const char* uri = webkit_web_view_get_uri(page->view_);
+        page->committedUri_ = uri ? uri : "";
     } else if (event == WEBKIT_LOAD_FINISHED && !page->loadFailed_) {
         page->link_.Send({{protocol::kKind, protocol::kLoaded}});
     }

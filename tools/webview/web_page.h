@@ -6,12 +6,14 @@
 // script results and downloads.
 //
 // The view is one the shared web context kept ready or makes anew, and the views of
-// a context share one web process (browser_context.h). A page whose
-// process ends (a crash, the system's memory killer, a hang ended by the context) is
-// shown again by itself: reloaded, it loads anew and the plug-in gives it its
-// description and values as on every load.
+// a context share one web process (browser_context.h). A page whose process ends (a
+// crash, the system's memory killer, a hang ended by the context) is shown again by
+// itself, in a new view the context makes beside the others: it loads anew and the
+// plug-in gives it its description and values as on every load. (Reloaded in its old
+// view, each page would get a web process of its own.)
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +37,11 @@ struct PageSettings {
 
 class WebPage {
 public:
-    // [ui] A view in `context`, which outlives it.
-    WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link);
+    // [ui] A view in `context`, which outlives it. `onNewView` runs whenever the
+    // page has moved to a new view (Widget() is then the new one), for the window to
+    // show it in place of the old.
+    WebPage(const PageSettings& settings, BrowserContext& context, PluginLink& link,
+            std::function<void()> onNewView = {});
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
@@ -71,9 +76,15 @@ private:
     static gboolean OnReloadDue(gpointer self);
     void OpenElsewhere(const std::string& uri, bool userGesture);
     void ShowAgain();
+    // Takes a view from the context and gives it everything the page's view has.
+    void TakeView();
+    // Lets the view go, and everything that was given to it.
+    void DropView();
 
     PluginLink& link_;
     BrowserContext& context_;
+    PageSettings settings_;
+    std::function<void()> onNewView_;
     bool devTools_;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
@@ -82,14 +93,20 @@ private:
     std::unique_ptr<PageZoom> zoom_;
     std::unique_ptr<UserGestures> gestures_;
     bool loadFailed_ = false;
+    // What every new view is given again.
+    std::string folder_;       // served under the page host
+    double zoomFactor_ = 0.0;  // none asked for yet
+    bool shown_ = true;
     // What the view shows, to show it again after its process ended: the plug-in's
     // document text, or (empty) the address the view was at.
     std::string html_;
     // The address asked for until its load commits: a process that ends before then
     // leaves the view at the document it showed before, which a reload would show.
     std::string uncommittedUri_;
-    gint64 lastReload_ = 0;  // monotonic time of the last reload after an ended process
+    std::string committedUri_;  // the address of the document shown
+    gint64 lastReload_ = 0;     // monotonic time of the last reload after an ended process
     guint reloadSource_ = 0;
+    int waitTicket_ = 0;  // waiting for a running web process to come back in
 };
 
 }  // namespace cranzel::webview
