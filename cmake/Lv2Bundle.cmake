@@ -7,9 +7,10 @@
 #     <Name>.so           the module: the plug-in and UI descriptors, nothing else exported
 #     cranzel-webview     the web view helper, when that program is part of the build
 #     web/                the editor page, when the project has one
-#   <Name>.lv2-window-ui/cranzel.ttl
-#                         the description listing only the UI in a window of its own
-#                         (the Linux archive's install.sh --window-ui)
+#   lv2-window-ui/cranzel.ttl
+#                         the description listing only the UI in a window of its own,
+#                         which install.sh --window-ui puts in the bundle's place (the
+#                         Linux archive has it at the same place beside the bundle)
 #
 # cranzel_add_lv2_bundle(<Name> [OUTPUT_DIRECTORY <dir>] [WEB_DIR <dir>])
 #
@@ -38,7 +39,7 @@ function(cranzel_add_lv2_bundle name)
 
   # The Turtle, written again whenever the generator (and so the plug-in's tables) changes;
   # beside the bundle, its description with the window UI alone, for the Linux archive.
-  set(window_only "${ARG_OUTPUT_DIRECTORY}/${name}.lv2-window-ui/cranzel.ttl")
+  set(window_only "${ARG_OUTPUT_DIRECTORY}/lv2-window-ui/cranzel.ttl")
   set(turtle "${bundle}/manifest.ttl" "${bundle}/cranzel.ttl" "${window_only}")
   add_custom_command(
     OUTPUT ${turtle}
