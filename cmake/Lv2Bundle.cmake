@@ -7,6 +7,10 @@
 #     <Name>.so           the module: the plug-in and UI descriptors, nothing else exported
 #     cranzel-webview     the web view helper, when that program is part of the build
 #     web/                the editor page, when the project has one
+#   lv2-window-ui/cranzel.ttl
+#                         the description listing only the UI in a window of its own,
+#                         which install.sh --window-ui puts in the bundle's place (the
+#                         Linux archive has it at the same place beside the bundle)
 #
 # cranzel_add_lv2_bundle(<Name> [OUTPUT_DIRECTORY <dir>] [WEB_DIR <dir>])
 #
@@ -33,11 +37,13 @@ function(cranzel_add_lv2_bundle name)
     SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY "${bundle}$<0:>")
 
-  # The Turtle, written again whenever the generator (and so the plug-in's tables) changes.
-  set(turtle "${bundle}/manifest.ttl" "${bundle}/cranzel.ttl")
+  # The Turtle, written again whenever the generator (and so the plug-in's tables) changes;
+  # beside the bundle, its description with the window UI alone, for the Linux archive.
+  set(window_only "${ARG_OUTPUT_DIRECTORY}/lv2-window-ui/cranzel.ttl")
+  set(turtle "${bundle}/manifest.ttl" "${bundle}/cranzel.ttl" "${window_only}")
   add_custom_command(
     OUTPUT ${turtle}
-    COMMAND cranzel-lv2-description "${bundle}"
+    COMMAND cranzel-lv2-description "${bundle}" "${window_only}"
     DEPENDS cranzel-lv2-description
     COMMENT "Describing ${name}.lv2 in Turtle"
     VERBATIM)

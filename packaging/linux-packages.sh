@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packages a Linux release build tree for musicians:
 #   Cranzel-<version>-linux-x86_64.tar.gz  the VST 3 and LV2 bundles, the CLAP folder,
-#                                          cranzel-render and install.sh
+#                                          cranzel-render and install.sh (with the LV2
+#                                          description for --window-ui)
 #   cranzel_<version>_amd64.deb            the bundles in /usr/lib/vst3 and /usr/lib/lv2, the
 #                                          CLAP folder in /usr/lib/clap, cranzel-render in
 #                                          /usr/bin with its manual page
@@ -19,7 +20,7 @@ begin_packaging linux "$1" "$2" linux-x86_64 \
 # The archive's folder: the build's bundles and render tool, stripped.
 archive=$stage/$name
 mkdir -p "$archive"
-cp -R "$tree/Cranzel.vst3" "$tree/Cranzel.lv2" "$tree/Cranzel" "$tree/cranzel-render" "$archive/"
+cp -R "$tree/Cranzel.vst3" "$tree/Cranzel.lv2" "$tree/Cranzel" "$tree/lv2-window-ui" "$tree/cranzel-render" "$archive/"
 while IFS= read -r -d '' binary; do
   relative=${binary#"$archive/"}
   strip_binary "$binary" "$out/debug/$name/$relative.debug"

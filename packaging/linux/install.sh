@@ -8,6 +8,9 @@
 #   ./install.sh --uninstall   removes what the same command installed (add --system
 #                              for the system-wide copies), and the folders it made
 #   --bundles DIR              takes the bundles from DIR instead of this folder
+#   --window-ui                the LV2 plug-in offers hosts only its editor in a window
+#                              of its own (for hosts that show no embedded editor, as
+#                              Debian's Audacity; a copy in ~/.lv2 wins over /usr/lib/lv2)
 # DESTDIR, when set, is put before every folder installed into (for packagers).
 # Each bundle replaces an earlier copy; the copy is made beside it first, so a host
 # scanning meanwhile never sees half a bundle.
@@ -33,17 +36,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 bundles=$here
 system=0
 uninstall=0
+window_ui=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --system) system=1 ;;
     --uninstall) uninstall=1 ;;
+    --window-ui) window_ui=1 ;;
     --bundles)
       [ $# -ge 2 ] || { echo "install.sh: --bundles needs a folder" >&2; exit 2; }
       bundles=$2
       shift
       ;;
     -h | --help)
-      sed -n '2,14s/^# \{0,1\}//p' "$0"
+      sed -n '2,17s/^# \{0,1\}//p' "$0"
       exit 0
       ;;
     *) echo "install.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
@@ -70,7 +75,8 @@ remove_leftovers() {
   done
 }
 
-# install_bundle <bundle> <folder> <file that proves it whole>
+# install_bundle <bundle> <folder> <file that proves it whole> [<description>]
+# <description>, when given, replaces the bundle's cranzel.ttl in the copy.
 install_bundle() {
   name=$(basename "$1")
   if [ ! -f "$1/$3" ]; then
@@ -84,6 +90,7 @@ install_bundle() {
   remove_leftovers "$2" "$name"
   staging=$(mktemp -d "$2/.$name.XXXXXX")
   cp -R "$1/." "$staging/"
+  if [ $# -ge 4 ]; then cp "$4" "$staging/cranzel.ttl"; fi
   # The archive's modes, whatever umask unpacked it: folders and programs 0755,
   # every other file 0644.
   find "$staging" -type d -exec chmod 755 {} +
@@ -114,7 +121,17 @@ if [ "$uninstall" -eq 1 ]; then
   remove_bundle "$lv2_dir" Cranzel.lv2
   remove_bundle "$clap_dir" Cranzel
 else
+  # Checked before anything is copied: an install does all of its bundles or none.
+  set -- "$bundles/Cranzel.lv2" "$lv2_dir" manifest.ttl
+  if [ "$window_ui" -eq 1 ]; then
+    window_only=$bundles/lv2-window-ui/cranzel.ttl
+    if [ ! -f "$window_only" ]; then
+      echo "install.sh: $window_only is missing (it comes with the archive)" >&2
+      exit 1
+    fi
+    set -- "$@" "$window_only"
+  fi
   install_bundle "$bundles/Cranzel.vst3" "$vst3_dir" Contents/x86_64-linux/Cranzel.so
-  install_bundle "$bundles/Cranzel.lv2" "$lv2_dir" manifest.ttl
+  install_bundle "$@"
   install_bundle "$bundles/Cranzel" "$clap_dir" Cranzel.clap
 fi

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "effect/cranzel_definition.h"
 #include "lilv_host.h"
+#include "scratch_folder.h"
 
 namespace cranzel::test {
 namespace {
@@ -38,21 +42,83 @@ std::vector<std::string> TurtleFiles(const std::filesystem::path& folder) {
 
 std::string Text(const LilvNode* node) { return node ? lilv_node_as_string(node) : ""; }
 
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bundle's description, and the one install.sh --window-ui puts in its place.
+const std::filesystem::path kWindowOnlyDescription = CRANZEL_LV2_WINDOW_ONLY_DESCRIPTION;
+
 TEST(Lv2Description, ValidatesAgainstTheLv2Schemas) {
-    std::vector<std::string> arguments{CRANZEL_SORD_VALIDATE};
+    std::vector<std::string> schemas;
     for (const char* bundle : kSchemaBundles) {
         const auto folder = std::filesystem::path(CRANZEL_LV2_SCHEMA_DIR) / (std::string(bundle) + ".lv2");
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-        for (auto& file : TurtleFiles(folder)) arguments.push_back(file);
+        for (auto& file : TurtleFiles(folder)) schemas.push_back(file);
     }
     const auto ours = TurtleFiles(Lv2BundlePath());
     ASSERT_EQ(ours.size(), 2u) << "manifest.ttl and the plug-in's description";
-    arguments.insert(arguments.end(), ours.begin(), ours.end());
-    // The external UI's terms, which no installed schema defines.
-    arguments.push_back(CRANZEL_LV2_EXTERNAL_UI_VOCABULARY);
-    const ChildResult result = RunChild(arguments, CRANZEL_LV2_TEST_DIR);
-    EXPECT_TRUE(result.exited && result.exitCode == 0) << result.out << result.err;
-    EXPECT_NE((result.out + result.err).find("Found 0 errors"), std::string::npos) << result.out << result.err;
+    const std::string manifest = (Lv2BundlePath() / "manifest.ttl").string();
+    for (const std::string& description :
+         {(Lv2BundlePath() / "cranzel.ttl").string(), kWindowOnlyDescription.string()}) {
+        SCOPED_TRACE(description);
+        std::vector<std::string> arguments{CRANZEL_SORD_VALIDATE};
+        arguments.insert(arguments.end(), schemas.begin(), schemas.end());
+        arguments.push_back(manifest);
+        arguments.push_back(description);
+        // The external UI's terms, which no installed schema defines.
+        arguments.push_back(CRANZEL_LV2_EXTERNAL_UI_VOCABULARY);
+        const ChildResult result = RunChild(arguments, CRANZEL_LV2_TEST_DIR);
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find("Found 0 errors"), std::string::npos) << result.out << result.err;
+    }
+}
+
+// A host that takes an X11 UI it cannot embed over any other UI (Debian's Audacity 3.2)
+// is given a bundle whose description lists the window UI alone: it differs from the
+// bundle's in the UIs only, and a copy of it in a folder earlier on the LV2 path wins
+// over the bundle as built.
+TEST(Lv2Description, TheWindowOnlyDescriptionListsTheWindowUiAloneAndWinsEarlierOnThePath) {
+    const auto withoutUis = [](std::string text) {
+        std::string kept;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.find("ui:") == std::string::npos &&
+                line.find("urn:orlinvex:cranzel:ui") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    const std::string built = FileText(Lv2BundlePath() / "cranzel.ttl");
+    const std::string windowOnly = FileText(kWindowOnlyDescription);
+    ASSERT_FALSE(windowOnly.empty());
+    EXPECT_EQ(withoutUis(windowOnly), withoutUis(built)) << "the ports and identity differ";
+
+    ScratchFolder scratch("cranzel-lv2-window-ui");
+    ASSERT_TRUE(scratch.Valid());
+    const std::filesystem::path user = scratch.Path() / "user";
+    std::filesystem::create_directories(user / "Cranzel.lv2");
+    for (const char* file : {"manifest.ttl", "Cranzel.so"})
+        std::filesystem::copy_file(Lv2BundlePath() / file, user / "Cranzel.lv2" / file);
+    std::filesystem::copy_file(kWindowOnlyDescription, user / "Cranzel.lv2" / "cranzel.ttl");
+
+    // The user's folder first, then the build's bundle (as a system-wide copy), as
+    // LV2_PATH lists ~/.lv2 before the system's folders.
+    LilvWorld* world = lilv_world_new();
+    LilvNode* path = lilv_new_string(world, (user.string() + ":" + TestLv2Path()).c_str());
+    lilv_world_set_option(world, LILV_OPTION_LV2_PATH, path);
+    lilv_node_free(path);
+    lilv_world_load_all(world);
+    LilvNode* uri = lilv_new_uri(world, kCranzelLv2Uri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    ASSERT_TRUE(plugin);
+    LilvUIs* uis = lilv_plugin_get_uis(plugin);
+    std::vector<std::string> listed;
+    LILV_FOREACH(uis, i, uis) listed.push_back(Text(lilv_ui_get_uri(lilv_uis_get(uis, i))));
+    EXPECT_EQ(listed, std::vector<std::string>{"urn:orlinvex:cranzel:ui:window"});
+    lilv_uis_free(uis);
+    lilv_node_free(uri);
+    lilv_world_free(world);
 }
 
 class Lv2DescriptionTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "linux_unpacked_package.h"
 #include "scratch_folder.h"
 
@@ -194,10 +195,34 @@ TEST_F(LinuxArchive, InstallScriptRefusesAFolderWithoutTheBundlesAndInstallsNoth
     EXPECT_TRUE(fs::is_empty(home_)) << ::testing::PrintToString(FilesBelow(home_));
 }
 
+// For a host that lists the LV2 UIs it cannot show before the one it can (Debian's
+// Audacity): the user's copy describes the window UI alone and is otherwise the bundle.
+TEST_F(LinuxArchive, WithTheWindowUiTheLv2CopyDescribesOnlyThatUi) {
+    const std::vector<std::string> environment{"HOME=" + home_.string()};
+    const ChildResult installed = Install({"--window-ui"}, environment);
+    ASSERT_TRUE(Succeeded(installed)) << installed.err << installed.out;
+    const fs::path copy = home_ / ".lv2" / "Cranzel.lv2";
+    EXPECT_EQ(ReadFile(copy / "cranzel.ttl"), ReadFile(archive_ / "lv2-window-ui" / "cranzel.ttl"));
+    EXPECT_NE(ReadFile(copy / "cranzel.ttl"), ReadFile(archive_ / "Cranzel.lv2" / "cranzel.ttl"));
+    fs::copy_file(archive_ / "Cranzel.lv2" / "cranzel.ttl", copy / "cranzel.ttl", fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(SameTree(copy, archive_ / "Cranzel.lv2")) << "only the description differs";
+    EXPECT_TRUE(SameTree(home_ / ".vst3" / "Cranzel.vst3", archive_ / "Cranzel.vst3"));
+
+    // Without the description beside the bundles nothing is installed at all.
+    const ChildResult removed = Install({"--uninstall"}, environment);
+    ASSERT_TRUE(Succeeded(removed)) << removed.err;
+    fs::remove_all(archive_ / "lv2-window-ui");
+    const ChildResult refused = Install({"--window-ui"}, environment);
+    EXPECT_TRUE(refused.exited && refused.exitCode != 0) << refused.out;
+    EXPECT_NE(refused.err.find("lv2-window-ui/cranzel.ttl is missing"), std::string::npos) << refused.err;
+    EXPECT_TRUE(fs::is_empty(home_)) << ::testing::PrintToString(FilesBelow(home_));
+}
+
 TEST_F(LinuxArchive, HoldsBothBundlesTheRenderToolTheInstallScriptAndTheLicence) {
     for (const char* file : {"Cranzel.vst3/Contents/x86_64-linux/Cranzel.so", "Cranzel.lv2/manifest.ttl",
                              "Cranzel/Cranzel.clap", "Cranzel/cranzel-webview", "Cranzel/web/index.html",
-                             "cranzel-render", "install.sh", "README.txt", "LICENSE.txt"})
+                             "lv2-window-ui/cranzel.ttl", "cranzel-render", "install.sh", "README.txt",
+                             "LICENSE.txt"})
         EXPECT_TRUE(fs::is_regular_file(archive_ / file)) << file;
     EXPECT_EQ(fs::status(archive_ / "install.sh").permissions(), fs::perms(0755));
     EXPECT_EQ(fs::status(archive_ / "cranzel-render").permissions(), fs::perms(0755));

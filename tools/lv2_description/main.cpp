@@ -1,6 +1,9 @@
-// cranzel-lv2-description <bundle folder>
+// cranzel-lv2-description <bundle folder> [<window-only description>]
 // Writes manifest.ttl and the plug-in's description into the folder, from a plug-in
-// object built as the LV2 module builds it. Exit status 1 when a file cannot be written.
+// object built as the LV2 module builds it; with a second argument, also the
+// description that lists only the UI in a window of its own, which the Linux archive's
+// install.sh puts in place of the bundle's for hosts that cannot embed the X11 UI but
+// choose it over every other. Exit status 1 when a file cannot be written.
 
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +27,8 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cranzel-lv2-description <bundle folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: cranzel-lv2-description <bundle folder> [<window-only description>]\n");
         return 2;
     }
     const std::filesystem::path bundle = argv[1];
@@ -34,7 +37,12 @@ int main(int argc, char** argv) {
     cranzel::CranzelLv2 plug;
     // The layout does not depend on the rate or block size; any will do.
     plug.PrepareForHost(48000.0, cranzel::IPlugLV2::kDefaultMaxBlockLength);
-    const bool ok = WriteFile(bundle / "manifest.ttl", cranzel::Lv2ManifestTurtle()) &&
-                    WriteFile(bundle / cranzel::lv2_identity::kDescriptionFile, cranzel::Lv2PluginTurtle(plug));
+    bool ok = WriteFile(bundle / "manifest.ttl", cranzel::Lv2ManifestTurtle()) &&
+              WriteFile(bundle / cranzel::lv2_identity::kDescriptionFile, cranzel::Lv2PluginTurtle(plug));
+    if (ok && argc == 3) {
+        const std::filesystem::path windowOnly = argv[2];
+        std::filesystem::create_directories(windowOnly.parent_path(), error);
+        ok = WriteFile(windowOnly, cranzel::Lv2PluginTurtle(plug, cranzel::Lv2Uis::kWindowOnly));
+    }
     return ok ? 0 : 1;
 }

@@ -135,7 +135,8 @@ std::string Lv2ManifestTurtle() {
     return out.str();
 }
 
-std::string Lv2PluginTurtle(const IPlugLV2& plug) {
+std::string Lv2PluginTurtle(const IPlugLV2& plug, Lv2Uis uis) {
+    const bool embedded = plug.HasEditor() && uis == Lv2Uis::kEmbeddedAndWindow;
     const uint32_t version = static_cast<uint32_t>(plug.VersionCode());
     std::ostringstream out;
     out << kPrefixes;
@@ -151,8 +152,10 @@ std::string Lv2PluginTurtle(const IPlugLV2& plug) {
         << "\tlv2:extensionData opts:interface ;\n"
         << "\topts:supportedOption param:sampleRate , bufsz:maxBlockLength ;\n";
     // Both UIs: hosts that can embed take the X11 UI, the others the external one.
-    if (plug.HasEditor())
+    if (embedded)
         out << "\tui:ui " << Iri(lv2_identity::kUiUri) << " , " << Iri(lv2_identity::kExternalUiUri) << " ;\n";
+    else if (plug.HasEditor())
+        out << "\tui:ui " << Iri(lv2_identity::kExternalUiUri) << " ;\n";
     out << "\tlv2:port ";
     const auto& ports = plug.PortLayout().ports;
     for (std::size_t i = 0; i < ports.size(); ++i) {
@@ -160,12 +163,14 @@ std::string Lv2PluginTurtle(const IPlugLV2& plug) {
         WritePort(out, plug, ports[i]);
     }
     out << " .\n";
-    if (plug.HasEditor()) {
+    if (embedded)
         out << "\n"
             << Iri(lv2_identity::kUiUri) << "\n\ta ui:X11UI ;\n"
             << "\tlv2:requiredFeature ui:parent , ui:idleInterface , " << kInstanceAccess << " ;\n"
             << "\tlv2:optionalFeature ui:resize , ui:touch ;\n"
-            << "\tlv2:extensionData ui:idleInterface .\n\n"
+            << "\tlv2:extensionData ui:idleInterface .\n";
+    if (plug.HasEditor()) {
+        out << "\n"
             << Iri(lv2_identity::kExternalUiUri) << "\n\ta " << kExternalUiClass << " ;\n"
             << "\tlv2:requiredFeature " << kInstanceAccess << " ;\n"
             << "\tlv2:optionalFeature kx:Host , ui:external , ui:touch .\n";
