@@ -19,8 +19,10 @@ set -eu
 # What is installed is for every user's host, whatever umask the caller (or sudo)
 # brought along: the folders made here are 0755 too.
 umask 022
-# Put in a folder this script made, so that --uninstall removes only folders it made.
-made_mark=.cranzel-install-made-this-folder
+# Put in a bundle installed into a folder this script made, so that --uninstall
+# removes only folders it made. It lives in the bundle, not beside it: hosts take
+# every entry of their plug-in folders for a plug-in, and complain of one that is not.
+made_mark=.install-made-the-folder-above
 # The temporary copy being made, removed however the script ends.
 staging=
 remove_staging() {
@@ -83,14 +85,18 @@ install_bundle() {
     echo "install.sh: $1 is not a complete bundle (no $3)" >&2
     exit 1
   fi
+  made=0
   if [ ! -d "$2" ]; then
     mkdir -p "$2"
-    : >"$2/$made_mark"
+    made=1
+  elif [ -f "$2/$name/$made_mark" ]; then
+    made=1 # a copy this script installed into a folder it made
   fi
   remove_leftovers "$2" "$name"
   staging=$(mktemp -d "$2/.$name.XXXXXX")
   cp -R "$1/." "$staging/"
   if [ $# -ge 4 ]; then cp "$4" "$staging/cranzel.ttl"; fi
+  if [ "$made" -eq 1 ]; then : >"$staging/$made_mark"; fi
   # The archive's modes, whatever umask unpacked it: folders and programs 0755,
   # every other file 0644.
   find "$staging" -type d -exec chmod 755 {} +
@@ -106,14 +112,13 @@ install_bundle() {
 # and nothing else is in it.
 remove_bundle() {
   remove_leftovers "$1" "$2"
+  made=0
+  if [ -f "$1/$2/$made_mark" ]; then made=1; fi
   if [ -e "$1/$2" ]; then
     rm -rf "${1:?}/$2"
     echo "Removed $1/$2"
   fi
-  if [ -f "$1/$made_mark" ] && [ "$(ls -A "$1")" = "$made_mark" ]; then
-    rm -f "$1/$made_mark"
-    rmdir "$1" 2>/dev/null || true
-  fi
+  if [ "$made" -eq 1 ]; then rmdir "$1" 2>/dev/null || true; fi
 }
 
 if [ "$uninstall" -eq 1 ]; then

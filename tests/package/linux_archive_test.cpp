@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -23,6 +24,19 @@ namespace cranzel::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What install.sh puts into a bundle it installed into a folder it made (the mark
+// that lets --uninstall take the folder too).
+const fs::path kMadeMark = ".install-made-the-folder-above";
+
+// The names in `folder`, sorted.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class LinuxArchive : public ::testing::Test {
 protected:
@@ -93,15 +107,20 @@ TEST_P(InstallScript, InstallsBothBundlesAndUninstallsThemWithoutATrace) {
     std::vector<std::string> environment{"HOME=" + home_.string()};
     if (to.destdir) environment.push_back("DESTDIR=" + destdir_.string());
 
+    // Hosts take every entry of their folders for a plug-in: nothing but the bundle.
+    const auto installedAsArchived = [&](const char* folder, const char* bundle) {
+        EXPECT_EQ(Entries(folder_ / folder), std::vector<std::string>{bundle}) << folder;
+        EXPECT_TRUE(SameTree(folder_ / folder / bundle, archive_ / bundle, kMadeMark)) << bundle;
+    };
     const ChildResult installed = Install(to.options, environment);
     ASSERT_TRUE(Succeeded(installed)) << installed.err << installed.out;
-    EXPECT_TRUE(SameTree(folder_ / to.vst3 / "Cranzel.vst3", archive_ / "Cranzel.vst3"));
-    EXPECT_TRUE(SameTree(folder_ / to.lv2 / "Cranzel.lv2", archive_ / "Cranzel.lv2"));
-    EXPECT_TRUE(SameTree(folder_ / to.clap / "Cranzel", archive_ / "Cranzel"));
+    installedAsArchived(to.vst3, "Cranzel.vst3");
+    installedAsArchived(to.lv2, "Cranzel.lv2");
+    installedAsArchived(to.clap, "Cranzel");
 
     const ChildResult again = Install(to.options, environment);  // over the first copy
     ASSERT_TRUE(Succeeded(again)) << again.err;
-    EXPECT_TRUE(SameTree(folder_ / to.vst3 / "Cranzel.vst3", archive_ / "Cranzel.vst3"));
+    installedAsArchived(to.vst3, "Cranzel.vst3");
 
     std::vector<std::string> uninstall = to.options;
     uninstall.push_back("--uninstall");
@@ -205,8 +224,8 @@ TEST_F(LinuxArchive, WithTheWindowUiTheLv2CopyDescribesOnlyThatUi) {
     EXPECT_EQ(ReadFile(copy / "cranzel.ttl"), ReadFile(archive_ / "lv2-window-ui" / "cranzel.ttl"));
     EXPECT_NE(ReadFile(copy / "cranzel.ttl"), ReadFile(archive_ / "Cranzel.lv2" / "cranzel.ttl"));
     fs::copy_file(archive_ / "Cranzel.lv2" / "cranzel.ttl", copy / "cranzel.ttl", fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(SameTree(copy, archive_ / "Cranzel.lv2")) << "only the description differs";
-    EXPECT_TRUE(SameTree(home_ / ".vst3" / "Cranzel.vst3", archive_ / "Cranzel.vst3"));
+    EXPECT_TRUE(SameTree(copy, archive_ / "Cranzel.lv2", kMadeMark)) << "only the description differs";
+    EXPECT_TRUE(SameTree(home_ / ".vst3" / "Cranzel.vst3", archive_ / "Cranzel.vst3", kMadeMark));
 
     // Without the description beside the bundles nothing is installed at all.
     const ChildResult removed = Install({"--uninstall"}, environment);
@@ -221,8 +240,7 @@ TEST_F(LinuxArchive, WithTheWindowUiTheLv2CopyDescribesOnlyThatUi) {
 TEST_F(LinuxArchive, HoldsBothBundlesTheRenderToolTheInstallScriptAndTheLicence) {
     for (const char* file : {"Cranzel.vst3/Contents/x86_64-linux/Cranzel.so", "Cranzel.lv2/manifest.ttl",
                              "Cranzel/Cranzel.clap", "Cranzel/cranzel-webview", "Cranzel/web/index.html",
-                             "lv2-window-ui/cranzel.ttl", "cranzel-render", "install.sh", "README.txt",
-                             "LICENSE.txt"})
+                             "lv2-window-ui/cranzel.ttl", "cranzel-render", "install.sh", "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(fs::is_regular_file(archive_ / file)) << file;
     EXPECT_EQ(fs::status(archive_ / "install.sh").permissions(), fs::perms(0755));
     EXPECT_EQ(fs::status(archive_ / "cranzel-render").permissions(), fs::perms(0755));

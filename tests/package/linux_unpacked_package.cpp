@@ -100,8 +100,9 @@ std::map<std::string, std::vector<std::string>> PackagesHolding(const std::set<s
     return holders;
 }
 
-bool SameTree(const fs::path& a, const fs::path& b) {
-    const std::vector<fs::path> files = FilesBelow(a);
+bool SameTree(const fs::path& a, const fs::path& b, const fs::path& onlyInA) {
+    std::vector<fs::path> files = FilesBelow(a);
+    std::erase(files, onlyInA);
     if (files.empty() || files != FilesBelow(b)) return false;
     const auto bytes = [](const fs::path& file) {
         std::ifstream in(file, std::ios::binary);

@@ -44,7 +44,9 @@ std::string DebugLinkName(const std::filesystem::path& elf);
 // for x86_64 (a name no package holds is missing).
 std::map<std::string, std::vector<std::string>> PackagesHolding(const std::set<std::string>& sonames);
 
-// Whether both folders hold the same files with the same bytes.
-bool SameTree(const std::filesystem::path& a, const std::filesystem::path& b);
+// Whether both folders hold the same files with the same bytes; `onlyInA`, a path
+// relative to `a`, may be in `a` besides.
+bool SameTree(const std::filesystem::path& a, const std::filesystem::path& b,
+              const std::filesystem::path& onlyInA = {});
 
 }  // namespace cranzel::test
