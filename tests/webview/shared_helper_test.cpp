@@ -249,7 +249,9 @@ TEST_F(SharedHelper, AHelperThatDiesIsReplacedAndEveryEditorComesBackByItself) {
 TEST_F(SharedHelper, AHelperThatKeepsDyingIsGivenUpWithTheNoticeLeftUp) {
     const std::filesystem::path starts = scratch / "starts.txt";
     const std::filesystem::path dying = scratch / "dying-helper";
-    std::ofstream(dying) << "#!/bin/sh\ndate +%s%N >> '" << starts.string() << "'\n";
+    // It lives a moment, as a helper that crashes soon after its start does: one that is
+    // gone before the opening's packet reaches it is replaced at once, once, by design.
+    std::ofstream(dying) << "#!/bin/sh\ndate +%s%N >> '" << starts.string() << "'\nsleep 0.5\n";
     std::filesystem::permissions(dying, std::filesystem::perms::owner_all);
     view->Browser().SetHelperPath(dying.string());
     view->OpenBrowser(parent->Handle());
