@@ -30,6 +30,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long pages may take to come back from a process that was ended for a hang: the
+// hang is judged at 10 s, and a fresh view the engine never starts to load (it happens
+// now and then, its process spinning) is ended 10 s later in turn; on a loaded machine,
+// under a sanitizer, each step takes longer.
+constexpr std::chrono::milliseconds kAfterAHang = 60s;
+
 // A second editor beside the fixture's: its own owner, window and page folder.
 struct OtherEditor {
     std::unique_ptr<X11ParentWindow> parent = std::make_unique<X11ParentWindow>(640, 400);
@@ -318,7 +324,7 @@ TEST_F(SharedHelper, APageThatHangsAfterARecoveryIsEndedToo) {
     loads = Loads();
     const auto hung = std::chrono::steady_clock::now();
     other.view->RunScript("for (;;) {}", {});
-    ASSERT_TRUE(BothLoadedAgain(loads)) << "the second page's process was never ended";
+    ASSERT_TRUE(BothLoadedAgain(loads, kAfterAHang)) << "the second page's process was never ended";
     EXPECT_GE(std::chrono::steady_clock::now() - hung, 5s) << "ended before it could be called hung";
     ExpectBothPagesAnswer();
 }
@@ -334,7 +340,7 @@ TEST_F(SharedHelper, APageBusyWithShortBreaksIsEndedAsOneThatHangs) {
         "(function busy() { const until = Date.now() + 9000; while (Date.now() < until) {}"
         " setTimeout(busy, 50); })()",
         {});
-    ASSERT_TRUE(BothLoadedAgain(loads, 60s)) << "the busy page's process was never ended";
+    ASSERT_TRUE(BothLoadedAgain(loads, kAfterAHang)) << "the busy page's process was never ended";
     ExpectBothPagesAnswer();
 }
 
@@ -412,7 +418,7 @@ TEST_F(SharedHelper, APageThatHangsIsEndedAndEveryPageComesBack) {
     view->events.clear();
     other.view->events.clear();
     view->RunScript("for (;;) {}", {});
-    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return view->Count("loaded") == 1 && other.view->Count("loaded") == 1; }, kAfterAHang));
     EXPECT_EQ(EvaluateIn(*other.view, "document.getElementById('out').textContent"), "\"second\"");
     EXPECT_EQ(Evaluate("document.getElementById('out').textContent"), "\"page\"");
     // The hung page's editor closes as any other.
