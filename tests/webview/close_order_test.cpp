@@ -19,6 +19,13 @@
 namespace cranzel::test {
 namespace {
 
+using namespace std::chrono_literals;
+
+// How long opening the editors may take: now and then the engine never starts to load
+// a fresh view, and the watchdog ends its process after 10 s for the page to come back;
+// with the sanitized helper on a loaded machine every step takes longer.
+constexpr std::chrono::milliseconds kOpening = 60s;
+
 // One editor of the host: its window and the browser's owner.
 struct Editor {
     std::unique_ptr<X11ParentWindow> window = std::make_unique<X11ParentWindow>(480, 320);
@@ -54,14 +61,16 @@ protected:
             editor.view->OpenBrowser(editor.window->Handle());
         }
         for (Editor& editor : editors) {
-            if (!WaitFor([&] { return editor.view->Count("ready") == 1; })) return false;
+            if (!WaitFor([&] { return editor.view->Count("ready") == 1; }, kOpening)) return false;
             editor.view->NavigateToFile((folder / "index.html").string());
         }
-        return WaitFor([&] {
-            for (const Editor& editor : editors)
-                if (editor.view->Texts("message").empty()) return false;
-            return true;
-        });
+        return WaitFor(
+            [&] {
+                for (const Editor& editor : editors)
+                    if (editor.view->Texts("message").empty()) return false;
+                return true;
+            },
+            kOpening);
     }
 
     // Ends every editor of `editors` in the order `first` says.
