@@ -1,9 +1,7 @@
 #include "clap_session.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 
 #include "effect/cranzel_editor_size.h"
 #include "ref_counted.h"
@@ -11,10 +9,6 @@
 namespace cranzel::host {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
-constexpr int kBlockFrames = 512;
-constexpr double kToneHz = 220.0;
-constexpr float kToneLevel = 0.5f;
 // How soon the host answers a flush or a main-thread callback it was asked for.
 constexpr Steinberg::Linux::TimerInterval kAnswerMs = 5;
 
@@ -64,17 +58,13 @@ std::unique_ptr<ClapSession> ClapSession::Create(const ClapModule& module, platf
     }
     session->answerer_ = MakeHostObject<Answerer>(*session);
     loop.registerTimer(session->answerer_, kAnswerMs);
-    session->left_.assign(kBlockFrames, 0.0f);
-    session->right_.assign(kBlockFrames, 0.0f);
     session->window_->Resize(kCranzelEditorWidth, kCranzelEditorHeight, true);
-    ClapSession* self = session.get();
-    session->tone_ = std::make_unique<RealtimeTone>(
-        loop, [self](int blocks) { return self->Process(blocks); }, kBlockFrames / kSampleRate);
+    session->PrepareTone(loop);
     return session;
 }
 
 ClapSession::~ClapSession() {
-    tone_.reset();
+    EndTone();
     CloseEditor();
     if (answerer_) {
         answerer_->Detach();
@@ -179,14 +169,8 @@ double ClapSession::Parameter(uint32_t id) const {
 }
 
 bool ClapSession::Process(int blocks) {
-    constexpr double kStep = 2.0 * std::numbers::pi * kToneHz / kSampleRate;
     for (int block = 0; block < blocks; ++block) {
-        for (int i = 0; i < kBlockFrames; ++i) {
-            left_[static_cast<std::size_t>(i)] = kToneLevel * static_cast<float>(std::sin(tonePhase_));
-            right_[static_cast<std::size_t>(i)] = left_[static_cast<std::size_t>(i)];
-            tonePhase_ = std::fmod(tonePhase_ + kStep, 2.0 * std::numbers::pi);
-        }
-        const std::array<float*, 2> channels{left_.data(), right_.data()};
+        const std::array<float*, 2> channels = NextToneBlock();
         if (!instance_->ProcessStereo(channels.data(), channels.data(), kBlockFrames, {})) return false;
     }
     Answer();

@@ -17,7 +17,6 @@
 #include "hosted_session.h"
 #include "linux_clap_main_loop.h"
 #include "linux_event_loop.h"
-#include "realtime_tone.h"
 
 namespace cranzel::host {
 
@@ -38,8 +37,6 @@ public:
     std::vector<HandlerEvent> Events() const override { return events_; }
     void ClearEvents() override { events_.clear(); }
     bool Process(int blocks) override;
-    void StartTone() override { tone_->Start(); }
-    void StopTone() override { tone_->Stop(); }
     std::optional<std::string> HostSupport() const override;
     HostWindow& Window() noexcept override { return *window_; }
 
@@ -57,9 +54,6 @@ private:
     std::vector<ClapParamInfo> params_;
     Steinberg::IPtr<Answerer> answerer_;
     std::vector<HandlerEvent> events_;
-    std::vector<float> left_, right_;
-    double tonePhase_ = 0.0;
-    std::unique_ptr<RealtimeTone> tone_;
     float contentScale_ = 0.0f;
     bool editorOpen_ = false;
 };

@@ -1,9 +1,7 @@
 #include "editor_session.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 
 #include "effect/cranzel_editor_size.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -11,10 +9,6 @@
 namespace cranzel::host {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
-constexpr int kBlockFrames = 512;
-constexpr double kToneHz = 220.0;
-constexpr float kToneLevel = 0.5f;
 // The window starts at the editor's default size, the size the view reports first.
 constexpr int kDefaultWidth = kCranzelEditorWidth;
 constexpr int kDefaultHeight = kCranzelEditorHeight;
@@ -34,17 +28,13 @@ std::unique_ptr<EditorSession> EditorSession::Create(const Vst3Module& module, p
     session->instance_->Controller()->setComponentHandler(session->handler_);
     if (!session->instance_->Start(kSampleRate, kBlockFrames, Steinberg::Vst::kRealtime, error)) return nullptr;
     session->frame_ = MakeHostObject<HostFrame>(*session->window_, loop);
-    session->left_.assign(kBlockFrames, 0.0f);
-    session->right_.assign(kBlockFrames, 0.0f);
     session->window_->Resize(kDefaultWidth, kDefaultHeight, true);
-    EditorSession* self = session.get();
-    session->tone_ = std::make_unique<RealtimeTone>(
-        loop, [self](int blocks) { return self->Process(blocks); }, kBlockFrames / kSampleRate);
+    session->PrepareTone(loop);
     return session;
 }
 
 EditorSession::~EditorSession() {
-    tone_.reset();
+    EndTone();
     CloseEditor();
     if (instance_) instance_->Controller()->setComponentHandler(nullptr);
     instance_.reset();
@@ -117,15 +107,8 @@ bool EditorSession::SetParameter(uint32_t id, double normalized) {
 double EditorSession::Parameter(uint32_t id) const { return instance_->Controller()->getParamNormalized(id); }
 
 bool EditorSession::Process(int blocks) {
-    constexpr double kStep = 2.0 * std::numbers::pi * kToneHz / kSampleRate;
     for (int block = 0; block < blocks; ++block) {
-        for (int i = 0; i < kBlockFrames; ++i) {
-            left_[static_cast<std::size_t>(i)] = kToneLevel * static_cast<float>(std::sin(tonePhase_));
-            right_[static_cast<std::size_t>(i)] = left_[static_cast<std::size_t>(i)];
-            tonePhase_ = std::fmod(tonePhase_ + kStep, 2.0 * std::numbers::pi);
-        }
-        // In place, as many hosts process.
-        const std::array<float*, 2> channels{left_.data(), right_.data()};
+        const std::array<float*, 2> channels = NextToneBlock();
         if (!instance_->Process(channels, channels, kBlockFrames, nullptr)) return false;
     }
     return true;

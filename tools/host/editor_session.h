@@ -21,7 +21,6 @@
 #include "hosted_session.h"
 #include "linux_event_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
-#include "realtime_tone.h"
 #include "vst3_module.h"
 
 namespace cranzel::host {
@@ -58,9 +57,6 @@ public:
     void ClearEvents() override { handler_->Clear(); }
     // [ui] Runs `blocks` blocks of a stereo test tone through the effect.
     bool Process(int blocks) override;
-    // [ui] The same tone, processed continuously at the pace of real time until stopped.
-    void StartTone() override { tone_->Start(); }
-    void StopTone() override { tone_->Stop(); }
 
     HostWindow& Window() noexcept override { return *window_; }
     const std::string& EffectName() const noexcept { return instance_->ClassName(); }
@@ -75,9 +71,6 @@ private:
     std::unique_ptr<EffectInstance> instance_;
     Steinberg::IPtr<HostFrame> frame_;
     Steinberg::IPtr<Steinberg::IPlugView> view_;
-    std::vector<float> left_, right_;
-    double tonePhase_ = 0.0;
-    std::unique_ptr<RealtimeTone> tone_;
     float contentScale_ = 0.0f;  // 0: none set
 };
 

@@ -4,12 +4,15 @@
 // hosts a VST 3 bundle, ClapSession a CLAP module; both run everything, audio blocks
 // included, on the thread of the run loop.
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "component_handler.h"
 #include "host_window.h"
+#include "realtime_tone.h"
 
 namespace cranzel::host {
 
@@ -42,8 +45,8 @@ public:
     virtual void ClearEvents() = 0;
     // [ui] Runs `blocks` blocks of a stereo test tone; the same continuously in real time.
     virtual bool Process(int blocks) = 0;
-    virtual void StartTone() = 0;
-    virtual void StopTone() = 0;
+    void StartTone() { tone_->Start(); }
+    void StopTone() { tone_->Stop(); }
     // [ui] What the plug-in asked of the host's main thread, for a host that offers it
     // (CLAP timer-support and posix-fd-support): "timers <n> fds <n>".
     virtual std::optional<std::string> HostSupport() const { return std::nullopt; }
@@ -51,6 +54,25 @@ public:
     virtual HostWindow& Window() noexcept = 0;
     int WindowWidth() { return Window().Width(); }
     int WindowHeight() { return Window().Height(); }
+
+protected:
+    // What the plug-in is started with, in either format.
+    static constexpr double kSampleRate = 48000.0;
+    static constexpr int kBlockFrames = 512;
+
+    // [ui] The tone's buffers and its real-time clock, which calls Process; once the
+    // plug-in runs.
+    void PrepareTone(Steinberg::Linux::IRunLoop& loop);
+    // [ui] The tone's next block in both channels, to be processed in place, as many
+    // hosts process.
+    std::array<float*, 2> NextToneBlock();
+    // [ui] Stops the clock for good, before the plug-in goes.
+    void EndTone() { tone_.reset(); }
+
+private:
+    std::vector<float> left_, right_;
+    double tonePhase_ = 0.0;
+    std::unique_ptr<RealtimeTone> tone_;
 };
 
 }  // namespace cranzel::host
