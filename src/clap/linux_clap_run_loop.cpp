@@ -271,22 +271,6 @@ tresult PLUGIN_API ClapRunLoop::unregisterTimer(ITimerHandler* handler) {
     return Remove(handler);
 }
 
-tresult PLUGIN_API ClapRunLoop::queryInterface(const Steinberg::TUID iid, void** obj) {
-    if (!obj) return kInvalidArgument;
-    if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid) ||
-        Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid)) {
-        addRef();
-        *obj = static_cast<Steinberg::Linux::IRunLoop*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-Steinberg::uint32 PLUGIN_API ClapRunLoop::addRef() { return ++references_ + 1; }
-
-Steinberg::uint32 PLUGIN_API ClapRunLoop::release() { return --references_ + 1; }
-
 std::size_t ClapRunLoop::EntryCount() {
     std::lock_guard lock(mutex_);
     return entries_.size();

@@ -28,12 +28,13 @@
 #include <vector>
 
 #include "clap/clap_host.h"
+#include "platform/linux_counted_run_loop.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 
 namespace cranzel::clap_platform {
 
-class ClapRunLoop final : public Steinberg::Linux::IRunLoop {
+class ClapRunLoop final : public platform::CountedRunLoop {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -58,11 +59,6 @@ public:
     Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
                                                 Steinberg::Linux::TimerInterval milliseconds) override;
     Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override;
-
-    // FUnknown [any thread]. The loop lives as long as the module; references are only counted.
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
 
     // [any thread] For tests: registrations now, and how many are bound to a host.
     std::size_t EntryCount();
@@ -131,7 +127,6 @@ private:
     std::condition_variable wakerSignal_;
     bool wakerStop_ = false;
     bool callbackPending_ = false;
-    std::atomic<Steinberg::uint32> references_{0};
 };
 
 // [any thread] The module's loop.

@@ -106,24 +106,6 @@ tresult PLUGIN_API PollRunLoop::unregisterTimer(ITimerHandler* handler) {
     return Remove(timers_, handler);
 }
 
-tresult PLUGIN_API PollRunLoop::queryInterface(const Steinberg::TUID iid, void** obj) {
-    if (!obj) return kInvalidArgument;
-    if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid) ||
-        Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid)) {
-        addRef();
-        *obj = static_cast<Steinberg::Linux::IRunLoop*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-Steinberg::uint32 PLUGIN_API PollRunLoop::addRef() { return ++references_ + 1; }
-
-Steinberg::uint32 PLUGIN_API PollRunLoop::release() { return --references_ + 1; }
-
-Steinberg::uint32 PollRunLoop::ReferenceCount() const { return references_.load(); }
-
 RunLoopClock::time_point PollRunLoop::NextDue(RunLoopClock::time_point limit) {
     std::lock_guard lock(mutex_);
     for (const TimerEntry& entry : timers_) limit = std::min(limit, entry.due);

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/linux_counted_run_loop.h"
 #include "pluginterfaces/gui/iplugview.h"
 
 namespace cranzel::platform {
@@ -35,7 +36,7 @@ using RunLoopClock = std::chrono::steady_clock;
 RunLoopClock::time_point NextTimerDue(RunLoopClock::time_point due, RunLoopClock::duration interval,
                                       RunLoopClock::time_point now);
 
-class PollRunLoop : public Steinberg::Linux::IRunLoop {
+class PollRunLoop : public CountedRunLoop {
 public:
     PollRunLoop(const PollRunLoop&) = delete;
     PollRunLoop& operator=(const PollRunLoop&) = delete;
@@ -48,13 +49,6 @@ public:
     Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
                                                 Steinberg::Linux::TimerInterval milliseconds) final;
     Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) final;
-
-    // FUnknown [any thread]. The loop is owned by whoever made it; references are
-    // only counted, so that tests can check nobody holds it after teardown.
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) final;
-    Steinberg::uint32 PLUGIN_API addRef() final;
-    Steinberg::uint32 PLUGIN_API release() final;
-    Steinberg::uint32 ReferenceCount() const;  // references taken beyond the owner's
 
 protected:
     PollRunLoop() = default;
@@ -109,7 +103,6 @@ private:
     std::vector<FdEntry> fds_;
     std::vector<TimerEntry> timers_;
     uint64_t nextSerial_ = 1;
-    std::atomic<Steinberg::uint32> references_{0};
 };
 
 }  // namespace cranzel::platform
